@@ -1,0 +1,47 @@
+#pragma once
+
+#include "commandbridge.h"
+#include "log/logstate.h"
+#include "session/tcpstate.h"
+
+#include <QThreadPool>
+
+#include <optional>
+
+namespace orvala {
+
+// The bridge over the process's one server session and native log.
+//
+// Exchanges with the server run one at a time on their own thread, in the
+// order they were asked for; connect, disconnect and the log commands run on
+// a second pool, so that they are never queued behind an exchange that waits
+// for a slow server.
+class NativeBridge final : public CommandBridge
+{
+public:
+    NativeBridge();
+    ~NativeBridge() override;
+
+    QFuture<Result<QString>> connect_orvala(const ConnectArgs &args) override;
+    QFuture<Result<QJsonValue>> send_command(const QString &token, const QString &command,
+                                             const QString &params) override;
+    QFuture<void> disconnect_server() override;
+    QFuture<void> set_log_path(const QString &path) override;
+    QFuture<QStringList> get_logs() override;
+    QFuture<void> clear_logs() override;
+
+    // The checks made before a connect reaches the core: the error text, or
+    // nothing when the arguments are acceptable.
+    static std::optional<QString> checkConnectArgs(const ConnectArgs &args);
+
+    TcpState &session() { return m_session; }
+    LogState &log() { return m_log; }
+
+private:
+    LogState m_log;
+    TcpState m_session{m_log};
+    QThreadPool m_exchangePool;
+    QThreadPool m_controlPool;
+};
+
+} // namespace orvala

@@ -1,0 +1,114 @@
+#include "bridge/nativebridge.h"
+#include "scriptedserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvala;
+using test::ScriptedConnection;
+using test::ScriptedServer;
+
+namespace {
+
+ConnectArgs argsFor(quint16 port)
+{
+    ConnectArgs a;
+    a.host = QStringLiteral("127.0.0.1");
+    a.port = port;
+    a.database = QStringLiteral("orvala_demo");
+    a.username = QStringLiteral("orvala");
+    a.password = QStringLiteral("orvala");
+    a.servidorDb = QStringLiteral("127.0.0.1");
+    return a;
+}
+
+} // namespace
+
+TEST(NativeBridge, FreshStartHasNoLogsAndNoSession)
+{
+    NativeBridge bridge;
+    EXPECT_TRUE(bridge.get_logs().result().isEmpty());
+    const Result<QJsonValue> r = bridge.send_command(QString(), QStringLiteral("auth.ping"), QStringLiteral("{}")).result();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Não conectado ao servidor"));
+}
+
+TEST(NativeBridge, OutOfRangeArgumentsNeverReachTheServer)
+{
+    ScriptedServer server([](ScriptedConnection &c) { test::acceptAuth(c); });
+    NativeBridge bridge;
+    struct Case
+    {
+        qint64 ConnectArgs::*field;
+        qint64 value;
+        const char *error;
+    };
+    const Case cases[] = {
+        {&ConnectArgs::port, 65536, "Valor inválido para a porta do servidor: 65536 (deve estar entre 0 e 65535)"},
+        {&ConnectArgs::port, -1, "Valor inválido para a porta do servidor: -1 (deve estar entre 0 e 65535)"},
+        {&ConnectArgs::portaDb, 70000, "Valor inválido para a porta do banco de dados: 70000 (deve estar entre 0 e 65535)"},
+        {&ConnectArgs::ambienteNfe, 256, "Valor inválido para o ambiente da NF-e: 256 (deve estar entre 0 e 255)"},
+    };
+    for (const Case &c : cases) {
+        ConnectArgs args = argsFor(server.port());
+        args.*c.field = c.value;
+        const Result<QString> r = bridge.connect_orvala(args).result();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QString::fromUtf8(c.error));
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_TRUE(bridge.get_logs().result().isEmpty());
+
+    const Result<QString> r = bridge.connect_orvala(argsFor(server.port())).result();
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
+{
+    ScriptedServer server([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        int n = 0;
+        while (c.readLine(line))
+            c.write("{\"status\":\"ok\",\"data\":{\"n\":" + std::to_string(++n) + "}}\n");
+    });
+    NativeBridge bridge;
+    const Result<QString> token = bridge.connect_orvala(argsFor(server.port())).result();
+    ASSERT_TRUE(token.ok) << token.error.toStdString();
+    QList<QFuture<Result<QJsonValue>>> futures;
+    for (int i = 0; i < 20; ++i)
+        futures << bridge.send_command(token.value, QStringLiteral("auth.ping"), QStringLiteral("{}"));
+    for (int i = 0; i < 20; ++i) {
+        const Result<QJsonValue> r = futures[i].result();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.value[QStringLiteral("data")][QStringLiteral("n")].toInt(), i + 1);
+    }
+    bridge.disconnect_server().waitForFinished();
+    EXPECT_EQ(bridge.send_command(token.value, QStringLiteral("auth.ping"), QStringLiteral("{}")).result().error,
+              QStringLiteral("Não conectado ao servidor"));
+    bridge.clear_logs().waitForFinished();
+    EXPECT_TRUE(bridge.get_logs().result().isEmpty());
+}
+
+TEST(NativeBridge, EndsPromptlyWhileAnExchangeWaitsOnASilentServer)
+{
+    std::promise<void> requestSeen;
+    ScriptedServer server([&](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        c.readLine(line);
+        requestSeen.set_value();
+        while (c.readLine(line)) {
+        }
+    });
+    QFuture<Result<QJsonValue>> pending;
+    {
+        NativeBridge bridge;
+        const Result<QString> token = bridge.connect_orvala(argsFor(server.port())).result();
+        ASSERT_TRUE(token.ok);
+        pending = bridge.send_command(token.value, QStringLiteral("lento.nunca"), QStringLiteral("{}"));
+        requestSeen.get_future().wait();
+    } // would wait out the 30-second receive timeout without the interrupt
+    ASSERT_TRUE(pending.isFinished());
+    EXPECT_FALSE(pending.result().ok);
+}

@@ -1,0 +1,84 @@
+#include "log/logstate.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvala;
+
+namespace {
+
+QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    EXPECT_EQ(lines.takeLast(), QString()); // every line ends with a line feed
+    return lines;
+}
+
+} // namespace
+
+TEST(LogState, FormatsLocalTimeWithMillisecondsAndLevel)
+{
+    LogState log;
+    log.append(QStringLiteral("SEND"), QStringLiteral("CMD x ← {}"));
+    const QStringList lines = log.get_logs();
+    ASSERT_EQ(lines.size(), 1);
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] \[SEND\] CMD x ← \{\}$)"));
+    EXPECT_TRUE(form.match(lines.first()).hasMatch()) << lines.first().toStdString();
+}
+
+TEST(LogState, TrimsTheOldestFiveHundredWhenPassingTwoThousand)
+{
+    LogState log;
+    for (int i = 1; i <= 2000; ++i)
+        log.append(QStringLiteral("INFO"), QString::number(i));
+    EXPECT_EQ(log.get_logs().size(), 2000);
+    log.append(QStringLiteral("INFO"), QStringLiteral("2001"));
+    const QStringList lines = log.get_logs();
+    ASSERT_EQ(lines.size(), 1501);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] [INFO] 501")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] [INFO] 2001")));
+}
+
+TEST(LogState, FileGetsOnlyEntriesAfterThePathIsSetAndSurvivesClear)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.log"));
+    const QString second = dir.filePath(QStringLiteral("b.log"));
+    LogState log;
+    EXPECT_TRUE(log.get_logs().isEmpty());
+    log.append(QStringLiteral("INFO"), QStringLiteral("antes"));
+    log.set_log_path(first);
+    log.append(QStringLiteral("INFO"), QStringLiteral("um"));
+    log.clear_logs();
+    EXPECT_TRUE(log.get_logs().isEmpty());
+    log.append(QStringLiteral("ERROR"), QStringLiteral("dois ção"));
+    log.set_log_path(second);
+    log.append(QStringLiteral("INFO"), QStringLiteral("tres"));
+
+    const QStringList a = fileLines(first);
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_TRUE(a[0].endsWith(QStringLiteral("[INFO] um")));
+    EXPECT_TRUE(a[1].endsWith(QStringLiteral("[ERROR] dois ção")));
+    const QStringList b = fileLines(second);
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_TRUE(b[0].endsWith(QStringLiteral("[INFO] tres")));
+    EXPECT_EQ(log.get_logs().size(), 2);
+}
+
+TEST(LogState, UnwritablePathsAreIgnoredSilently)
+{
+    QTemporaryDir dir;
+    LogState log;
+    for (const QString &path : {dir.filePath(QStringLiteral("nao/existe/x.log")), dir.path(), QString()}) {
+        log.set_log_path(path);
+        log.append(QStringLiteral("INFO"), path);
+    }
+    EXPECT_EQ(log.get_logs().size(), 3);
+}
