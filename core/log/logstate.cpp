@@ -1,35 +1,61 @@
 #include "logstate.h"
 
-#include <QDateTime>
 #include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 namespace orvala {
 
-QString LogState::formatLine(const QString &level, const QString &message)
+namespace {
+
+// "[2025-03-07 14:05:09.042] [LEVEL] ": local time with milliseconds.
+QByteArray linePrefix(const QString &level)
 {
-    const QString timestamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return u'[' + timestamp + u"] [" + level + u"] " + message;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char stamp[48];
+    const int n = std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d.%03d] [", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                static_cast<int>(millis));
+    return QByteArray(stamp, n) + level.toUtf8() + "] ";
 }
+
+} // namespace
 
 void LogState::append(const QString &level, const QString &message)
 {
-    const QString line = formatLine(level, message);
+    append(level, message.toUtf8());
+}
+
+void LogState::append(const QString &level, const QByteArray &utf8Message)
+{
+    Line line{linePrefix(level) + utf8Message, {}};
     std::lock_guard lock(m_mutex);
-    m_lines.append(line);
-    if (m_lines.size() > kMaxLines)
-        m_lines.remove(0, kTrimBlock);
     if (m_logPath) {
         // Opened and closed for every entry so that each line is on disk at
         // once and no handle stays open. Failures are ignored on purpose: the
         // line stays in memory.
         QFile file(*m_logPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            QByteArray bytes = line.toUtf8();
-            bytes.append('\n');
-            file.write(bytes);
+            line.utf8.append('\n');
+            file.write(line.utf8);
             file.close();
+            line.utf8.chop(1);
         }
     }
+    m_lines.append(std::move(line));
+    if (m_lines.size() > kMaxLines)
+        m_lines.remove(0, kTrimBlock);
 }
 
 void LogState::set_log_path(const QString &path)
@@ -41,7 +67,14 @@ void LogState::set_log_path(const QString &path)
 QStringList LogState::get_logs() const
 {
     std::lock_guard lock(m_mutex);
-    return m_lines;
+    QStringList out;
+    out.reserve(m_lines.size());
+    for (const Line &line : m_lines) {
+        if (line.text.isNull())
+            line.text = QString::fromUtf8(line.utf8);
+        out.append(line.text);
+    }
+    return out;
 }
 
 void LogState::clear_logs()

@@ -4,6 +4,8 @@
 // recent 2000 kept in memory, each also appended to the log file once one is
 // named. Safe to use from any thread.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,16 +22,23 @@ public:
 
     // Adds "[{local time with ms}] [{level}] {message}"; never fails.
     void append(const QString &level, const QString &message);
+    // The same with the message already in UTF-8, as answers arrive: large
+    // answers are then never converted unless somebody reads the log.
+    void append(const QString &level, const QByteArray &utf8Message);
 
     void set_log_path(const QString &path);
     QStringList get_logs() const;
     void clear_logs();
 
-    static QString formatLine(const QString &level, const QString &message);
-
 private:
+    struct Line
+    {
+        QByteArray utf8;
+        mutable QString text; // converted on the first read
+    };
+
     mutable std::mutex m_mutex;
-    QStringList m_lines;
+    QList<Line> m_lines;
     std::optional<QString> m_logPath;
 };
 

@@ -156,7 +156,7 @@ Result<QString> TcpState::connect(const ConnectParams &p)
     QJsonValue response;
     QString parseError;
     const bool parsed = !line.isEmpty() && wire::parseJson(line, response, &parseError);
-    const QString loggedLine = parsed ? wire::maskedLogText(line, response) : wire::maskedLogText(line);
+    const QString loggedLine = parsed ? QString::fromUtf8(wire::maskedLogBytes(line, response)) : wire::maskedLogText(line);
     m_log.append(kRecv, QStringLiteral("AUTH ← ") + loggedLine);
 
     auto fail = [this](const QString &error) {
@@ -204,14 +204,21 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     if (!wire::parseJson(params.toUtf8(), data))
         data = QJsonObject();
     const QString requestId = wire::newRequestId();
-    QJsonObject request;
-    request.insert(QStringLiteral("command"), command);
-    request.insert(QStringLiteral("data"), data);
-    request.insert(QStringLiteral("request_id"), requestId);
-    request.insert(QStringLiteral("token"), token);
-    QByteArray wireText = wire::toCompactJson(request);
-    m_log.append(kSend, QStringLiteral("CMD %1 [%2] → %3")
-                            .arg(command, requestId, QString::fromUtf8(wire::toCompactJson(wire::maskSecrets(request)))));
+    // {"command":…,"data":…,"request_id":…,"token":…}: keys already in byte
+    // order; the data is written once for the wire and once, masked, for the
+    // log only when it holds a secret.
+    const QByteArray commandJson = wire::toCompactJson(command);
+    const QByteArray dataJson = wire::toCompactJson(data);
+    const QByteArray idJson = wire::toCompactJson(requestId);
+    auto requestText = [&](const QByteArray &dataText, const QByteArray &tokenText) -> QByteArray {
+        return "{\"command\":" + commandJson + ",\"data\":" + dataText + ",\"request_id\":" + idJson +
+               ",\"token\":" + tokenText + '}';
+    };
+    QByteArray wireText = requestText(dataJson, wire::toCompactJson(token));
+    const QByteArray loggedData =
+        wire::mayHoldSecretKey(dataJson) ? wire::toCompactJson(wire::maskSecrets(data)) : dataJson;
+    m_log.append(kSend, "CMD " + command.toUtf8() + " [" + requestId.toLatin1() + "] → " +
+                            requestText(loggedData, "\"********\""));
     wireText.append('\n');
 
     // A failed read or write leaves the stream at an unknown place: an answer
@@ -252,8 +259,10 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     QJsonValue response;
     QString parseError;
     const bool parsed = !m_line.isEmpty() && wire::parseJson(m_line, response, &parseError);
-    const QString loggedLine = parsed ? wire::maskedLogText(m_line, response) : wire::maskedLogText(m_line);
-    m_log.append(kRecv, QStringLiteral("CMD %1 ← %2").arg(command, loggedLine));
+    // Answers can be megabytes long: logged as UTF-8, converted to text only
+    // where an error message needs it.
+    const QByteArray loggedLine = parsed ? wire::maskedLogBytes(m_line, response) : wire::maskedLogText(m_line).toUtf8();
+    m_log.append(kRecv, "CMD " + command.toUtf8() + " ← " + loggedLine);
     if (m_line.isEmpty()) {
         const QString error = QStringLiteral("Resposta vazia para '%1'").arg(command);
         m_log.append(kError, error);
@@ -261,7 +270,7 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     }
     if (!parsed) {
         const QString error =
-            QStringLiteral("JSON inválido para '%1': %2 — conteúdo: %3").arg(command, parseError, loggedLine);
+            QStringLiteral("JSON inválido para '%1': %2 — conteúdo: %3").arg(command, parseError, QString::fromUtf8(loggedLine));
         m_log.append(kError, error);
         return R::failure(error);
     }

@@ -149,6 +149,17 @@ bool parseJson(const QByteArray &text, QJsonValue &out, QString *error)
     return false;
 }
 
+bool mayHoldSecretKey(QByteArrayView text)
+{
+    // A key can only be a secret one if its name appears in the text, or if
+    // the text spells some name with escapes.
+    for (const char *name : {"password", "senha", "passuser", "cert_base64", "token", "\\u"}) {
+        if (text.contains(QByteArrayView(name)))
+            return true;
+    }
+    return false;
+}
+
 bool isSecretKey(QStringView key)
 {
     return key == u"password" || key == u"senha" || key == u"passuser" || key == u"cert_base64" ||
@@ -197,18 +208,20 @@ QJsonValue maskSecrets(const QJsonValue &value, bool *changed)
     return result;
 }
 
-QString maskedLogText(const QByteArray &text, const QJsonValue &parsed)
+QByteArray maskedLogBytes(const QByteArray &text, const QJsonValue &parsed)
 {
+    if (!mayHoldSecretKey(text))
+        return text;
     bool changed = false;
     const QJsonValue masked = maskSecrets(parsed, &changed);
-    return QString::fromUtf8(changed ? toCompactJson(masked) : text);
+    return changed ? toCompactJson(masked) : text;
 }
 
 QString maskedLogText(const QByteArray &text)
 {
     QJsonValue value;
     if (parseJson(text, value))
-        return maskedLogText(text, value);
+        return QString::fromUtf8(maskedLogBytes(text, value));
     static const QRegularExpression quotedSecret(
         QStringLiteral(R"re(("(?:password|senha|passuser|cert_base64|token)"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
     QString plain = QString::fromUtf8(text);

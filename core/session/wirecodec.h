@@ -21,6 +21,10 @@ bool parseJson(const QByteArray &text, QJsonValue &out, QString *error = nullptr
 // cert_base64, token.
 bool isSecretKey(QStringView key);
 
+// False when `text` (JSON) certainly holds no secret key: a quick test that
+// spares walking large answers.
+bool mayHoldSecretKey(QByteArrayView text);
+
 // A copy of `value` with the value of every secret key, at any depth,
 // replaced by eight asterisks. `changed` tells whether anything was masked.
 QJsonValue maskSecrets(const QJsonValue &value, bool *changed = nullptr);
@@ -29,8 +33,8 @@ QJsonValue maskSecrets(const QJsonValue &value, bool *changed = nullptr);
 // its masked compact form. Text that is not JSON still has quoted secret
 // values blanked, so that a malformed line never leaks one.
 QString maskedLogText(const QByteArray &text);
-// The same for a text already parsed into `parsed`.
-QString maskedLogText(const QByteArray &text, const QJsonValue &parsed);
+// The same for a text already parsed into `parsed`, in UTF-8.
+QByteArray maskedLogBytes(const QByteArray &text, const QJsonValue &parsed);
 
 // 16 lowercase hexadecimal digits: the start of a new version-4 UUID.
 QString newRequestId();

@@ -4,6 +4,8 @@
 // to the test's script on its own thread, which reads the client's lines and
 // writes whatever bytes the test wants back.
 
+#include <QtGlobal>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

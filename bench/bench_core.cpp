@@ -1,0 +1,156 @@
+// Prints the cost of one command through the bridge and the core against a
+// bare blocking socket exchange of the same bytes, measured in the same run
+// against the same loopback server, for answers of 300 bytes, 100 KB and 5 MB.
+
+#include "bridge/nativebridge.h"
+#include "../tests/core/scriptedserver.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using orvala::test::ScriptedConnection;
+using orvala::test::ScriptedServer;
+
+namespace {
+
+std::string makeAnswer(std::size_t target)
+{
+    const std::string head = R"({"data":{"rows":[)";
+    const std::string tail = R"(]},"message":"","pad":"","status":"ok"})";
+    std::string rows;
+    for (int i = 1; head.size() + rows.size() + tail.size() + 120 < target; ++i) {
+        if (!rows.empty())
+            rows += ',';
+        const std::string n = std::to_string(i);
+        rows += R"({"ativo":true,"cod":)" + n + R"(,"nome":"Produto ação número )" + n + R"(","preco":)" +
+                std::to_string(i % 997) + ".45}";
+    }
+    std::string answer = head + rows + tail;
+    if (answer.size() < target) // pad to the exact size
+        answer.insert(answer.size() - std::string(R"(","status":"ok"})").size(), target - answer.size(), 'm');
+    return answer + "\n";
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A bare exchange: write the request, read up to the line feed, reusing one buffer.
+double bareExchange(quint16 port, const std::string &request, int iterations)
+{
+    orvala::net::NativeSocket socket;
+    orvala::net::NativeSocket::connectTo("127.0.0.1:" + std::to_string(port), socket);
+    std::string auth = "{\"command\":\"auth\"}\n";
+    socket.writeAll(auth.data(), auth.size());
+    std::vector<char> buffer(1 << 20);
+    std::string line;
+    auto readLine = [&] {
+        line.clear();
+        for (;;) {
+            std::size_t n = 0;
+            socket.readSome(buffer.data(), buffer.size(), n);
+            if (n == 0)
+                return;
+            line.append(buffer.data(), n);
+            if (line.back() == '\n')
+                return;
+        }
+    };
+    readLine();
+    std::vector<double> times;
+    for (int i = 0; i < iterations; ++i) {
+        const auto t0 = Clock::now();
+        socket.writeAll(request.data(), request.size());
+        readLine();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    return median(times);
+}
+
+double bridgeExchange(quint16 port, int iterations, const QString &logPath)
+{
+    orvala::NativeBridge bridge;
+    if (!logPath.isEmpty())
+        bridge.set_log_path(logPath).waitForFinished();
+    orvala::ConnectArgs args;
+    args.host = QStringLiteral("127.0.0.1");
+    args.port = port;
+    args.database = QStringLiteral("bench");
+    const auto token = bridge.connect_orvala(args).result();
+    if (!token.ok) {
+        std::fprintf(stderr, "connect failed: %s\n", qPrintable(token.error));
+        return -1;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < iterations; ++i) {
+        const auto t0 = Clock::now();
+        // Delivered as the interface receives answers: a watcher's signal in
+        // the event loop, never a blocking wait.
+        QFutureWatcher<orvala::Result<QJsonValue>> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(bridge.send_command(token.value, QStringLiteral("produto.listar"),
+                                              QStringLiteral(R"({"limit":50,"busca":"ação"})")));
+        if (!watcher.isFinished())
+            loop.exec();
+        const auto r = watcher.result();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (!r.ok || !r.value.isObject()) {
+            std::fprintf(stderr, "send failed: %s\n", qPrintable(r.error.left(200)));
+            return -1;
+        }
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    struct Size
+    {
+        const char *name;
+        std::size_t bytes;
+        int iterations;
+    };
+    const Size sizes[] = {{"300 B", 300, 3000}, {"100 KB", 100 * 1024, 300}, {"5 MB", 5 * 1024 * 1024, 15}};
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("bench.log"));
+    std::printf("%-8s %12s %14s %14s %8s %8s %14s\n", "answer", "bare (us)", "bridge (us)", "+log file(us)", "ratio",
+                "ratio+f", "bridge MB/s");
+    for (const Size &s : sizes) {
+        const std::string answer = makeAnswer(s.bytes);
+        ScriptedServer server([&](ScriptedConnection &c) {
+            std::string line;
+            if (!c.readLine(line))
+                return;
+            c.write(R"({"data":{"token":"bench-token"},"status":"ok"})" "\n");
+            while (c.readLine(line))
+                c.write(answer);
+        });
+        // The same request bytes the core writes (the request id differs).
+        const std::string request = R"({"command":"produto.listar","data":{"busca":"ação","limit":50},)"
+                                    R"("request_id":"0123456789abcdef","token":"bench-token"})" "\n";
+        bareExchange(server.port(), request, std::max(1, s.iterations / 10)); // warm up
+        const double bare = bareExchange(server.port(), request, s.iterations);
+        const double viaBridge = bridgeExchange(server.port(), s.iterations, QString());
+        const double withFile = bridgeExchange(server.port(), s.iterations, logPath);
+        QFile::remove(logPath);
+        std::printf("%-8s %12.1f %14.1f %14.1f %8.2f %8.2f %14.1f\n", s.name, bare, viaBridge, withFile,
+                    viaBridge / bare, withFile / bare, (double(answer.size()) / (1024.0 * 1024.0)) / (viaBridge / 1e6));
+    }
+    std::printf("\nratio: bridge and core (no log file) / bare exchange; ratio+f: with the native log file set.\n"
+                "bridge MB/s: answer bytes per second, arriving parsed, end to end.\n");
+    return 0;
+}
