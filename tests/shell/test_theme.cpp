@@ -1,0 +1,76 @@
+#include "theme/theme.h"
+#include "theme/thememanager.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace orvala::theme;
+
+TEST(Theme, UnknownOrEmptyNamesFallBackToDark)
+{
+    for (const QString &name : {QString(), QStringLiteral("neon"), QStringLiteral("DARK")})
+        EXPECT_EQ(Theme::named(name).name(), QStringLiteral("dark"));
+    EXPECT_EQ(Theme::named(QStringLiteral("slate")).color(Token::BgBase), QColor(QStringLiteral("#0e1220")));
+}
+
+TEST(Theme, TokensMatchTheirTables)
+{
+    struct Case
+    {
+        const char *theme;
+        Token token;
+        const char *hex;
+    };
+    const Case cases[] = {
+        {"dark", Token::BgSurface, "#111118"},   {"dark", Token::TextMuted, "#5a5a7a"},
+        {"slate", Token::Border, "#2e3d60"},     {"slate", Token::TextPrimary, "#dde3f8"},
+        {"light", Token::Accent, "#4f46e5"},     {"light", Token::Danger, "#b91c1c"},
+        {"light", Token::BgElevated, "#f3f4fb"}, {"dark", Token::Info, "#3b82f6"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Theme::named(QString::fromLatin1(c.theme)).color(c.token), QColor(QString::fromLatin1(c.hex)))
+            << c.theme << " " << Theme::tokenName(c.token).toStdString();
+    const QColor subtle = Theme::named(QStringLiteral("dark")).color(Token::AccentSubtle);
+    EXPECT_EQ(subtle.rgb(), QColor(QStringLiteral("#6366f1")).rgb());
+    EXPECT_NEAR(subtle.alphaF(), 0.12, 0.01);
+}
+
+TEST(Theme, LightThemeDarkensTheNamedShades)
+{
+    const Theme dark = Theme::named(QStringLiteral("dark"));
+    const Theme light = Theme::named(QStringLiteral("light"));
+    for (const char *name : {"indigo", "emerald", "green", "red", "rose", "amber", "orange", "blue", "sky", "cyan",
+                             "teal", "violet", "purple", "pink", "gray"}) {
+        const QColor onDark = dark.shade(QString::fromLatin1(name));
+        const QColor onLight = light.shade(QString::fromLatin1(name));
+        EXPECT_GT(onDark.lightness(), onLight.lightness()) << name;
+        EXPECT_EQ(dark.base(QString::fromLatin1(name)), light.base(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_EQ(light.shade(QStringLiteral("emerald")), QColor(QStringLiteral("#047857")));
+}
+
+TEST(Theme, StyleSheetsHaveEveryTokenFilledIn)
+{
+    for (const ThemePreset &preset : Theme::presets()) {
+        const QString qss = Theme::named(preset.value).styleSheet();
+        EXPECT_FALSE(qss.contains(u'@')) << preset.value.toStdString();
+        EXPECT_TRUE(qss.contains(Theme::named(preset.value).color(Token::BgBase).name())) << preset.value.toStdString();
+    }
+    EXPECT_EQ(Theme::presets().size(), 3);
+    EXPECT_EQ(Theme::presets().at(1).description, QStringLiteral("Azul-ardósia — escuro médio"));
+}
+
+TEST(ThemeManager, AppliesToTheWholeApplicationAtOnce)
+{
+    ThemeManager manager;
+    QSignalSpy changed(&manager, &ThemeManager::themeChanged);
+    manager.apply(QStringLiteral("light"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(QStringLiteral("#eef0f8")));
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#eef0f8")));
+    manager.apply(QString());
+    EXPECT_EQ(manager.current().name(), QStringLiteral("dark"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(QStringLiteral("#0a0a0f")));
+}

@@ -1,0 +1,25 @@
+#include "purchasingmodule.h"
+
+namespace orvala::purchasing {
+
+ModuleDescriptor purchasingModule()
+{
+    ModuleDescriptor module;
+    module.id = QStringLiteral("compras");
+    module.name = QStringLiteral("Compras");
+    module.accent = QStringLiteral("blue");
+    module.icon = QStringLiteral("truck");
+    module.items = {
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false},
+        {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false},
+        {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false},
+        {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false},
+        {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+    };
+    return module;
+}
+
+} // namespace orvala::purchasing

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "frame/moduledescriptor.h"
+
+namespace orvala::purchasing {
+
+// The Compras module: its menu and the view of each item.
+ModuleDescriptor purchasingModule();
+
+} // namespace orvala::purchasing

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "frame/moduledescriptor.h"
+
+namespace orvala::setup {
+
+// The Setup module: its menu and the view of each item.
+ModuleDescriptor setupModule();
+
+} // namespace orvala::setup

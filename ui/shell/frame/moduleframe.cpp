@@ -1,0 +1,241 @@
+#include "moduleframe.h"
+
+#include "placeholderview.h"
+#include "theme/icons.h"
+#include "theme/thememanager.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvala {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const char *objectName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1StringView(objectName));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setProperty("role", QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+QString ModuleFrame::companyLabel(const QString &tradeName, const QString &legalName)
+{
+    if (!tradeName.isEmpty())
+        return tradeName;
+    if (!legalName.isEmpty())
+        return legalName;
+    return QStringLiteral("—");
+}
+
+QString ModuleFrame::userInitial(const QString &userName)
+{
+    return userName.isEmpty() ? QStringLiteral("U") : userName.left(1).toUpper();
+}
+
+QString ModuleFrame::userLabel(const QString &userName)
+{
+    return userName.isEmpty() ? QStringLiteral("Usuário") : userName;
+}
+
+ModuleFrame::ModuleFrame(ModuleDescriptor module, const QString &companyName, const QString &userName,
+                         theme::ThemeManager &themes, QWidget *parent)
+    : QWidget(parent), m_module(std::move(module)), m_themes(themes)
+{
+    setObjectName(u"moduleFrame_" + m_module.id);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildSidebar(companyName, userName));
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(buildHeader());
+    m_content = new QScrollArea(this);
+    m_content->setObjectName(QStringLiteral("moduleContent"));
+    m_content->setWidgetResizable(true);
+    m_content->setFrameShape(QFrame::NoFrame);
+    right->addWidget(m_content, 1);
+    layout->addLayout(right, 1);
+
+    connect(&m_themes, &theme::ThemeManager::themeChanged, this, &ModuleFrame::applyColours);
+    applyColours(m_themes.current());
+    selectItem(m_module.items.isEmpty() ? QString() : m_module.items.first().id);
+}
+
+QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &userName)
+{
+    auto *sidebar = new QWidget(this);
+    sidebar->setObjectName(QStringLiteral("moduleSidebar"));
+    sidebar->setProperty("role", QStringLiteral("sidebar"));
+    sidebar->setAttribute(Qt::WA_StyledBackground);
+    sidebar->setFixedWidth(248);
+    auto *layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+
+    m_homeButton = new QPushButton(QStringLiteral("Início"), sidebar);
+    m_homeButton->setObjectName(QStringLiteral("sidebarHomeButton"));
+    m_homeButton->setProperty("variant", QStringLiteral("menu"));
+    connect(m_homeButton, &QPushButton::clicked, this, &ModuleFrame::homeRequested);
+    layout->addWidget(m_homeButton);
+
+    m_accentBox = new QWidget(sidebar);
+    m_accentBox->setObjectName(QStringLiteral("moduleAccentBox"));
+    m_accentBox->setAttribute(Qt::WA_StyledBackground);
+    auto *box = new QHBoxLayout(m_accentBox);
+    box->setContentsMargins(10, 10, 10, 10);
+    m_moduleIcon = new QLabel(m_accentBox);
+    m_moduleIcon->setObjectName(QStringLiteral("moduleIcon"));
+    box->addWidget(m_moduleIcon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *moduleName = plainLabel(m_module.name, "moduleName", m_accentBox);
+    moduleName->setProperty("size", QStringLiteral("subtitle"));
+    names->addWidget(moduleName);
+    auto *company = plainLabel(companyName, "moduleCompany", m_accentBox);
+    company->setProperty("tone", QStringLiteral("secondary"));
+    company->setProperty("size", QStringLiteral("small"));
+    names->addWidget(company);
+    box->addLayout(names, 1);
+    layout->addWidget(m_accentBox);
+    layout->addSpacing(6);
+
+    m_menu = new QButtonGroup(this);
+    m_menu->setExclusive(true);
+    for (const MenuItem &item : m_module.items) {
+        if (item.dividerBefore)
+            layout->addWidget(divider(sidebar));
+        auto *button = new QPushButton(item.label, sidebar);
+        button->setObjectName(u"menu_" + item.id);
+        button->setProperty("variant", QStringLiteral("menu"));
+        button->setProperty("itemId", item.id);
+        button->setCheckable(true);
+        button->setLayoutDirection(Qt::LeftToRight);
+        m_menu->addButton(button);
+        m_menuButtons.append(button);
+        const QString id = item.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { selectItem(id); });
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+
+    layout->addWidget(divider(sidebar));
+    auto *footerCompany = plainLabel(companyName, "sidebarCompany", sidebar);
+    footerCompany->setProperty("tone", QStringLiteral("muted"));
+    footerCompany->setProperty("size", QStringLiteral("small"));
+    layout->addWidget(footerCompany);
+    auto *userRow = new QHBoxLayout;
+    auto *initial = plainLabel(userInitial(userName), "userInitial", sidebar);
+    initial->setFixedSize(30, 30);
+    initial->setAlignment(Qt::AlignCenter);
+    initial->setProperty("role", QStringLiteral("card"));
+    userRow->addWidget(initial);
+    userRow->addWidget(plainLabel(userLabel(userName), "userName", sidebar), 1);
+    m_logout = new QPushButton(sidebar);
+    m_logout->setObjectName(QStringLiteral("logoutButton"));
+    m_logout->setProperty("variant", QStringLiteral("ghost"));
+    m_logout->setToolTip(QStringLiteral("Sair"));
+    connect(m_logout, &QPushButton::clicked, this, &ModuleFrame::logoutRequested);
+    userRow->addWidget(m_logout);
+    layout->addLayout(userRow);
+    return sidebar;
+}
+
+QWidget *ModuleFrame::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("moduleHeader"));
+    header->setProperty("role", QStringLiteral("header"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(18, 10, 18, 10);
+    m_crumbHome = new QPushButton(QStringLiteral("Início"), header);
+    m_crumbHome->setObjectName(QStringLiteral("breadcrumbHome"));
+    m_crumbHome->setProperty("variant", QStringLiteral("link"));
+    m_crumbHome->setCursor(Qt::PointingHandCursor);
+    connect(m_crumbHome, &QPushButton::clicked, this, &ModuleFrame::homeRequested);
+    layout->addWidget(m_crumbHome);
+    layout->addWidget(plainLabel(QStringLiteral("/"), "breadcrumbSeparator1", header));
+    m_crumbModule = plainLabel(m_module.name, "breadcrumbModule", header);
+    m_crumbModule->setProperty("tone", QStringLiteral("secondary"));
+    layout->addWidget(m_crumbModule);
+    layout->addWidget(plainLabel(QStringLiteral("/"), "breadcrumbSeparator2", header));
+    m_crumbItem = plainLabel(QString(), "breadcrumbItem", header);
+    layout->addWidget(m_crumbItem);
+    layout->addStretch(1);
+    m_bell = new QPushButton(header);
+    m_bell->setObjectName(QStringLiteral("notificationsButton"));
+    m_bell->setProperty("variant", QStringLiteral("ghost"));
+    layout->addWidget(m_bell);
+    return header;
+}
+
+void ModuleFrame::selectItem(const QString &itemId)
+{
+    m_selected = itemId;
+    for (QPushButton *button : std::as_const(m_menuButtons))
+        button->setChecked(button->property("itemId").toString() == itemId);
+    updateBreadcrumb();
+    applyColours(m_themes.current());
+
+    QWidget *view = m_module.render ? m_module.render(itemId, nullptr) : nullptr;
+    if (!view) {
+        const MenuItem *item = m_module.item(itemId);
+        view = new PlaceholderView(item ? item->label : itemId, item ? item->icon : QString());
+    }
+    // The old view goes with its pending answers; the new one starts fresh.
+    if (QWidget *old = m_content->takeWidget())
+        old->deleteLater();
+    m_content->setWidget(view);
+    m_view = view;
+}
+
+void ModuleFrame::updateBreadcrumb()
+{
+    const MenuItem *item = m_module.item(m_selected);
+    m_crumbItem->setText(item ? item->label : m_module.name);
+}
+
+void ModuleFrame::applyColours(const theme::Theme &theme)
+{
+    const QColor accent = theme.base(m_module.accent);
+    const QColor accentText = theme.shade(m_module.accent);
+    QColor boxBackground = accent;
+    boxBackground.setAlphaF(0.15);
+    const auto rgba = [](const QColor &c) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
+    };
+    m_accentBox->setStyleSheet(u"#moduleAccentBox { background: " + rgba(boxBackground) + u"; border-radius: 10px; }");
+    m_moduleIcon->setPixmap(icons::pixmap(m_module.icon, accentText, 22));
+    const QColor secondary = theme.color(theme::Token::TextSecondary);
+    for (QPushButton *button : std::as_const(m_menuButtons)) {
+        const MenuItem *item = m_module.item(button->property("itemId").toString());
+        const bool selected = button->isChecked();
+        button->setIcon(icons::icon(item ? item->icon : QString(), selected ? accentText : secondary));
+        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(boxBackground) + u"; color: " +
+                                             accentText.name() + u"; }"
+                                       : QString());
+        button->setText(item ? item->label + (selected ? QStringLiteral("  ›") : QString()) : QString());
+    }
+    m_homeButton->setIcon(icons::icon(QStringLiteral("home"), secondary));
+    m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
+    m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
+}
+
+} // namespace orvala

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "moduledescriptor.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvala {
+
+namespace theme {
+class Theme;
+class ThemeManager;
+} // namespace theme
+
+// The frame every module is drawn in: sidebar with the module's menu, header
+// with the breadcrumb, and the selected item's view in a scrolling area.
+class ModuleFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    // `companyName` is the company's trade name by the sidebar's rule (see
+    // companyLabel); `userName` is the user's name as the login gave it.
+    ModuleFrame(ModuleDescriptor module, const QString &companyName, const QString &userName,
+                theme::ThemeManager &themes, QWidget *parent = nullptr);
+
+    QString selectedItem() const { return m_selected; }
+    void selectItem(const QString &itemId);
+    QWidget *currentView() const { return m_view; }
+
+    // The trade name, else the legal name, else "—".
+    static QString companyLabel(const QString &tradeName, const QString &legalName);
+    // First letter of the name in upper case, "U" without a name.
+    static QString userInitial(const QString &userName);
+    static QString userLabel(const QString &userName);
+
+Q_SIGNALS:
+    void homeRequested();
+    void logoutRequested();
+
+private:
+    QWidget *buildSidebar(const QString &companyName, const QString &userName);
+    QWidget *buildHeader();
+    void updateBreadcrumb();
+    void applyColours(const theme::Theme &theme);
+
+    ModuleDescriptor m_module;
+    theme::ThemeManager &m_themes;
+    QString m_selected;
+    QButtonGroup *m_menu = nullptr;
+    QList<QPushButton *> m_menuButtons;
+    QLabel *m_moduleIcon = nullptr;
+    QLabel *m_crumbModule = nullptr;
+    QLabel *m_crumbItem = nullptr;
+    QPushButton *m_bell = nullptr;
+    QPushButton *m_logout = nullptr;
+    QPushButton *m_homeButton = nullptr;
+    QPushButton *m_crumbHome = nullptr;
+    QWidget *m_accentBox = nullptr;
+    QScrollArea *m_content = nullptr;
+    QPointer<QWidget> m_view;
+};
+
+} // namespace orvala
