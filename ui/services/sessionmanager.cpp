@@ -47,6 +47,7 @@ SessionManager::SessionManager(CommandBridge &bridge, ClientLog &log, QObject *p
 {
     connect(&m_heartbeat, &QTimer::timeout, this, &SessionManager::heartbeatTick);
     m_chainWait.setSingleShot(true);
+    m_chainWait.setTimerType(Qt::PreciseTimer);
     connect(&m_chainWait, &QTimer::timeout, this, &SessionManager::chainWaitOver);
 }
 
