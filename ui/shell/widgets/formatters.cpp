@@ -1,0 +1,157 @@
+#include "formatters.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace orvala::fmt {
+
+namespace {
+
+const QLocale &ptBR()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
+QDate g_fixedToday;
+
+} // namespace
+
+QString money(double value)
+{
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const QString body = ptBR().toString(std::fabs(rounded), 'f', 2);
+    return (rounded < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + body;
+}
+
+QString compactMoney(double value)
+{
+    if (value >= 1000000.0)
+        return QStringLiteral("R$ ") + QString::number(value / 1000000.0, 'f', 1) + u'M';
+    if (value >= 1000.0)
+        return QStringLiteral("R$ ") + QString::number(value / 1000.0, 'f', 1) + u'k';
+    return money(value);
+}
+
+QString chartMoney(double value)
+{
+    if (value >= 1000000.0)
+        return QStringLiteral("R$ ") + QString::number(value / 1000000.0, 'f', 1) + u'M';
+    if (value >= 1000.0)
+        return QStringLiteral("R$ ") + QString::number(std::round(value / 1000.0), 'f', 0) + u'K';
+    return QStringLiteral("R$ ") + QString::number(std::round(value), 'f', 0);
+}
+
+QString count(double value)
+{
+    return ptBR().toString(static_cast<qlonglong>(std::llround(value)));
+}
+
+QString date(const QString &serverDate)
+{
+    if (serverDate.isEmpty())
+        return QStringLiteral("—");
+    const QString day = serverDate.left(10);
+    if (day.size() == 10 && day[4] == u'-' && day[7] == u'-')
+        return day.mid(8, 2) + u'/' + day.mid(5, 2) + u'/' + day.left(4);
+    return serverDate;
+}
+
+QString cnpj(const QString &text)
+{
+    const QString d = digitsOf(text);
+    if (d.size() != 14)
+        return text;
+    return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
+}
+
+QString cpf(const QString &text)
+{
+    const QString d = digitsOf(text);
+    if (d.size() != 11)
+        return text;
+    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+}
+
+QString document(const QString &text)
+{
+    const qsizetype n = digitsOf(text).size();
+    return n == 11 ? cpf(text) : n == 14 ? cnpj(text) : text;
+}
+
+QString monthAbbreviation(int month)
+{
+    static const char *const names[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                        "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    if (month < 1 || month > 12)
+        return QString::number(month);
+    return QString::fromLatin1(names[month - 1]);
+}
+
+QString monthLabel(int year, int month)
+{
+    return monthAbbreviation(month) + u'/' + QString::number(year).right(2);
+}
+
+std::optional<double> parseNumber(const QString &typed)
+{
+    QString text = typed.trimmed();
+    text.remove(QStringLiteral("R$"));
+    text = text.trimmed();
+    text.remove(u' ');
+    text.remove(QChar(0x00a0));
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.contains(u',')) {
+        // pt-BR: points group thousands, the comma marks the decimals.
+        text.remove(u'.');
+        text.replace(u',', u'.');
+    } else if (text.count(u'.') > 1) {
+        text.remove(u'.'); // "1.234.567": points as thousands only
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double number(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isString()) {
+        bool ok = false;
+        const double v = value.toString().trimmed().toDouble(&ok);
+        return ok && std::isfinite(v) ? v : 0.0;
+    }
+    return 0.0;
+}
+
+QDate today()
+{
+    return g_fixedToday.isValid() ? g_fixedToday : QDate::currentDate();
+}
+
+QString todayIso()
+{
+    return today().toString(Qt::ISODate);
+}
+
+void setTodayForTesting(const QDate &date)
+{
+    g_fixedToday = date;
+}
+
+} // namespace orvala::fmt

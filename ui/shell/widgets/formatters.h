@@ -1,0 +1,51 @@
+#pragma once
+
+// How values are shown and read everywhere in the interface: money in BRL,
+// its compact and chart forms, pt-BR counts and dates, CNPJ/CPF, month
+// labels, the pt-BR reading of typed numbers, and today's local date.
+
+#include <QDate>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace orvala::fmt {
+
+// R$ 1.234,56 (negative: -R$ 1.234,56).
+QString money(double value);
+// R$ 1.5M from a million up, R$ 12.3k from a thousand up, else money().
+QString compactMoney(double value);
+// Axis and value labels: R$ 2.5M, R$ 13K, R$ 950 (negative values: R$ -950).
+QString chartMoney(double value);
+// 1.234 (pt-BR integer, thousands separated by points).
+QString count(double value);
+// dd/mm/yyyy from the first ten characters of yyyy-mm-dd[Thh:mm…]; "—" when
+// empty. Anything else is shown as received.
+QString date(const QString &serverDate);
+// 00.000.000/0000-00 when the text holds exactly 14 digits, else as received.
+QString cnpj(const QString &text);
+// 000.000.000-00 when the text holds exactly 11 digits, else as received.
+QString cpf(const QString &text);
+// CPF for 11 digits, CNPJ for 14, else as received.
+QString document(const QString &text);
+// "Jan" … "Dez"; the number as text outside 1–12.
+QString monthAbbreviation(int month);
+// "Mar/24".
+QString monthLabel(int year, int month);
+
+// A number typed by the operator, read the pt-BR way: "1.234,56" is 1234.56,
+// "12,5" is 12.5, and a plain "12.5" stays 12.5. Blank or unreadable text
+// gives nothing.
+std::optional<double> parseNumber(const QString &typed);
+// A JSON value that may be a number or a numeric text ("12.50"); 0 otherwise.
+double number(const QJsonValue &value);
+
+// Today on the workstation's own calendar (never the UTC date).
+QDate today();
+// yyyy-mm-dd of today().
+QString todayIso();
+// Tests fix the date; an invalid date returns to the clock.
+void setTodayForTesting(const QDate &date);
+
+} // namespace orvala::fmt
