@@ -1,7 +1,23 @@
+#include "appstore.h"
 #include "bridge/nativebridge.h"
+#include "clientlog.h"
+#include "commandcatalogue.h"
+#include "datadirectory.h"
+#include "inventorymodule.h"
+#include "keychainsecretstore.h"
 #include "mainwindow.h"
+#include "purchasingmodule.h"
+#include "root/rootview.h"
+#include "salesmodule.h"
+#include "sessionmanager.h"
+#include "setupmodule.h"
+#include "shellcontext.h"
+#include "theme/thememanager.h"
+#include "whenready.h"
+#include "widgets/toasthost.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <atomic>
 #include <cstdio>
@@ -39,12 +55,39 @@ int run(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orvala"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvala ERP"));
 
-    // The server session and the native log, empty, for the whole process;
-    // then the main window, shown maximized.
-    auto bridge = std::make_unique<orvala::NativeBridge>();
+    const QString dataDir = orvala::dataDirectory(QApplication::arguments());
+    if (!QDir().mkpath(dataDir))
+        throw std::runtime_error("não foi possível criar a pasta de dados " + dataDir.toStdString());
+
+    // The server session and the native log, empty, for the whole process.
+    orvala::NativeBridge bridge;
+    orvala::ClientLog clientLog;
+    orvala::SessionManager session(bridge, clientLog);
+    orvala::CommandCatalogue catalogue(session);
+    orvala::KeychainSecretStore secrets;
+    orvala::AppStore store(secrets, QDir(dataDir).filePath(orvala::AppStore::fileName()));
+    orvala::theme::ThemeManager themes;
+
     orvala::MainWindow window;
+    auto *toasts = new orvala::ToastHost(&window);
+    const orvala::ShellContext context{bridge, clientLog, session, catalogue, store, themes, toasts};
+    themes.apply(QString());
     window.showMaximized();
     g_started = true;
+
+    // The saved state is read before anything is shown; a session is never
+    // restored, so every start shows the login view.
+    orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
+        QList<orvala::ModuleDescriptor> modules{
+            orvala::sales::salesModule(),         orvala::purchasing::purchasingModule(),
+            orvala::inventory::inventoryModule(), orvala::setup::setupModule(),
+        };
+        auto *root = new orvala::RootView(context, modules, dataDir, &window);
+        window.setCentralWidget(root);
+        toasts->raise();
+        for (const QString &message : messages)
+            toasts->warning(message, 8000);
+    });
     return QApplication::exec();
 }
 

@@ -106,11 +106,11 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *moduleName = plainLabel(m_module.name, "moduleName", m_accentBox);
-    moduleName->setProperty("size", QStringLiteral("subtitle"));
+    moduleName->setProperty("textSize", QStringLiteral("subtitle"));
     names->addWidget(moduleName);
     auto *company = plainLabel(companyName, "moduleCompany", m_accentBox);
     company->setProperty("tone", QStringLiteral("secondary"));
-    company->setProperty("size", QStringLiteral("small"));
+    company->setProperty("textSize", QStringLiteral("small"));
     names->addWidget(company);
     box->addLayout(names, 1);
     layout->addWidget(m_accentBox);
@@ -138,7 +138,7 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     layout->addWidget(divider(sidebar));
     auto *footerCompany = plainLabel(companyName, "sidebarCompany", sidebar);
     footerCompany->setProperty("tone", QStringLiteral("muted"));
-    footerCompany->setProperty("size", QStringLiteral("small"));
+    footerCompany->setProperty("textSize", QStringLiteral("small"));
     layout->addWidget(footerCompany);
     auto *userRow = new QHBoxLayout;
     auto *initial = plainLabel(userInitial(userName), "userInitial", sidebar);

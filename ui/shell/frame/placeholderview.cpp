@@ -23,7 +23,7 @@ PlaceholderView::PlaceholderView(const QString &label, const QString &icon, QWid
     }
     auto *title = new QLabel(QStringLiteral("Em desenvolvimento"), this);
     title->setObjectName(QStringLiteral("placeholderTitle"));
-    title->setProperty("size", QStringLiteral("subtitle"));
+    title->setProperty("textSize", QStringLiteral("subtitle"));
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     auto *caption = new QLabel(label, this);

@@ -1,0 +1,111 @@
+#include "frame/moduleframe.h"
+#include "root/mainview.h"
+#include "root/rootview.h"
+#include "salesmodule.h"
+#include "shellfixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace orvala;
+using namespace orvala::test;
+
+namespace {
+
+struct RootFixture : ShellFixture
+{
+    RootView &make()
+    {
+        host.show();
+        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule()}, dir.path(), &host);
+        root->resize(1280, 800);
+        root->show();
+        spinFor(10);
+        return *root;
+    }
+    void authenticate()
+    {
+        store.setSession(QStringLiteral("t"), QJsonObject{{QStringLiteral("nome"), QStringLiteral("Ana")}},
+                         QJsonObject{{QStringLiteral("nome"), QStringLiteral("Sol Ltda")}});
+    }
+    std::unique_ptr<RootView> root;
+};
+
+} // namespace
+
+TEST(RootView, StartsUpAndFollowsTheSession)
+{
+    RootFixture f;
+    f.store.setTheme(QStringLiteral("light"));
+    RootView &root = f.make();
+    EXPECT_EQ(f.themes.current().name(), QStringLiteral("light"));
+    EXPECT_EQ(root.shownView(), QStringLiteral("login"));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto entries = f.log.getEntries();
+        return entries.size() >= 2;
+    }));
+    QStringList messages;
+    for (const LogEntry &e : f.log.getEntries())
+        messages << e.level + u' ' + e.msg;
+    EXPECT_TRUE(messages.contains(QStringLiteral("INFO OrvalaERP iniciado")));
+    EXPECT_TRUE(messages.contains(u"INFO Log file: " + RootView::logFilePath(f.dir.path())));
+
+    f.authenticate();
+    EXPECT_EQ(root.shownView(), QStringLiteral("main"));
+    auto *main = qobject_cast<MainView *>(root.currentView());
+    ASSERT_NE(main, nullptr);
+    main->enterModule(QStringLiteral("comercial"));
+    EXPECT_EQ(main->location(), QStringLiteral("comercial"));
+    // "Sair" in the module frame closes the session and returns to login.
+    root.findChild<QPushButton *>(QStringLiteral("logoutButton"))->click();
+    EXPECT_EQ(root.shownView(), QStringLiteral("login"));
+    EXPECT_FALSE(f.store.isAuthenticated());
+    EXPECT_GE(f.bridge.count(QStringLiteral("disconnect")), 1);
+    EXPECT_EQ(RootView::logFilePath(QStringLiteral("C:\\dados\\")), QStringLiteral("C:\\dados\\orvala-erp.log"));
+}
+
+TEST(RootView, BannerFollowsTheConnectionFlags)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    EXPECT_FALSE(root.banner()->isVisible());
+    Q_EMIT f.session.statusChanged(true, true);
+    EXPECT_TRUE(root.banner()->isVisible());
+    EXPECT_EQ(root.banner()->text(), QStringLiteral("⟳  Reconectando e restaurando sessão..."));
+    Q_EMIT f.session.statusChanged(true, false);
+    EXPECT_EQ(root.banner()->text(), QStringLiteral("⚠  Conexão com o servidor perdida. Aguardando reconexão..."));
+    Q_EMIT f.session.statusChanged(false, false);
+    EXPECT_FALSE(root.banner()->isVisible());
+}
+
+TEST(RootView, ExpiredSessionReturnsToLoginFromAModule)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    f.authenticate();
+    qobject_cast<MainView *>(root.currentView())->enterModule(QStringLiteral("comercial"));
+    Q_EMIT f.session.sessionExpired();
+    EXPECT_EQ(root.shownView(), QStringLiteral("login"));
+    EXPECT_FALSE(f.store.isAuthenticated());
+    EXPECT_EQ(f.toasts->texts(), QStringList{QStringLiteral("Sessão expirada. Faça login novamente.")});
+    EXPECT_EQ(f.log.getEntries().last().msg, QStringLiteral("App: sessão expirada — redirecionando para login"));
+}
+
+TEST(RootView, DiagnosticsReturnsToWhereItWasOpened)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    root.findChild<QPushButton *>(QStringLiteral("diagnosticsButton"))->click();
+    EXPECT_EQ(root.shownView(), QStringLiteral("logs"));
+    root.currentView()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
+    EXPECT_EQ(root.shownView(), QStringLiteral("login"));
+
+    f.authenticate();
+    root.findChild<QPushButton *>(QStringLiteral("homeDiagnosticsButton"))->click();
+    EXPECT_EQ(root.shownView(), QStringLiteral("logs"));
+    root.currentView()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
+    EXPECT_EQ(root.shownView(), QStringLiteral("main"));
+    EXPECT_EQ(qobject_cast<MainView *>(root.currentView())->location(), QStringLiteral("home"));
+}

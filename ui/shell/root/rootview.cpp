@@ -1,0 +1,161 @@
+#include "rootview.h"
+
+#include "appstore.h"
+#include "bridge/commandbridge.h"
+#include "clientlog.h"
+#include "frame/placeholderview.h"
+#include "login/loginview.h"
+#include "mainview.h"
+#include "sessionmanager.h"
+#include "theme/thememanager.h"
+#include "whenready.h"
+#include "widgets/toasthost.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace orvala {
+
+QString RootView::logFilePath(const QString &dataDir)
+{
+    if (dataDir.endsWith(u'/') || dataDir.endsWith(u'\\'))
+        return dataDir + QStringLiteral("orvala-erp.log");
+    return dataDir + QStringLiteral("/orvala-erp.log");
+}
+
+RootView::RootView(const ShellContext &context, QList<ModuleDescriptor> modules, QString dataDir, QWidget *parent)
+    : QWidget(parent), m_ctx(context), m_modules(std::move(modules)), m_dataDir(std::move(dataDir))
+{
+    setObjectName(QStringLiteral("rootView"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("connectionBanner"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setTextFormat(Qt::PlainText);
+    m_banner->hide();
+
+    startUp();
+    m_selected = m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login");
+    connect(&m_ctx.store, &AppStore::sessionChanged, this, &RootView::update);
+    connect(&m_ctx.store, &AppStore::connectionFlagsChanged, this, &RootView::updateBanner);
+    update();
+    updateBanner();
+}
+
+void RootView::startUp()
+{
+    m_ctx.themes.apply(m_ctx.store.theme());
+    connect(&m_ctx.store, &AppStore::themeChanged, this, [this] { m_ctx.themes.apply(m_ctx.store.theme()); });
+
+    if (m_dataDir.isEmpty()) {
+        m_ctx.log.warn(QStringLiteral("Não foi possível configurar log file: pasta de dados desconhecida"));
+    } else {
+        const QString path = logFilePath(m_dataDir);
+        whenReady(this, m_ctx.bridge.set_log_path(path),
+                  [this, path] { m_ctx.log.info(QStringLiteral("Log file: ") + path); });
+    }
+    m_ctx.log.info(QStringLiteral("OrvalaERP iniciado"));
+
+    connect(&m_ctx.session, &SessionManager::statusChanged, this, [this](bool lost, bool reconnecting) {
+        m_ctx.store.setConnectionLost(lost);
+        m_ctx.store.setReconnecting(reconnecting);
+    });
+    connect(&m_ctx.session, &SessionManager::sessionExpired, this, &RootView::onSessionExpired);
+}
+
+void RootView::onSessionExpired()
+{
+    m_ctx.log.warn(QStringLiteral("App: sessão expirada — redirecionando para login"));
+    if (m_ctx.toasts)
+        m_ctx.toasts->warning(QStringLiteral("Sessão expirada. Faça login novamente."), kExpiredToastMs);
+    m_ctx.store.logout();
+    select(QStringLiteral("login"));
+}
+
+void RootView::select(const QString &view)
+{
+    m_selected = view;
+    update();
+}
+
+void RootView::update()
+{
+    QString shown;
+    if (m_ctx.store.isAuthenticated())
+        shown = (m_selected == u"connections" || m_selected == u"logs") ? m_selected : QStringLiteral("main");
+    else
+        shown = (m_selected == u"connections" || m_selected == u"logs") ? m_selected : QStringLiteral("login");
+    if (shown == m_shown && m_view)
+        return;
+    // Every view starts over when it is shown again.
+    QWidget *view = makeView(shown);
+    if (m_view) {
+        m_stack->removeWidget(m_view);
+        m_view->deleteLater();
+    }
+    m_stack->addWidget(view);
+    m_stack->setCurrentWidget(view);
+    m_view = view;
+    m_shown = shown;
+    m_banner->raise();
+    if (m_ctx.toasts)
+        m_ctx.toasts->raise();
+}
+
+QWidget *RootView::makeView(const QString &id)
+{
+    if (id == u"login") {
+        auto *login = new LoginView(m_ctx, this);
+        connect(login, &LoginView::connectionsRequested, this, [this] { select(QStringLiteral("connections")); });
+        connect(login, &LoginView::logsRequested, this, [this] { select(QStringLiteral("logs")); });
+        connect(login, &LoginView::quitRequested, this, [this] { window()->close(); });
+        return login;
+    }
+    if (id == u"main") {
+        auto *main = new MainView(m_ctx, m_modules, this);
+        connect(main, &MainView::logsRequested, this, [this] { select(QStringLiteral("logs")); });
+        return main;
+    }
+    // The connections screen and the log viewer.
+    auto *page = new QWidget(this);
+    page->setObjectName(id == u"logs" ? QStringLiteral("logViewer") : QStringLiteral("connectionsView"));
+    auto *layout = new QVBoxLayout(page);
+    auto *back = new QPushButton(QStringLiteral("Voltar"), page);
+    back->setObjectName(QStringLiteral("backButton"));
+    connect(back, &QPushButton::clicked, this, [this, id] {
+        select(id == u"logs" && m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login"));
+    });
+    layout->addWidget(back, 0, Qt::AlignLeft);
+    layout->addWidget(new PlaceholderView(id == u"logs" ? QStringLiteral("Diagnóstico") : QStringLiteral("Conexões"),
+                                          QString(), page),
+                      1);
+    return page;
+}
+
+void RootView::updateBanner()
+{
+    const bool lost = m_ctx.store.connectionLost();
+    if (lost) {
+        const bool reconnecting = m_ctx.store.isReconnecting();
+        m_banner->setText(reconnecting ? QStringLiteral("⟳  Reconectando e restaurando sessão...")
+                                       : QStringLiteral("⚠  Conexão com o servidor perdida. Aguardando reconexão..."));
+        m_banner->setStyleSheet(QStringLiteral("#connectionBanner { background: %1; color: #ffffff; padding: 6px; "
+                                               "font-weight: 600; }")
+                                    .arg(reconnecting ? QStringLiteral("#b45309") : QStringLiteral("#991b1b")));
+        m_banner->setGeometry(0, 0, width(), 32);
+        m_banner->raise();
+    }
+    m_banner->setVisible(lost);
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_banner->setGeometry(0, 0, width(), 32);
+}
+
+} // namespace orvala

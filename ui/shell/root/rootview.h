@@ -1,0 +1,55 @@
+#pragma once
+
+#include "frame/moduledescriptor.h"
+#include "shellcontext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+
+namespace orvala {
+
+// Decides which of the four top-level views is on screen (login, main,
+// connections, logs), runs the interface's start-up steps, lays the
+// connection banner over the window and handles an expired session.
+class RootView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kExpiredToastMs = 8000;
+
+    RootView(const ShellContext &context, QList<ModuleDescriptor> modules, QString dataDir,
+             QWidget *parent = nullptr);
+
+    // The view on screen: "login", "main", "connections" or "logs".
+    QString shownView() const { return m_shown; }
+    QWidget *currentView() const { return m_view; }
+    QLabel *banner() const { return m_banner; }
+
+    // Joins the data folder and the log file's name.
+    static QString logFilePath(const QString &dataDir);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void startUp();
+    void select(const QString &view);
+    void update();
+    void updateBanner();
+    void onSessionExpired();
+    QWidget *makeView(const QString &id);
+
+    ShellContext m_ctx;
+    QList<ModuleDescriptor> m_modules;
+    QString m_dataDir;
+    QString m_selected;
+    QString m_shown;
+    QStackedLayout *m_stack = nullptr;
+    QPointer<QWidget> m_view;
+    QLabel *m_banner = nullptr;
+};
+
+} // namespace orvala
