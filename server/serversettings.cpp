@@ -88,10 +88,18 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         return QStringLiteral("Arquivo de dados não informado");
     s.dbName = parser.value(dbName);
     s.dbUser = parser.value(dbUser);
-    s.dbPassword = parser.value(dbPassword);
-    s.adminPassword = parser.value(adminPassword);
-    s.adminPasswordGiven = parser.isSet(adminPassword);
-    s.demoPassword = parser.value(demoPassword);
+    // Passwords may also come from the environment, which, unlike the
+    // arguments, other users of the machine cannot list; a flag wins.
+    auto secret = [&parser](const QCommandLineOption &option, const char *env, bool *given = nullptr) {
+        const bool fromFlag = parser.isSet(option);
+        const bool fromEnv = !fromFlag && qEnvironmentVariableIsSet(env);
+        if (given)
+            *given = fromFlag || fromEnv;
+        return fromEnv ? qEnvironmentVariable(env) : parser.value(option);
+    };
+    s.dbPassword = secret(dbPassword, "ORVALA_DEMO_DB_PASSWORD");
+    s.adminPassword = secret(adminPassword, "ORVALA_DEMO_ADMIN_PASSWORD", &s.adminPasswordGiven);
+    s.demoPassword = secret(demoPassword, "ORVALA_DEMO_USERS_PASSWORD");
     if (s.adminPassword.isEmpty() || s.demoPassword.isEmpty())
         return QStringLiteral("As senhas de usuários ERP não podem ser vazias");
     bool ok = false;
