@@ -158,19 +158,18 @@ std::optional<QString> CommandDispatcher::checkCompanyAccess(const Session &sess
 {
     // Rights are read on every command, so that a user who lost access to the
     // company, or was deactivated, is refused at once.
-    QSqlQuery q(m_db.handle());
-    if (!m_db.run(q,
-                  QStringLiteral("SELECT u.ativo, EXISTS (SELECT 1 FROM usuario_empresa ue "
+    QSqlQuery *q = m_db.cached(QStringLiteral("SELECT u.ativo, EXISTS (SELECT 1 FROM usuario_empresa ue "
                                  "WHERE ue.usuario_cod = u.cod AND ue.empresa_cod = ?), "
                                  "EXISTS (SELECT 1 FROM perfil_funcao pf WHERE pf.perfil_cod = u.perfil_cod "
                                  "AND pf.funcao_cod = ?) FROM usuario u WHERE u.cod = ?"),
-                  {session.empresaCod, function ? QString::fromLatin1(function) : QString(), session.usuarioCod}))
+                  {session.empresaCod, function ? QString::fromLatin1(function) : QString(), session.usuarioCod});
+    if (!q)
         return Database::internalError();
-    if (!q.next() || q.value(0).toInt() != 1)
+    if (!q->next() || q->value(0).toInt() != 1)
         return QStringLiteral("Usuário inativo ou inexistente");
-    if (q.value(1).toInt() != 1)
+    if (q->value(1).toInt() != 1)
         return QStringLiteral("Usuário sem acesso à empresa %1").arg(session.empresaCod);
-    if (function && q.value(2).toInt() != 1)
+    if (function && q->value(2).toInt() != 1)
         return QStringLiteral("Usuário sem permissão para esta função (%1)").arg(QString::fromLatin1(function));
     return std::nullopt;
 }

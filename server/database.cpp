@@ -41,6 +41,7 @@ Database::Database()
 
 Database::~Database()
 {
+    m_statements.clear();
     {
         QSqlDatabase db = handle();
         if (db.isValid())
@@ -149,6 +150,45 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &val
         return false;
     }
     return true;
+}
+
+QSqlQuery *Database::cached(const QString &sql, const QVariantList &values)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery query(handle());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            qWarning().noquote() << "SQL (prepare):" << query.lastError().text() << "em" << sql;
+            return nullptr;
+        }
+        it = m_statements.insert(sql, query);
+    }
+    QSqlQuery &query = *it;
+    query.finish();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(static_cast<int>(i), values[i]);
+    if (!query.exec()) {
+        qWarning().noquote() << "SQL:" << query.lastError().text() << "em" << sql;
+        return nullptr;
+    }
+    return &query;
+}
+
+QJsonArray Database::rows(QSqlQuery &query)
+{
+    const QSqlRecord rec = query.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    QJsonArray out;
+    while (query.next()) {
+        QJsonObject row;
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names[i], jsonFor(query.value(i)));
+        out.append(row);
+    }
+    return out;
 }
 
 QJsonObject Database::row(const QSqlQuery &query)

@@ -3,6 +3,8 @@
 // The demo data: one SQLite file, created, migrated part by part (see
 // schemapart.h) and seeded when new. Used from the server's own thread only.
 
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -37,8 +39,15 @@ public:
     // On failure the error is logged and false is returned.
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
 
+    // The same with a statement prepared once and kept for later calls: the
+    // query is valid until the same SQL runs again. nullptr on failure
+    // (logged).
+    QSqlQuery *cached(const QString &sql, const QVariantList &values = {});
+
     // The current row of `query` as a JSON object with the column names as keys.
     static QJsonObject row(const QSqlQuery &query);
+    // Every remaining row of `query`.
+    static QJsonArray rows(QSqlQuery &query);
 
     // The version of a module's schema stored in the file (0 when absent).
     int schemaVersion(const QString &module);
@@ -47,6 +56,7 @@ private:
     std::optional<QString> migrate(const ServerSettings &settings);
 
     QString m_connection;
+    QHash<QString, QSqlQuery> m_statements;
 };
 
 } // namespace orvala::server

@@ -31,25 +31,26 @@ Reply listar(CommandContext &ctx)
     const QVariantList filter{ctx.empresaCod(), busca, pattern, pattern};
 
     Database &db = ctx.services.db;
-    QSqlQuery q(db.handle());
-    if (!db.run(q, QStringLiteral("SELECT COUNT(*) ") + where, filter) || !q.next())
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") + where, filter);
+    if (!q || !q->next())
         return Envelope::failure(Database::internalError());
-    const qint64 total = q.value(0).toLongLong();
+    const qint64 total = q->value(0).toLongLong();
 
     QVariantList values = filter;
     values << limite << offset;
-    if (!db.run(q,
-                QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo, "
-                               "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em ") +
-                    where + QStringLiteral(" ORDER BY u.nome, u.cod LIMIT ? OFFSET ?"),
-                values))
+    // Flags come out of SQLite as 0/1 and go out as true/false.
+    q = db.cached(QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
+                                 "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em ") +
+                      where + QStringLiteral(" ORDER BY u.nome, u.cod LIMIT ? OFFSET ?"),
+                  values);
+    if (!q)
         return Envelope::failure(Database::internalError());
-    QJsonArray items;
-    while (q.next()) {
-        QJsonObject row = Database::row(q);
-        row.insert(QStringLiteral("ativo"), q.value(5).toLongLong() != 0);
-        row.insert(QStringLiteral("senha_definida"), q.value(6).toLongLong() != 0);
-        items.append(row);
+    QJsonArray items = Database::rows(*q);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject row = items[i].toObject();
+        for (const QString &key : {QStringLiteral("ativo"), QStringLiteral("senha_definida")})
+            row.insert(key, row.value(key).toInteger() != 0);
+        items[i] = row;
     }
     return Envelope::success(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("total"), total}});
 }
