@@ -175,17 +175,22 @@ QSqlQuery *Database::cached(const QString &sql, const QVariantList &values)
     return &query;
 }
 
-QJsonArray Database::rows(QSqlQuery &query)
+QJsonArray Database::rows(QSqlQuery &query, const QStringList &flags)
 {
     const QSqlRecord rec = query.record();
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
+    QList<bool> isFlag;
+    for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
+        isFlag << flags.contains(names.last());
+    }
     QJsonArray out;
     while (query.next()) {
         QJsonObject row;
-        for (int i = 0; i < names.size(); ++i)
-            row.insert(names[i], jsonFor(query.value(i)));
+        for (int i = 0; i < names.size(); ++i) {
+            const QVariant v = query.value(i);
+            row.insert(names[i], isFlag[i] && !v.isNull() ? QJsonValue(v.toLongLong() != 0) : jsonFor(v));
+        }
         out.append(row);
     }
     return out;

@@ -46,8 +46,9 @@ public:
 
     // The current row of `query` as a JSON object with the column names as keys.
     static QJsonObject row(const QSqlQuery &query);
-    // Every remaining row of `query`.
-    static QJsonArray rows(QSqlQuery &query);
+    // Every remaining row of `query`; the columns named in `flags` hold 0/1
+    // and come out as false/true.
+    static QJsonArray rows(QSqlQuery &query, const QStringList &flags = {});
 
     // The version of a module's schema stored in the file (0 when absent).
     int schemaVersion(const QString &module);

@@ -45,13 +45,8 @@ Reply listar(CommandContext &ctx)
                   values);
     if (!q)
         return Envelope::failure(Database::internalError());
-    QJsonArray items = Database::rows(*q);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        QJsonObject row = items[i].toObject();
-        for (const QString &key : {QStringLiteral("ativo"), QStringLiteral("senha_definida")})
-            row.insert(key, row.value(key).toInteger() != 0);
-        items[i] = row;
-    }
+    const QJsonArray items =
+        Database::rows(*q, {QStringLiteral("ativo"), QStringLiteral("senha_definida")});
     return Envelope::success(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("total"), total}});
 }
 
