@@ -4,6 +4,9 @@
 // every test source by the build.
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +20,8 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     for (qsizetype i = 0; i < list.size(); ++i)
         *os << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *os << ']';
+}
+inline void PrintTo(const QJsonValue &value, std::ostream *os)
+{
+    *os << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
 }

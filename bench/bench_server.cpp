@@ -1,0 +1,242 @@
+// Demo server throughput, set against the client core's own per-command time
+// measured in the same run.
+//
+// Baseline: the client core (TcpState::send) against a bare loopback server
+// that answers every line at once: what one command costs the client with no
+// server work at all. Then the demo server: the in-process time of a 50-row
+// listing (dispatch, SQL, JSON), and commands per second over loopback with 1
+// and with 8 concurrent clients, for auth.ping and the 50-row listing.
+
+#include "commanddispatcher.h"
+#include "database.h"
+#include "demoserverprocess.h"
+#include "log/logstate.h"
+#include "scriptedserver.h"
+#include "serversettings.h"
+#include "session/tcpstate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace orvala;
+
+namespace {
+
+constexpr double kSeconds = 2.0;
+
+const std::string kListLine = R"({"command":"usuario.listar","data":{"limite":50,"offset":0},"token":")";
+const std::string kPingLine = R"({"command":"auth.ping","data":{},"token":")";
+
+// A blocking client on a plain socket, logged in as admin in company 1.
+struct RawClient
+{
+    std::unique_ptr<test::ScriptedConnection> conn;
+    std::string token;
+
+    bool open(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+            return false;
+        conn = std::make_unique<test::ScriptedConnection>(fd);
+        std::string line;
+        conn->write(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"},"token":""})" "\n");
+        if (!conn->readLine(line))
+            return false;
+        const std::string dbToken = QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                                        .object().value(QStringLiteral("data")).toObject()
+                                        .value(QStringLiteral("token")).toString().toStdString();
+        conn->write(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")" +
+                    dbToken + "\"}\n");
+        if (!conn->readLine(line))
+            return false;
+        token = QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                    .object().value(QStringLiteral("data")).toObject()
+                    .value(QStringLiteral("token")).toString().toStdString();
+        return !token.empty();
+    }
+};
+
+// Commands per second over `clients` concurrent connections.
+double throughput(quint16 port, int clients, const std::string &prefix, std::size_t *answerBytes)
+{
+    std::atomic<long> done{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            RawClient c;
+            const bool ok = c.open(port);
+            ++ready;
+            if (!ok)
+                return;
+            const std::string line = prefix + c.token + "\"}\n";
+            std::string answer;
+            while (!go)
+                std::this_thread::yield();
+            while (!stop) {
+                c.conn->write(line);
+                if (!c.conn->readLine(answer))
+                    return;
+                if (answerBytes)
+                    *answerBytes = answer.size();
+                ++done;
+            }
+        });
+    }
+    while (ready < clients)
+        std::this_thread::yield();
+    QElapsedTimer t;
+    t.start();
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
+    stop = true;
+    const double elapsed = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    for (auto &th : threads)
+        th.join();
+    return static_cast<double>(done.load()) / elapsed;
+}
+
+// Microseconds per command of the client core for `command`, over `n` sends.
+double clientCoreMicros(TcpState &tcp, const QString &token, const QString &command, const QString &params, int n)
+{
+    for (int i = 0; i < 50; ++i)
+        tcp.send(token, command, params);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        if (!tcp.send(token, command, params).ok)
+            return -1;
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e3 / n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+
+    // 1. The client core against a bare loopback server.
+    test::ScriptedServer bare([](test::ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line))
+            c.write(R"({"data":{"valid":true},"message":"Sessão ativa","status":"ok"})" "\n");
+    });
+    LogState bareLog;
+    TcpState bareTcp(bareLog);
+    ConnectParams params;
+    params.host = QStringLiteral("127.0.0.1");
+    params.port = bare.port();
+    params.database = QStringLiteral("orvala_demo");
+    params.username = QStringLiteral("orvala");
+    params.password = QStringLiteral("orvala");
+    const Result<QString> bareToken = bareTcp.connect(params);
+    if (!bareToken.ok) {
+        std::fprintf(stderr, "bare server: %s\n", qPrintable(bareToken.error));
+        return 1;
+    }
+    const double baseUs = clientCoreMicros(bareTcp, bareToken.value, QStringLiteral("auth.ping"), QStringLiteral("{}"), 5000);
+    bareTcp.disconnect();
+
+    // 2. The listing inside the server, without the network.
+    QTemporaryDir dir;
+    server::ServerSettings settings;
+    settings.dataFile = dir.filePath(QStringLiteral("bench.sqlite"));
+    server::Database db;
+    if (auto error = db.open(settings.dataFile, settings)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(*error));
+        return 1;
+    }
+    server::CommandDispatcher dispatcher(settings, db);
+    const auto call = [&dispatcher](const QByteArray &line) {
+        server::Dispatch d = dispatcher.handleLine(line);
+        return server::CommandDispatcher::encode(d.reply.resolve(), d.requestId);
+    };
+    const QByteArray dbToken = QJsonDocument::fromJson(call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"))
+                                   .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString().toUtf8();
+    const QByteArray erpToken = QJsonDocument::fromJson(call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")" + dbToken + "\"}"))
+                                    .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString().toUtf8();
+    const QByteArray listLine = QByteArray::fromStdString(kListLine) + erpToken + "\"}";
+    const QByteArray sample = call(listLine);
+    const int rows = QJsonDocument::fromJson(sample).object().value(QStringLiteral("data")).toObject()
+                         .value(QStringLiteral("items")).toArray().size();
+    constexpr int kInProcess = 2000;
+    QElapsedTimer t;
+    t.start();
+    qsizetype bytes = 0;
+    for (int i = 0; i < kInProcess; ++i)
+        bytes += call(listLine).size();
+    const double listUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / kInProcess;
+
+    // The client core's own cost for the same 50-row answer, served at once.
+    const std::string canned = sample.toStdString();
+    test::ScriptedServer bareList([&canned](test::ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line))
+            c.write(canned);
+    });
+    params.port = bareList.port();
+    LogState bareListLog;
+    TcpState bareListTcp(bareListLog);
+    const Result<QString> bareListToken = bareListTcp.connect(params);
+    const double baseListUs = clientCoreMicros(bareListTcp, bareListToken.value, QStringLiteral("usuario.listar"),
+                                               QStringLiteral(R"({"limite":50})"), 2000);
+    bareListTcp.disconnect();
+
+    // 3. The server process over loopback.
+    test::DemoServerProcess process;
+    QString error;
+    if (!process.start({}, &error)) {
+        std::fprintf(stderr, "demo server: %s\n", qPrintable(error));
+        return 1;
+    }
+    LogState log;
+    TcpState tcp(log);
+    params.port = process.port();
+    const Result<QString> conn = tcp.connect(params);
+    const Result<QJsonValue> login = tcp.send(conn.value, QStringLiteral("auth.login"),
+                                              QStringLiteral(R"({"empresa_cod":1,"login":"admin","senha":"admin"})"));
+    const QString token = login.value.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+    const double corePingUs = clientCoreMicros(tcp, token, QStringLiteral("auth.ping"), QStringLiteral("{}"), 3000);
+    const double coreListUs = clientCoreMicros(tcp, token, QStringLiteral("usuario.listar"), QStringLiteral(R"({"limite":50})"), 1000);
+    tcp.disconnect();
+
+    std::size_t listBytes = 0;
+    const double ping1 = throughput(process.port(), 1, kPingLine, nullptr);
+    const double list1 = throughput(process.port(), 1, kListLine, &listBytes);
+    const double ping8 = throughput(process.port(), 8, kPingLine, nullptr);
+    const double list8 = throughput(process.port(), 8, kListLine, nullptr);
+
+    std::printf("client core, bare loopback round trip (baseline):   %8.1f us/command\n", baseUs);
+    std::printf("client core, bare loopback, same 50-row answer:      %8.1f us/command\n", baseListUs);
+    std::printf("server in-process, usuario.listar (%d rows, %lld B):  %8.1f us/command  = %.3f x baseline\n", rows,
+                static_cast<long long>(bytes / kInProcess), listUs, listUs / baseUs);
+    std::printf("client core -> demo server, auth.ping:              %8.1f us/command  = %.2f x baseline\n", corePingUs,
+                corePingUs / baseUs);
+    std::printf("client core -> demo server, usuario.listar (50):    %8.1f us/command  = %.2f x baseline\n", coreListUs,
+                coreListUs / baseUs);
+    std::printf("demo server, 1 client,  auth.ping:          %9.0f commands/s\n", ping1);
+    std::printf("demo server, 1 client,  usuario.listar(50): %9.0f commands/s (%zu B per answer)\n", list1, listBytes);
+    std::printf("demo server, 8 clients, auth.ping:          %9.0f commands/s\n", ping8);
+    std::printf("demo server, 8 clients, usuario.listar(50): %9.0f commands/s\n", list8);
+    std::printf("server listing / client core on the same answer:    %8.3f\n", listUs / baseListUs);
+    std::printf("goal (listing under a tenth of the client's bare round trip): %s\n",
+                listUs < baseUs / 10 ? "met" : "not met");
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "faultinjector.h"
+
+#include "params.h"
+
+namespace orvala::server {
+
+std::variant<FaultRule, QString> FaultInjector::parseRule(const QJsonObject &json)
+{
+    Params p(json);
+    const QString kind = p.text(QStringLiteral("tipo"));
+    FaultRule rule;
+    rule.command = p.text(QStringLiteral("comando"), QString());
+    rule.after = static_cast<int>(p.integer(QStringLiteral("apos"), 0, 0, 1000000));
+    rule.times = static_cast<int>(p.integer(QStringLiteral("vezes"), 0, 0, 1000000));
+    if (kind == u"atraso") {
+        rule.kind = FaultKind::Delay;
+        rule.ms = static_cast<int>(p.integer(QStringLiteral("ms"), 0, kMaxDelayMs));
+    } else if (kind == u"fechar") {
+        rule.kind = FaultKind::Close;
+    } else if (kind == u"lixo") {
+        rule.kind = FaultKind::Garbage;
+    } else if (kind == u"silencio") {
+        rule.kind = FaultKind::Silence;
+    } else if (p.ok()) {
+        return QStringLiteral("Tipo de falha desconhecido: '%1' (use atraso, fechar, lixo ou silencio)").arg(kind);
+    }
+    if (!p.ok())
+        return p.error();
+    return rule;
+}
+
+FaultAction FaultInjector::decide(const QString &command)
+{
+    for (FaultRule &rule : m_rules) {
+        if (!rule.command.isEmpty() && rule.command != command)
+            continue;
+        if (rule.seen < rule.after) {
+            ++rule.seen;
+            continue;
+        }
+        if (rule.times > 0 && rule.fired >= rule.times)
+            continue;
+        ++rule.fired;
+        return FaultAction{rule.kind, rule.ms};
+    }
+    return {};
+}
+
+} // namespace orvala::server

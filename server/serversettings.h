@@ -1,0 +1,37 @@
+#pragma once
+
+// The server's settings, all from the command line; see server/README.md.
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace orvala::server {
+
+struct ServerSettings
+{
+    QHostAddress host = QHostAddress::LocalHost;
+    quint16 port = 9090;
+    QString dataFile;
+    QString dbName = QStringLiteral("orvala_demo");
+    QString dbUser = QStringLiteral("orvala");
+    QString dbPassword = QStringLiteral("orvala");
+    QString adminPassword = QStringLiteral("admin");
+    bool adminPasswordGiven = false; // then it also replaces the password of an existing admin
+    QString demoPassword = QStringLiteral("demo");
+    qint64 sessionTtlMs = 28800 * 1000LL;
+    bool faultMode = false;
+
+    // The settings from the program's arguments (the first being the program
+    // name), or a Portuguese error text. "--help" gives the usage text as the
+    // error with `helpRequested` set.
+    static std::variant<ServerSettings, QString> fromArguments(const QStringList &arguments,
+                                                               bool *helpRequested = nullptr);
+
+    // The data file used when --data is not given.
+    static QString defaultDataFile();
+};
+
+} // namespace orvala::server

@@ -1,0 +1,92 @@
+#pragma once
+
+// Starts orvala-demo-server as a child process on a free loopback port with
+// a database in a temporary folder, and stops it by its process id. The
+// server is asked for port 0 and reports the port it got on its first line
+// of output, so two test runs never race for a port.
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
+
+#ifndef ORVALA_DEMO_SERVER_PATH
+#error "ORVALA_DEMO_SERVER_PATH must name the orvala-demo-server executable"
+#endif
+
+namespace orvala::test {
+
+class DemoServerProcess
+{
+public:
+    DemoServerProcess() = default;
+    DemoServerProcess(const DemoServerProcess &) = delete;
+    DemoServerProcess &operator=(const DemoServerProcess &) = delete;
+    ~DemoServerProcess() { stop(); }
+
+    // Starts the server with `extraArgs` besides --listen and --data; false
+    // with `error` set when it did not come up.
+    bool start(const QStringList &extraArgs = {}, QString *error = nullptr, int timeoutMs = 60000)
+    {
+        QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+                         dataFile()};
+        args += extraArgs;
+        m_process.setProgram(QStringLiteral(ORVALA_DEMO_SERVER_PATH));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(timeoutMs))
+            return fail(error, QStringLiteral("não iniciou: ") + m_process.errorString());
+        static const QRegularExpression listening(QStringLiteral("escutando em 127\\.0\\.0\\.1:(\\d+)"));
+        QByteArray out;
+        while (!out.contains('\n')) {
+            if (!m_process.waitForReadyRead(timeoutMs))
+                return fail(error, QStringLiteral("sem resposta: ") + QString::fromUtf8(m_process.readAllStandardError()));
+            out += m_process.readAllStandardOutput();
+        }
+        const auto match = listening.match(QString::fromUtf8(out));
+        if (!match.hasMatch())
+            return fail(error, QStringLiteral("saída inesperada: ") + QString::fromUtf8(out));
+        m_port = static_cast<quint16>(match.captured(1).toUInt());
+        return true;
+    }
+
+    // SIGTERM to the process id, then SIGKILL if it does not end.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        const qint64 pid = m_process.processId();
+        if (pid > 0)
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        if (!m_process.waitForFinished(10000) && pid > 0) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    quint16 port() const { return m_port; }
+    QString dataFile() const { return QDir(m_dir.path()).filePath(QStringLiteral("demo.sqlite")); }
+    QByteArray standardError() { return m_process.readAllStandardError(); }
+
+private:
+    bool fail(QString *error, const QString &text)
+    {
+        if (error)
+            *error = text;
+        stop();
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace orvala::test
