@@ -7,6 +7,7 @@
 #include "theme/thememanager.h"
 #include "whenready.h"
 #include "widgets/formatters.h"
+#include "widgets/passwordfield.h"
 #include "widgets/toasthost.h"
 
 #include <QAction>
@@ -46,22 +47,11 @@ QPushButton *button(const QString &label, const char *name, QWidget *parent, con
     return b;
 }
 
-// A password field with a show/hide toggle inside it.
+// A password field named for tests.
 QLineEdit *passwordField(const char *name, QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new PasswordField(parent);
     field->setObjectName(QLatin1StringView(name));
-    field->setEchoMode(QLineEdit::Password);
-    field->setPlaceholderText(QStringLiteral("••••••••"));
-    QAction *toggle = field->addAction(QIcon(), QLineEdit::TrailingPosition);
-    toggle->setObjectName(QLatin1StringView(name) + QStringLiteral("Toggle"));
-    toggle->setText(QStringLiteral("Mostrar"));
-    toggle->setToolTip(QStringLiteral("Mostrar/ocultar senha"));
-    QObject::connect(toggle, &QAction::triggered, field, [field, toggle] {
-        const bool hidden = field->echoMode() == QLineEdit::Password;
-        field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        toggle->setText(hidden ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar"));
-    });
     return field;
 }
 
