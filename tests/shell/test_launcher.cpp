@@ -283,6 +283,8 @@ TEST_F(LauncherTest, LateAnswersOfAnEarlierRefreshAreDropped)
     // nor allowed to end the newer load.
     launcher.refresh();
     launcher.refresh();
+    launcher.show(); // already loading: showing does not load a third time
+    spinFor(10);
     ASSERT_EQ(bridge.pending.size(), 20);
     releaseDeferred(0, stale);
     EXPECT_TRUE(launcher.isLoading());

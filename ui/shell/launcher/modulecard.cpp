@@ -110,6 +110,7 @@ ModuleCard::FigureLabels ModuleCard::buildFigure(const char *prefix)
     f.value->setProperty("size", QStringLiteral("subtitle"));
     f.delta = plainLabel(p + u"FigureDelta", this);
     f.delta->setProperty("size", QStringLiteral("small"));
+    f.delta->setWordWrap(true);
     f.placeholder = placeholderBlock(20, this);
     return f;
 }

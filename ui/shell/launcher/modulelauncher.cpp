@@ -259,10 +259,8 @@ void ModuleLauncher::setDiagnosticsVisible(bool visible)
 void ModuleLauncher::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (!m_shownOnce)
         refresh();
-    }
 }
 
 void ModuleLauncher::updateSession()
@@ -283,6 +281,7 @@ void ModuleLauncher::updateSession()
 
 void ModuleLauncher::refresh()
 {
+    m_shownOnce = true;
     const quint64 generation = ++m_generation;
     m_answers = Answers{};
     m_pending = CommandCount;
