@@ -9,6 +9,7 @@
 #include "demoserverprocess.h"
 #include "frame/moduleframe.h"
 #include "inventorymodule.h"
+#include "launcher/modulelauncher.h"
 #include "login/loginview.h"
 #include "memorysecretstore.h"
 #include "purchasingmodule.h"
@@ -117,7 +118,7 @@ TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
     });
     ASSERT_TRUE(spinUntil([&] { return pinged; }));
 
-    main->findChild<QPushButton *>(QStringLiteral("homeLogoutButton"))->click();
+    main->findChild<ModuleLauncher *>()->findChild<QPushButton *>(QStringLiteral("logoutButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("login"));
     EXPECT_FALSE(store.isAuthenticated());
 }

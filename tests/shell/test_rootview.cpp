@@ -1,4 +1,5 @@
 #include "frame/moduleframe.h"
+#include "launcher/modulelauncher.h"
 #include "root/mainview.h"
 #include "root/rootview.h"
 #include "salesmodule.h"
@@ -59,7 +60,7 @@ TEST(RootView, StartsUpAndFollowsTheSession)
     main->enterModule(QStringLiteral("comercial"));
     EXPECT_EQ(main->location(), QStringLiteral("comercial"));
     // "Sair" in the module frame closes the session and returns to login.
-    root.findChild<QPushButton *>(QStringLiteral("logoutButton"))->click();
+    root.currentView()->findChild<ModuleFrame *>()->findChild<QPushButton *>(QStringLiteral("logoutButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("login"));
     EXPECT_FALSE(f.store.isAuthenticated());
     EXPECT_GE(f.bridge.count(QStringLiteral("disconnect")), 1);
@@ -103,7 +104,7 @@ TEST(RootView, DiagnosticsReturnsToWhereItWasOpened)
     EXPECT_EQ(root.shownView(), QStringLiteral("login"));
 
     f.authenticate();
-    root.findChild<QPushButton *>(QStringLiteral("homeDiagnosticsButton"))->click();
+    root.currentView()->findChild<ModuleLauncher *>()->findChild<QPushButton *>(QStringLiteral("diagnosticsButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("logs"));
     root.currentView()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("main"));

@@ -2,7 +2,7 @@
 
 #include "appstore.h"
 #include "frame/moduleframe.h"
-#include "homeview.h"
+#include "launcher/modulelauncher.h"
 #include "sessionmanager.h"
 
 #include <QJsonObject>
@@ -20,10 +20,10 @@ MainView::MainView(const ShellContext &context, QList<ModuleDescriptor> modules,
 
 void MainView::showHome()
 {
-    auto *home = new HomeView(m_ctx, m_modules, this);
-    connect(home, &HomeView::moduleRequested, this, &MainView::enterModule);
-    connect(home, &HomeView::logsRequested, this, &MainView::logsRequested);
-    connect(home, &HomeView::logoutRequested, this, &MainView::logout);
+    auto *home = new ModuleLauncher(m_ctx.catalogue, m_ctx.store, m_ctx.themes, this);
+    connect(home, &ModuleLauncher::moduleRequested, this, &MainView::enterModule);
+    connect(home, &ModuleLauncher::logsRequested, this, &MainView::logsRequested);
+    connect(home, &ModuleLauncher::logoutRequested, this, &MainView::logout);
     if (m_page)
         m_page->deleteLater();
     m_stack->addWidget(home);

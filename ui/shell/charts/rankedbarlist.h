@@ -1,0 +1,77 @@
+#pragma once
+
+#include "chartpoint.h"
+#include "chartprimitives.h"
+#include "chartwidget.h"
+#include "verticalbarchart.h"
+
+#include <optional>
+
+namespace orvala::charts {
+
+struct RankedRow
+{
+    double top = 0;      // y of the row's top edge
+    ChartText rank;
+    ChartText label;
+    QRectF track;
+    QRectF bar;
+    QColor colour;       // the row colour
+    double barOpacity = 1;
+    ChartText value;
+    ChartText share;
+};
+
+// The ranked bar list in its box (540 wide).
+struct RankedGeometry
+{
+    static constexpr double kWidth = 540;
+    static constexpr double kRowHeight = 32;
+
+    double height = 0;
+    double top = 1;
+    double sum = 1;
+    QList<RankedRow> rows;
+};
+
+// Rows × 32 + 12: the height when none is given.
+double rankedDefaultHeight(qsizetype rows);
+// The label as a row shows it: up to 26 characters whole, longer ones cut to
+// 25 and "…".
+QString rankedLabel(const QString &label);
+
+// `colour` gives every row that colour; without it row k takes palette
+// colour k. `height` 0 means the default height.
+RankedGeometry rankedGeometry(const QList<ChartPoint> &points, const std::optional<QColor> &colour = std::nullopt,
+                              const ValueFormatter &format = {}, double height = 0);
+
+// A ranking: one row per point with its position, label, a bar on a track,
+// the value and its share of the total.
+class RankedBarList : public ChartWidget
+{
+    Q_OBJECT
+public:
+    explicit RankedBarList(theme::ThemeManager &themes, QWidget *parent = nullptr);
+
+    void setPoints(const QList<ChartPoint> &points);
+    // One colour for every row; unset, each row takes its palette colour.
+    void setColour(const std::optional<QColor> &colour);
+    void setValueFormatter(ValueFormatter format);
+    // 0: rows × 32 + 12.
+    void setChartHeight(double height);
+
+    const QList<ChartPoint> &points() const { return m_points; }
+    RankedGeometry geometry() const;
+    QSizeF viewBox() const override;
+
+protected:
+    void paintBox(QPainter &painter, const theme::Theme &theme) const override;
+
+private:
+    QList<ChartPoint> m_points;
+    std::optional<QColor> m_colour;
+    ValueFormatter m_format;
+    double m_height = 0;
+};
+
+} // namespace orvala::charts

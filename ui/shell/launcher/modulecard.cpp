@@ -1,0 +1,186 @@
+#include "modulecard.h"
+
+#include "sparkline.h"
+#include "theme/icons.h"
+#include "theme/thememanager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvala::launcher {
+
+namespace {
+
+QLabel *plainLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame *placeholderBlock(int height, QWidget *parent)
+{
+    auto *block = new QFrame(parent);
+    block->setObjectName(QStringLiteral("placeholder"));
+    block->setProperty("role", QStringLiteral("placeholder"));
+    block->setFixedHeight(height);
+    block->hide();
+    return block;
+}
+
+} // namespace
+
+ModuleCard::ModuleCard(const ModuleCardData &data, theme::ThemeManager &themes, QWidget *parent)
+    : QFrame(parent), m_data(data), m_themes(themes)
+{
+    setObjectName(u"moduleCard_" + data.id);
+    setProperty("role", QStringLiteral("card"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumWidth(190);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 14);
+    layout->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    m_icon = plainLabel(QStringLiteral("cardIcon"), this);
+    m_icon->setFixedSize(36, 36);
+    m_icon->setAlignment(Qt::AlignCenter);
+    top->addWidget(m_icon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    m_name = plainLabel(QStringLiteral("cardName"), this);
+    m_name->setProperty("textSize", QStringLiteral("subtitle"));
+    names->addWidget(m_name);
+    m_description = plainLabel(QStringLiteral("cardDescription"), this);
+    m_description->setProperty("tone", QStringLiteral("muted"));
+    m_description->setProperty("textSize", QStringLiteral("small"));
+    m_description->setWordWrap(true);
+    names->addWidget(m_description);
+    top->addLayout(names, 1);
+    layout->addLayout(top);
+
+    auto *figures = new QHBoxLayout;
+    figures->setSpacing(12);
+    m_first = buildFigure("first");
+    m_second = buildFigure("second");
+    for (const FigureLabels *f : {&m_first, &m_second}) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(f->label);
+        column->addWidget(f->value);
+        column->addWidget(f->placeholder);
+        column->addWidget(f->delta);
+        figures->addLayout(column, 1);
+    }
+    layout->addLayout(figures);
+
+    m_chart = new Sparkline(m_themes, this);
+    m_chart->setObjectName(u"sparkline_" + data.id);
+    layout->addWidget(m_chart);
+    m_chartPlaceholder = placeholderBlock(40, this);
+    layout->addWidget(m_chartPlaceholder);
+    auto *caption = plainLabel(QStringLiteral("chartCaption"), this);
+    caption->setText(QStringLiteral("últimos 12 períodos"));
+    caption->setProperty("tone", QStringLiteral("muted"));
+    caption->setProperty("textSize", QStringLiteral("small"));
+    layout->addWidget(caption);
+
+    m_open = new QPushButton(this);
+    m_open->setObjectName(u"openButton_" + data.id);
+    connect(m_open, &QPushButton::clicked, this, [this] { Q_EMIT activated(m_data.id); });
+    layout->addWidget(m_open);
+
+    connect(&m_themes, &theme::ThemeManager::themeChanged, this, &ModuleCard::applyColours);
+    setData(data);
+}
+
+ModuleCard::FigureLabels ModuleCard::buildFigure(const char *prefix)
+{
+    const QString p = QString::fromLatin1(prefix);
+    FigureLabels f;
+    f.label = plainLabel(p + u"FigureLabel", this);
+    f.label->setProperty("tone", QStringLiteral("muted"));
+    f.label->setProperty("textSize", QStringLiteral("small"));
+    f.value = plainLabel(p + u"FigureValue", this);
+    f.value->setProperty("textSize", QStringLiteral("subtitle"));
+    f.delta = plainLabel(p + u"FigureDelta", this);
+    f.delta->setProperty("textSize", QStringLiteral("small"));
+    f.delta->setWordWrap(true);
+    f.placeholder = placeholderBlock(20, this);
+    return f;
+}
+
+void ModuleCard::setData(const ModuleCardData &data)
+{
+    m_data = data;
+    m_name->setText(data.name);
+    m_description->setText(data.description);
+    m_open->setText(QStringLiteral("Abrir ") + data.name);
+    m_chart->setData(data.chartKind, data.chartColour, data.chart);
+    applyColours(m_themes.current());
+}
+
+void ModuleCard::setLoading(bool loading)
+{
+    m_loading = loading;
+    for (const FigureLabels *f : {&m_first, &m_second}) {
+        f->value->setVisible(!loading);
+        f->placeholder->setVisible(loading);
+    }
+    m_chart->setVisible(!loading);
+    m_chartPlaceholder->setVisible(loading);
+}
+
+void ModuleCard::showFigure(const FigureLabels &labels, const Figure &figure)
+{
+    labels.label->setText(figure.label);
+    labels.value->setText(figure.value);
+    labels.delta->setText((figure.up ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + figure.delta);
+    labels.delta->setProperty("up", figure.up);
+}
+
+void ModuleCard::applyColours(const theme::Theme &theme)
+{
+    showFigure(m_first, m_data.first);
+    showFigure(m_second, m_data.second);
+    const QColor accent = theme.base(m_data.colour);
+    const QColor accentText = theme.shade(m_data.colour);
+    m_icon->setPixmap(icons::pixmap(m_data.icon, accentText, 20));
+    QColor tint = accent;
+    tint.setAlphaF(0.15);
+    m_icon->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                              .arg(tint.red())
+                              .arg(tint.green())
+                              .arg(tint.blue())
+                              .arg(tint.alphaF(), 0, 'f', 2));
+    const QColor up = theme.shade(QStringLiteral("green"));
+    const QColor down = theme.shade(QStringLiteral("amber"));
+    for (const FigureLabels *f : {&m_first, &m_second})
+        f->delta->setStyleSheet(u"color: " + (f->delta->property("up").toBool() ? up : down).name() + u';');
+    const QString elevated = theme.color(theme::Token::BgElevated).name();
+    for (QFrame *block : findChildren<QFrame *>(QStringLiteral("placeholder")))
+        block->setStyleSheet(u"background: " + elevated + u"; border: none; border-radius: 6px;");
+}
+
+void ModuleCard::mousePressEvent(QMouseEvent *event)
+{
+    // Taken here, so that the release comes back to the card.
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QFrame::mousePressEvent(event);
+}
+
+void ModuleCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT activated(m_data.id);
+    QFrame::mouseReleaseEvent(event);
+}
+
+} // namespace orvala::launcher
