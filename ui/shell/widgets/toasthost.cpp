@@ -97,7 +97,7 @@ QStringList ToastHost::texts() const
     QStringList out;
     for (QObject *child : children()) {
         auto *toast = qobject_cast<QWidget *>(child);
-        if (toast && toast->isVisible()) {
+        if (toast && !toast->isHidden()) {
             if (auto *label = toast->findChild<QLabel *>(QStringLiteral("toastText")))
                 out << label->text();
         }
@@ -120,7 +120,7 @@ void ToastHost::relayout()
     QList<QWidget *> toasts;
     for (QObject *child : children()) {
         auto *toast = qobject_cast<QWidget *>(child);
-        if (toast && toast->isVisible())
+        if (toast && !toast->isHidden())
             toasts << toast;
     }
     for (QWidget *toast : toasts) {
