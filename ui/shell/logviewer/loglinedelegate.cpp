@@ -45,7 +45,13 @@ void LogLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int room = rect.right() - kPadding - x;
     if (room > 0) {
         painter->setPen(logview::textColour());
-        const QString text = metrics.elidedText(index.data(LogLineModel::TextRole).toString(), Qt::ElideRight, room);
+        // Only what can fit is laid out: protocol lines run to kilobytes, and
+        // the font is monospaced, so the count of characters that fit is known.
+        QString text = index.data(LogLineModel::TextRole).toString();
+        const int fits = room / qMax(1, metrics.horizontalAdvance(u'M')) + 2;
+        if (text.size() > fits)
+            text.truncate(fits);
+        text = metrics.elidedText(text, Qt::ElideRight, room);
         painter->drawText(QRect(x, rect.top(), room, rect.height()), flags, text);
     }
     painter->restore();

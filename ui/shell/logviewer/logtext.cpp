@@ -2,6 +2,8 @@
 
 #include "theme/theme.h"
 
+#include <QHash>
+
 namespace orvala::logview {
 
 namespace {
@@ -52,19 +54,17 @@ QString displayText(const LogRow &row)
 
 QColor levelColour(const QString &level)
 {
-    if (level == u"ERROR")
-        return dark().shade(QStringLiteral("red"));
-    if (level == u"WARN")
-        return dark().shade(QStringLiteral("amber"));
-    if (level == u"INFO")
-        return dark().shade(QStringLiteral("sky"));
-    if (level == u"SEND")
-        return dark().shade(QStringLiteral("green"));
-    if (level == u"RECV")
-        return dark().shade(QStringLiteral("purple"));
-    if (level == u"DEBUG")
-        return dark().base(QStringLiteral("gray"));
-    return dark().shade(QStringLiteral("zinc"));
+    // Looked up for every painted row: the table is built once.
+    static const QHash<QString, QColor> colours{
+        {QStringLiteral("ERROR"), dark().shade(QStringLiteral("red"))},
+        {QStringLiteral("WARN"), dark().shade(QStringLiteral("amber"))},
+        {QStringLiteral("INFO"), dark().shade(QStringLiteral("sky"))},
+        {QStringLiteral("SEND"), dark().shade(QStringLiteral("green"))},
+        {QStringLiteral("RECV"), dark().shade(QStringLiteral("purple"))},
+        {QStringLiteral("DEBUG"), dark().base(QStringLiteral("gray"))},
+    };
+    static const QColor other = dark().shade(QStringLiteral("zinc"));
+    return colours.value(level, other);
 }
 
 QColor timeColour()
