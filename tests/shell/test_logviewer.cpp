@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -219,6 +220,8 @@ TEST_F(LogViewerTest, FilterCountsAndEmptyStates)
     EXPECT_EQ(labelText("logEntryCount"), QStringLiteral("3 entradas"));
     EXPECT_EQ(viewer->nativeModel()->data(viewer->nativeModel()->index(2), LogLineModel::LevelRole).toString(),
               QStringLiteral("INFO"));
+    const QFontMetrics mono(viewer->listOf(LogViewer::Tab::Native)->font());
+    EXPECT_EQ(mono.horizontalAdvance(u'i'), mono.horizontalAdvance(u'M'));
 
     viewer->setFilter(QStringLiteral("send"));
     EXPECT_EQ(viewer->nativeModel()->rowCount(), 1);

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +72,25 @@ Result<QString> writeTextFile(const QString &path, const QString &text)
     return Result<QString>::success(path);
 }
 
+bool isMonospaced(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'M');
+}
+
+// The system's fixed-pitch font, or the font the system matches to a
+// typewriter hint when that one is not fixed-pitch (some platforms name a
+// generic family only), named by its real family so a style sheet keeps it.
+QFont monospaceFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!isMonospaced(font)) {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFamily(QFontInfo(font).family());
+    }
+    return font;
+}
+
 QPushButton *headerButton(const char *objectName, const QString &icon, const QColor &colour, const QString &tip,
                           QWidget *parent)
 {
@@ -89,11 +110,13 @@ LogViewer::LogViewer(CommandBridge &bridge, ClientLog &log, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     // Fixed dark colours and a monospaced font, whatever the theme.
     const theme::Theme dark = theme::Theme::named(QStringLiteral("dark"));
-    setStyleSheet(dark.styleSheet() + QStringLiteral("#logViewer { background: %1; } QListView { background: %1; }")
-                                          .arg(logview::backgroundColour().name()));
-    setPalette(dark.palette());
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont mono = monospaceFont();
     setFont(mono);
+    setStyleSheet(dark.styleSheet()
+                  + QStringLiteral("#logViewer { background: %1; } QListView { background: %1; }"
+                                   " QWidget { font-family: \"%2\", monospace; }")
+                        .arg(logview::backgroundColour().name(), mono.family()));
+    setPalette(dark.palette());
 
     m_chooseFile = [this](const QString &suggestedName) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
