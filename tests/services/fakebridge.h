@@ -75,8 +75,22 @@ public:
         return doneFuture();
     }
     QFuture<void> set_log_path(const QString &) override { return doneFuture(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return doneFuture(); }
+    QFuture<QStringList> get_logs() override
+    {
+        ++getLogsCalls;
+        if (deferLogs) {
+            auto promise = startedPromise<QStringList>();
+            pendingLogs.append(promise);
+            return promise->future();
+        }
+        return readyFuture(nativeLog);
+    }
+    QFuture<void> clear_logs() override
+    {
+        ++clearLogsCalls;
+        nativeLog.clear();
+        return doneFuture();
+    }
 
     int count(const QString &kind, const QString &command = {}) const
     {
@@ -100,6 +114,13 @@ public:
     SendHandler onSend;
     bool deferSends = false;
     QList<SharedPromise<Result<QJsonValue>>> pending;
+
+    // The native log that get_logs reads and clear_logs empties.
+    QStringList nativeLog;
+    int getLogsCalls = 0;
+    int clearLogsCalls = 0;
+    bool deferLogs = false;
+    QList<SharedPromise<QStringList>> pendingLogs;
 
 private:
     static QFuture<void> doneFuture()

@@ -3,8 +3,9 @@
 #include "appstore.h"
 #include "bridge/commandbridge.h"
 #include "clientlog.h"
-#include "frame/placeholderview.h"
+#include "connections/connectionsview.h"
 #include "login/loginview.h"
+#include "logviewer/logviewer.h"
 #include "mainview.h"
 #include "sessionmanager.h"
 #include "theme/thememanager.h"
@@ -12,9 +13,7 @@
 #include "widgets/toasthost.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace orvala {
 
@@ -120,20 +119,17 @@ QWidget *RootView::makeView(const QString &id)
         connect(main, &MainView::logsRequested, this, [this] { select(QStringLiteral("logs")); });
         return main;
     }
-    // The connections screen and the log viewer.
-    auto *page = new QWidget(this);
-    page->setObjectName(id == u"logs" ? QStringLiteral("logViewer") : QStringLiteral("connectionsView"));
-    auto *layout = new QVBoxLayout(page);
-    auto *back = new QPushButton(QStringLiteral("Voltar"), page);
-    back->setObjectName(QStringLiteral("backButton"));
-    connect(back, &QPushButton::clicked, this, [this, id] {
-        select(id == u"logs" && m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login"));
-    });
-    layout->addWidget(back, 0, Qt::AlignLeft);
-    layout->addWidget(new PlaceholderView(id == u"logs" ? QStringLiteral("Diagnóstico") : QStringLiteral("Conexões"),
-                                          QString(), page),
-                      1);
-    return page;
+    if (id == u"logs") {
+        auto *logs = new LogViewer(m_ctx.bridge, m_ctx.log, this);
+        connect(logs, &LogViewer::backRequested, this, [this] {
+            select(m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login"));
+        });
+        return logs;
+    }
+    auto *connections =
+        new ConnectionsView(m_ctx.store, m_ctx.session, m_ctx.catalogue, m_ctx.toasts, m_ctx.themes, this);
+    connect(connections, &ConnectionsView::backRequested, this, [this] { select(QStringLiteral("login")); });
+    return connections;
 }
 
 void RootView::updateBanner()

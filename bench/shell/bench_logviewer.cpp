@@ -1,0 +1,185 @@
+// Prints what it costs the log viewer to take one poll of a full native log
+// (2000 lines, 10 of them new, the 10 oldest gone), against rebuilding the
+// whole list from the same lines, measured in the same run. Both include the
+// event-loop pass that lays out and paints the visible rows.
+
+#include "bridge/commandbridge.h"
+#include "clientlog.h"
+#include "logviewer/loglinemodel.h"
+#include "logviewer/logsync.h"
+#include "logviewer/logtext.h"
+#include "logviewer/logviewer.h"
+#include "whenready.h"
+
+#include <QApplication>
+#include <QListView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace orvala;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class LogBridge final : public CommandBridge
+{
+public:
+    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
+    {
+        return readyFuture(Result<QString>::failure(QStringLiteral("sem servidor")));
+    }
+    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &, const QString &) override
+    {
+        return readyFuture(Result<QJsonValue>::failure(QStringLiteral("sem servidor")));
+    }
+    QFuture<void> disconnect_server() override { return done(); }
+    QFuture<void> set_log_path(const QString &) override { return done(); }
+    QFuture<QStringList> get_logs() override { return readyFuture(lines); }
+    QFuture<void> clear_logs() override { return done(); }
+
+    QStringList lines;
+
+private:
+    static QFuture<void> done()
+    {
+        QPromise<void> promise;
+        promise.start();
+        promise.finish();
+        return promise.future();
+    }
+};
+
+QString line(int n)
+{
+    return QStringLiteral("[2024-05-02 10:%1:%2.%3] [%4] {\"command\":\"produto.listar\",\"data\":{\"busca\":\"item %5\","
+                          "\"limite\":50,\"offset\":0},\"request_id\":\"b1c2d3e4-%5\",\"token\":\"********\"}")
+        .arg(n / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(n / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(n % 1000, 3, 10, QLatin1Char('0'))
+        .arg(n % 2 ? QStringLiteral("RECV") : QStringLiteral("SEND"))
+        .arg(n);
+}
+
+QStringList window(int first)
+{
+    QStringList out;
+    out.reserve(2000);
+    for (int n = first; n < first + 2000; ++n)
+        out << line(n);
+    return out;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    constexpr int kRounds = 60;
+
+    LogBridge bridge;
+    ClientLog log;
+    LogViewer viewer(bridge, log);
+    viewer.resize(1100, 700);
+    viewer.setPollInterval(3'600'000); // polls only when this program asks
+    bridge.lines = window(0);
+    viewer.show();
+    QCoreApplication::processEvents();
+
+    // Incremental: every poll sees 10 new lines and 10 fewer old ones.
+    std::vector<double> incremental;
+    int first = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        first += 10;
+        bridge.lines = window(first);
+        const auto start = Clock::now();
+        viewer.refresh();
+        while (viewer.nativeModel()->data(viewer.nativeModel()->index(0)).toString() != logview::displayText(
+                   logview::nativeRow(bridge.lines.first())))
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        incremental.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    // Baseline: the same lines turned into rows and the list replaced whole.
+    std::vector<double> rebuild;
+    LogLineModel *model = viewer.nativeModel();
+    QListView *list = viewer.listOf(LogViewer::Tab::Native);
+    for (int i = 0; i < kRounds; ++i) {
+        first += 10;
+        const QStringList lines = window(first);
+        const auto start = Clock::now();
+        QList<logview::LogRow> rows;
+        rows.reserve(lines.size());
+        for (const QString &l : lines)
+            rows.append(logview::nativeRow(l));
+        model->replace(rows);
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        rebuild.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    // What one event-loop pass that repaints the visible rows costs by itself.
+    std::vector<double> repaint;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = Clock::now();
+        list->viewport()->update();
+        QCoreApplication::processEvents();
+        repaint.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    // The update alone, without the event loop: finding the new lines and
+    // changing the model, against making every row again.
+    std::vector<double> updateOnly;
+    std::vector<double> rebuildOnly;
+    LogLineModel alone;
+    QStringList kept = window(first);
+    {
+        QList<logview::LogRow> rows;
+        for (const QString &l : kept)
+            rows.append(logview::nativeRow(l));
+        alone.replace(rows);
+    }
+    for (int i = 0; i < kRounds; ++i) {
+        first += 10;
+        const QStringList now = window(first);
+        auto start = Clock::now();
+        const logview::SyncPlan plan = logview::planSync(kept, now);
+        QList<logview::LogRow> fresh;
+        for (qsizetype k = plan.appendFrom; k < now.size(); ++k)
+            fresh.append(logview::nativeRow(now.at(k)));
+        alone.dropFront(plan.dropFront);
+        alone.append(fresh);
+        kept = now;
+        updateOnly.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+
+        start = Clock::now();
+        QList<logview::LogRow> all;
+        all.reserve(now.size());
+        for (const QString &l : now)
+            all.append(logview::nativeRow(l));
+        LogLineModel other;
+        other.replace(all);
+        rebuildOnly.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    const double inc = median(incremental);
+    const double full = median(rebuild);
+    std::printf("log viewer, 2000-line native poll with 10 new lines (median of %d):\n", kRounds);
+    std::printf("  incremental update : %8.3f ms\n", inc);
+    std::printf("  whole-list rebuild : %8.3f ms\n", full);
+    std::printf("  repaint alone      : %8.3f ms\n", median(repaint));
+    std::printf("  without the event loop: incremental %.3f ms, rebuild %.3f ms, ratio %.3f\n", median(updateOnly),
+                median(rebuildOnly), median(updateOnly) / median(rebuildOnly));
+    std::printf("  ratio incremental / rebuild: %.2f\n", inc / full);
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "logtext.h"
+
+#include "theme/theme.h"
+
+#include <QHash>
+
+namespace orvala::logview {
+
+namespace {
+
+const theme::Theme &dark()
+{
+    static const theme::Theme theme = theme::Theme::named(QStringLiteral("dark"));
+    return theme;
+}
+
+} // namespace
+
+LogRow nativeRow(const QString &line)
+{
+    // "[ts] [LEVEL] rest": the level is the word in the second brackets.
+    if (line.startsWith(u'[')) {
+        const qsizetype tsEnd = line.indexOf(u']');
+        if (tsEnd > 0 && line.mid(tsEnd + 1, 2) == u" [") {
+            const qsizetype levelStart = tsEnd + 3;
+            const qsizetype levelEnd = line.indexOf(u']', levelStart);
+            if (levelEnd > levelStart) {
+                qsizetype restStart = levelEnd + 1;
+                if (restStart < line.size() && line.at(restStart) == u' ')
+                    ++restStart;
+                return LogRow{{}, line.mid(levelStart, levelEnd - levelStart), line.mid(restStart), line, {}};
+            }
+        }
+    }
+    return LogRow{{}, QStringLiteral("INFO"), line, line, {}};
+}
+
+LogRow clientRow(const LogEntry &entry)
+{
+    return LogRow{entry.ts.mid(11), entry.level, entry.msg, entry.msg, entry.level};
+}
+
+bool matches(const LogRow &row, const QString &filter)
+{
+    return filter.isEmpty() || row.matchA.contains(filter, Qt::CaseInsensitive)
+           || row.matchB.contains(filter, Qt::CaseInsensitive);
+}
+
+QString displayText(const LogRow &row)
+{
+    const QString tagged = u'[' + row.level + u"] " + row.text;
+    return row.time.isEmpty() ? tagged : row.time + u' ' + tagged;
+}
+
+QColor levelColour(const QString &level)
+{
+    // Looked up for every painted row: the table is built once.
+    static const QHash<QString, QColor> colours{
+        {QStringLiteral("ERROR"), dark().shade(QStringLiteral("red"))},
+        {QStringLiteral("WARN"), dark().shade(QStringLiteral("amber"))},
+        {QStringLiteral("INFO"), dark().shade(QStringLiteral("sky"))},
+        {QStringLiteral("SEND"), dark().shade(QStringLiteral("green"))},
+        {QStringLiteral("RECV"), dark().shade(QStringLiteral("purple"))},
+        {QStringLiteral("DEBUG"), dark().base(QStringLiteral("gray"))},
+    };
+    static const QColor other = dark().shade(QStringLiteral("zinc"));
+    return colours.value(level, other);
+}
+
+QColor timeColour()
+{
+    return dark().color(theme::Token::TextMuted);
+}
+
+QColor textColour()
+{
+    return dark().color(theme::Token::TextPrimary);
+}
+
+QColor backgroundColour()
+{
+    return dark().color(theme::Token::BgBase);
+}
+
+QString nativeDownloadText(const QStringList &lines)
+{
+    return lines.join(u'\n');
+}
+
+QString clientDownloadText(const QList<LogEntry> &entries)
+{
+    QStringList lines;
+    lines.reserve(entries.size());
+    for (const LogEntry &e : entries)
+        lines.append(u'[' + e.ts + u"] [" + e.level + u"] " + e.msg);
+    return lines.join(u'\n');
+}
+
+QString downloadFileName(const QDateTime &utc)
+{
+    return u"orvala-erp-log-" + utc.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + u".txt";
+}
+
+} // namespace orvala::logview
