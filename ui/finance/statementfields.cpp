@@ -1,0 +1,191 @@
+#include "statementfields.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace orvala::finance {
+
+QString normaliseOfxDate(QStringView value)
+{
+    char16_t digits[8];
+    int count = 0;
+    for (const QChar c : value) {
+        if (isAsciiDigit(c.unicode())) {
+            digits[count++] = c.unicode();
+            if (count == 8)
+                break;
+        }
+    }
+    if (count < 8)
+        return {};
+    QString out(10, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    d[0] = digits[0]; d[1] = digits[1]; d[2] = digits[2]; d[3] = digits[3];
+    d[4] = u'-';
+    d[5] = digits[4]; d[6] = digits[5];
+    d[7] = u'-';
+    d[8] = digits[6]; d[9] = digits[7];
+    return out;
+}
+
+QString cleanMemo(QStringView value)
+{
+    QString out;
+    out.reserve(std::min(value.size(), kMemoMaxLength));
+    bool pendingSpace = false;
+    for (const QChar c : value) {
+        if (c.isSpace()) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            if (out.size() >= kMemoMaxLength)
+                break;
+            out.append(u' ');
+            pendingSpace = false;
+        }
+        if (out.size() >= kMemoMaxLength)
+            break;
+        out.append(c);
+    }
+    // A cut right after the first half of a surrogate pair would leave
+    // broken text behind; drop that half.
+    if (out.size() == kMemoMaxLength && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
+std::optional<double> leadingDecimal(const char *begin, const char *end)
+{
+    const char *p = begin;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char *numberStart = p;
+    const char *q = p;
+    while (q != end && *q >= '0' && *q <= '9')
+        ++q;
+    const bool intDigits = q != p;
+    if (q != end && *q == '.') {
+        const char *f = q + 1;
+        while (f != end && *f >= '0' && *f <= '9')
+            ++f;
+        if (f != q + 1)
+            q = f; // point with digits after it
+        else if (!intDigits)
+            return std::nullopt;
+    } else if (!intDigits) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(numberStart, q, value, std::chars_format::fixed);
+    if (ec != std::errc() || ptr == numberStart || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+namespace {
+
+// Which separator is the decimal one when a value holds both.
+enum class Decimal { Comma, Point };
+
+Decimal decimalSeparator(QStringView value, Decimal whenAlone)
+{
+    const qsizetype lastComma = value.lastIndexOf(u',');
+    const qsizetype lastPoint = value.lastIndexOf(u'.');
+    if (lastComma >= 0 && lastPoint >= 0)
+        return lastPoint > lastComma ? Decimal::Point : Decimal::Comma;
+    return whenAlone;
+}
+
+} // namespace
+
+std::optional<double> readOfxAmount(QStringView value)
+{
+    // Only the separators of the leading number count ("12,50 ref. 3" is 12.5).
+    qsizetype numberEnd = 0;
+    if (numberEnd < value.size() && (value[0] == u'+' || value[0] == u'-'))
+        ++numberEnd;
+    while (numberEnd < value.size()
+           && (isAsciiDigit(value[numberEnd].unicode()) || value[numberEnd] == u',' || value[numberEnd] == u'.'))
+        ++numberEnd;
+    const QStringView number = value.first(numberEnd);
+    const bool both = number.contains(u',') && number.contains(u'.');
+    const Decimal decimal = decimalSeparator(number, Decimal::Comma);
+    QVarLengthArray<char, 64> buf;
+    bool commaSeen = false;
+    for (const QChar qc : number) {
+        const char16_t c = qc.unicode();
+        if (both && decimal == Decimal::Comma && c == u'.')
+            continue; // thousands point
+        if (both && decimal == Decimal::Point && c == u',')
+            continue; // thousands comma
+        if (c == u',' && !commaSeen) {
+            commaSeen = true;
+            buf.append('.');
+        } else {
+            buf.append(char(c));
+        }
+    }
+    return leadingDecimal(buf.constData(), buf.constData() + buf.size());
+}
+
+double readCsvMoney(QStringView field)
+{
+    if (field.isEmpty())
+        return 0;
+    const Decimal decimal = decimalSeparator(field, Decimal::Comma);
+    QVarLengthArray<char, 64> buf;
+    bool commaSeen = false;
+    for (const QChar qc : field) {
+        const char16_t c = qc.unicode();
+        if (isAsciiDigit(c) || c == u'-') {
+            buf.append(char(c));
+        } else if (c == u'.') {
+            if (decimal == Decimal::Point)
+                buf.append('.');
+        } else if (c == u',' && decimal == Decimal::Comma && !commaSeen) {
+            commaSeen = true;
+            buf.append('.');
+        }
+    }
+    return leadingDecimal(buf.constData(), buf.constData() + buf.size()).value_or(0);
+}
+
+bool matchesNoCaseAt(QStringView text, qsizetype pos, QStringView upperName)
+{
+    if (pos < 0 || text.size() - pos < upperName.size())
+        return false;
+    const char16_t *t = text.utf16() + pos;
+    const char16_t *n = upperName.utf16();
+    for (qsizetype i = 0; i < upperName.size(); ++i) {
+        if (asciiUpper(t[i]) != n[i])
+            return false;
+    }
+    return true;
+}
+
+qsizetype indexOfTagNoCase(QStringView text, QStringView upperNeedle, qsizetype from)
+{
+    const QChar first = upperNeedle.front();
+    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (matchesNoCaseAt(text, at, upperNeedle))
+            return at;
+    }
+    return -1;
+}
+
+void sortByPostingDate(QList<StatementTransaction> &transactions)
+{
+    std::stable_sort(transactions.begin(), transactions.end(),
+                     [](const StatementTransaction &a, const StatementTransaction &b) {
+                         return a.dtposted < b.dtposted;
+                     });
+}
+
+} // namespace orvala::finance

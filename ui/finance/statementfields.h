@@ -1,0 +1,54 @@
+#pragma once
+
+// Rules shared by the statement readers: dates, memos, amounts, and the
+// ASCII-only letter-case comparisons used for tag names.
+
+#include "statementresult.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace orvala::finance {
+
+inline constexpr qsizetype kMemoMaxLength = 200;
+
+// OFX dates: the first eight digits as yyyy-mm-dd; empty with fewer than eight.
+QString normaliseOfxDate(QStringView value);
+
+// Runs of whitespace become one space, the ends are trimmed, and the result is
+// cut to 200 UTF-16 units (never between the two halves of a surrogate pair).
+QString cleanMemo(QStringView value);
+
+// OFX amounts: a comma is the decimal separator; when both a point and a
+// comma occur, the last of them is the decimal separator and the other one
+// groups thousands. Empty when the value does not start with a number.
+std::optional<double> readOfxAmount(QStringView value);
+
+// CSV money: points group thousands and the first comma is the decimal
+// separator ("R$ 1.234,56" is 1234.56), unless a point comes after the last
+// comma ("1,234.56"). Anything that is not a number reads as 0.
+double readCsvMoney(QStringView field);
+
+// The longest leading decimal number of an ASCII buffer: optional sign,
+// digits, optional point and digits (at least one digit in all).
+std::optional<double> leadingDecimal(const char *begin, const char *end);
+
+// ASCII letter case only: tag names and keywords are plain ASCII.
+inline char16_t asciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+inline bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+// Does `text` hold `upperName` (upper-case ASCII) at `pos`, in any letter case?
+bool matchesNoCaseAt(QStringView text, qsizetype pos, QStringView upperName);
+// First position of `upperNeedle` (starting with '<') in any letter case, or -1.
+qsizetype indexOfTagNoCase(QStringView text, QStringView upperNeedle, qsizetype from = 0);
+
+// Sorts by posting date; equal dates keep their order.
+void sortByPostingDate(QList<StatementTransaction> &transactions);
+
+} // namespace orvala::finance
