@@ -46,6 +46,8 @@ TEST_P(StatementTextCase, ReadsAsExpected)
     const Case &c = GetParam();
     const StatementResult r = parseStatementText(QString::fromUtf8(c.text));
     EXPECT_EQ(resultJson(r).toStdString(), std::string(c.json)) << c.name;
+    // The same read on the file's bytes, in place.
+    EXPECT_EQ(resultJson(readStatementFile(QByteArray(c.text))).toStdString(), std::string(c.json)) << c.name;
 }
 
 #define TX(fitid, date, amount, memo, type)                                                             \

@@ -1,127 +1,30 @@
 #include "csvstatementreader.h"
 
 #include "statementfields.h"
+#include "statementsource.h"
 
 #include <QVarLengthArray>
 
 #include <cmath>
 #include <initializer_list>
-#include <vector>
 
 namespace orvala::finance {
 
 namespace {
 
-// The fields of a line: views into the line, or into `storage` when doubled
-// quotes had to be undone (moving a QString keeps its characters in place, so
-// the views stay valid while `storage` grows).
-struct CsvLine
+// One field of a line, as positions in the source. A quoted field is the text
+// between its quotes (with "" standing for one quote) followed by whatever
+// stands between the closing quote and the separator.
+struct CsvField
 {
-    QVarLengthArray<QStringView, 16> fields;
-    std::vector<QString> storage;
-
-    QStringView field(int index) const
-    {
-        return (index >= 0 && index < fields.size()) ? fields[index] : QStringView();
-    }
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype trailingBegin = 0;
+    qsizetype trailingEnd = 0;
+    bool doubledQuotes = false;
 };
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-void splitLine(QStringView line, QChar separator, CsvLine &out)
-{
-    out.fields.clear();
-    out.storage.clear();
-    qsizetype pos = 0;
-    const qsizetype n = line.size();
-    while (true) {
-        qsizetype q = pos;
-        while (q < n && isBlank(line[q]))
-            ++q;
-        if (q < n && line[q] == u'"') {
-            // Quoted: up to the closing quote; "" stands for one quote; text
-            // between the closing quote and the separator is kept as it is.
-            qsizetype i = q + 1;
-            qsizetype close = -1;
-            bool doubled = false;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        doubled = true;
-                        i += 2;
-                        continue;
-                    }
-                    close = i;
-                    break;
-                }
-                ++i;
-            }
-            const qsizetype innerEnd = close < 0 ? n : close;
-            qsizetype sep = close < 0 ? n : line.indexOf(separator, close + 1);
-            if (sep < 0)
-                sep = n;
-            const QStringView inner = line.sliced(q + 1, innerEnd - q - 1);
-            const QStringView trailing = close < 0 ? QStringView() : line.sliced(close + 1, sep - close - 1);
-            if (!doubled && trailing.isEmpty()) {
-                out.fields.append(inner);
-            } else {
-                QString value = inner.toString();
-                if (doubled)
-                    value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-                value += trailing;
-                out.storage.push_back(std::move(value));
-                out.fields.append(QStringView(out.storage.back()));
-            }
-            if (sep >= n)
-                return;
-            pos = sep + 1;
-        } else {
-            const qsizetype sep = line.indexOf(separator, pos);
-            if (sep < 0) {
-                out.fields.append(line.sliced(pos));
-                return;
-            }
-            out.fields.append(line.sliced(pos, sep - pos));
-            pos = sep + 1;
-        }
-    }
-}
-
-// Lines at line feeds, without a carriage return before the feed, skipping
-// empty and blank ones.
-class LineCursor
-{
-public:
-    explicit LineCursor(QStringView text) : m_text(text) {}
-
-    bool next(QStringView &line)
-    {
-        while (m_pos <= m_text.size() && !m_done) {
-            qsizetype lf = m_text.indexOf(u'\n', m_pos);
-            if (lf < 0) {
-                lf = m_text.size();
-                m_done = true;
-            }
-            QStringView candidate = m_text.sliced(m_pos, lf - m_pos);
-            m_pos = lf + 1;
-            if (candidate.endsWith(u'\r'))
-                candidate.chop(1);
-            if (!candidate.trimmed().isEmpty()) {
-                line = candidate;
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    bool m_done = false;
-};
+using CsvFields = QVarLengthArray<CsvField, 16>;
 
 int findColumn(const QStringList &titles, std::initializer_list<QStringView> keywords)
 {
@@ -140,8 +43,8 @@ bool isQuote(QChar c)
 }
 
 // dd/mm/yyyy or yyyy-mm-dd ("/" and "-" both allowed) at the start of the
-// field, quotes removed and leading whitespace skipped; empty otherwise.
-QString readCsvDate(QStringView field)
+// field, quotes removed and leading whitespace skipped.
+bool readCsvDate(QStringView field, char16_t (&out)[10])
 {
     char16_t c[10];
     int count = 0;
@@ -163,97 +66,211 @@ QString readCsvDate(QStringView field)
     };
     auto dash = [&](int at) { return at < count && (c[at] == u'/' || c[at] == u'-'); };
 
-    char16_t ymd[8];
     if (digits(0, 2) && dash(2) && digits(3, 2) && dash(5) && digits(6, 4)) {
-        const char16_t order[8] = {c[6], c[7], c[8], c[9], c[3], c[4], c[0], c[1]};
-        std::copy(order, order + 8, ymd);
-    } else if (digits(0, 4) && dash(4) && digits(5, 2) && dash(7) && digits(8, 2)) {
-        const char16_t order[8] = {c[0], c[1], c[2], c[3], c[5], c[6], c[8], c[9]};
-        std::copy(order, order + 8, ymd);
-    } else {
-        return {};
+        const char16_t date[10] = {c[6], c[7], c[8], c[9], u'-', c[3], c[4], u'-', c[0], c[1]};
+        std::copy(date, date + 10, out);
+        return true;
     }
-    QString out(10, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    d[0] = ymd[0]; d[1] = ymd[1]; d[2] = ymd[2]; d[3] = ymd[3];
-    d[4] = u'-';
-    d[5] = ymd[4]; d[6] = ymd[5];
-    d[7] = u'-';
-    d[8] = ymd[6]; d[9] = ymd[7];
-    return out;
+    if (digits(0, 4) && dash(4) && digits(5, 2) && dash(7) && digits(8, 2)) {
+        const char16_t date[10] = {c[0], c[1], c[2], c[3], u'-', c[5], c[6], u'-', c[8], c[9]};
+        std::copy(date, date + 10, out);
+        return true;
+    }
+    return false;
 }
+
+template <typename Unit>
+class CsvReader
+{
+public:
+    explicit CsvReader(const StatementSource<Unit> &src) : m_src(src) {}
+
+    StatementResult read()
+    {
+        StatementResult result;
+        result.format = QStringLiteral("csv");
+
+        qsizetype titleBegin = 0, titleEnd = 0, lineBegin = 0, lineEnd = 0;
+        if (!nextLine(titleBegin, titleEnd) || !nextLine(lineBegin, lineEnd)) {
+            result.errors.append(QStringLiteral("CSV vazio ou sem linhas de dados"));
+            return result;
+        }
+
+        m_separator = m_src.indexOf(';', titleBegin, titleEnd) >= 0 ? Unit(';') : Unit(',');
+        CsvFields fields;
+        split(titleBegin, titleEnd, fields);
+        QStringList titles;
+        titles.reserve(fields.size());
+        for (const CsvField &field : fields) {
+            QString title = text(field).toString();
+            title.remove(u'"');
+            title.remove(u'\'');
+            titles.append(title.toLower().trimmed());
+        }
+
+        const int dateColumn = findColumn(titles, {u"data", u"date", u"dt"});
+        const int memoColumn = findColumn(titles, {u"descri", u"hist", u"memo", u"lancamento", u"lançamento"});
+        const int valueColumn = findColumn(titles, {u"valor", u"value", u"amount", u"vlr"});
+        const int debitColumn = findColumn(titles, {u"debito", u"débito", u"saida", u"saída"});
+        const int creditColumn = findColumn(titles, {u"credito", u"crédito", u"entrada"});
+        if (dateColumn < 0) {
+            result.errors.append(QStringLiteral("Coluna de data não encontrada. Colunas: ") + titles.join(u", "));
+            return result;
+        }
+
+        int kept = 0;
+        do {
+            split(lineBegin, lineEnd, fields);
+            if (fields.size() < 2)
+                continue;
+            char16_t date[10];
+            if (!readCsvDate(text(fields, dateColumn), date))
+                continue;
+            double amount = 0;
+            if (valueColumn >= 0) {
+                amount = readCsvMoney(text(fields, valueColumn));
+            } else if (debitColumn >= 0 || creditColumn >= 0) {
+                const double debit = readCsvMoney(text(fields, debitColumn));
+                const double credit = readCsvMoney(text(fields, creditColumn));
+                amount = credit > 0 ? credit : -std::abs(debit);
+            }
+            if (amount == 0)
+                continue;
+            StatementTransaction t;
+            t.dtposted = sharedDate(m_lastDate, date);
+            t.trnamt = amount;
+            if (memoColumn >= 0)
+                t.memo = cleanMemo(text(fields, memoColumn));
+            t.trntype = amount > 0 ? m_credit : m_debit;
+            t.fitid = QStringLiteral("csv-") + t.dtposted + u'-' + QString::number(++kept);
+            result.transactions.append(std::move(t));
+        } while (nextLine(lineBegin, lineEnd));
+
+        sortByPostingDate(result.transactions);
+        if (!result.transactions.isEmpty()) {
+            result.dtstart = result.transactions.constFirst().dtposted;
+            result.dtend = result.transactions.constLast().dtposted;
+        }
+        return result;
+    }
+
+private:
+    // The next line that is not empty or blank, without the carriage return
+    // before its line feed.
+    bool nextLine(qsizetype &begin, qsizetype &end)
+    {
+        while (m_pos <= m_src.size()) {
+            qsizetype lf = m_src.indexOf('\n', m_pos);
+            if (lf < 0)
+                lf = m_src.size();
+            begin = m_pos;
+            end = lf;
+            m_pos = lf + 1;
+            if (end > begin && m_src.at(end - 1) == '\r')
+                --end;
+            if (!isBlank(m_src, begin, end))
+                return true;
+        }
+        return false;
+    }
+
+    bool isFieldBlank(qsizetype i) const { return m_src.at(i) == ' ' || m_src.at(i) == '\t'; }
+
+    // Unquoted fields split at every separator; a field that starts (after
+    // blanks) with a double quote runs to its closing quote.
+    void split(qsizetype begin, qsizetype end, CsvFields &out) const
+    {
+        out.clear();
+        qsizetype pos = begin;
+        while (true) {
+            qsizetype q = pos;
+            while (q < end && isFieldBlank(q))
+                ++q;
+            CsvField field;
+            if (q < end && m_src.at(q) == '"') {
+                qsizetype i = q + 1;
+                qsizetype close = end;
+                while (i < end) {
+                    if (m_src.at(i) == '"') {
+                        if (i + 1 < end && m_src.at(i + 1) == '"') {
+                            field.doubledQuotes = true;
+                            i += 2;
+                            continue;
+                        }
+                        close = i;
+                        break;
+                    }
+                    ++i;
+                }
+                field.begin = q + 1;
+                field.end = close;
+                qsizetype sep = end;
+                if (close < end) {
+                    sep = m_src.indexOf(m_separator, close + 1, end);
+                    if (sep < 0)
+                        sep = end;
+                    field.trailingBegin = close + 1;
+                    field.trailingEnd = sep;
+                }
+                out.append(field);
+                if (sep >= end)
+                    return;
+                pos = sep + 1;
+            } else {
+                qsizetype sep = m_src.indexOf(m_separator, pos, end);
+                if (sep < 0)
+                    sep = end;
+                field.begin = pos;
+                field.end = sep;
+                out.append(field);
+                if (sep >= end)
+                    return;
+                pos = sep + 1;
+            }
+        }
+    }
+
+    // The text of a field (empty when the line does not have it); valid
+    // until the next call.
+    QStringView text(const CsvFields &fields, int index)
+    {
+        return (index >= 0 && index < fields.size()) ? text(fields[index]) : QStringView();
+    }
+
+    QStringView text(const CsvField &field)
+    {
+        const QStringView inner = m_src.text(field.begin, field.end, m_scratch);
+        if (!field.doubledQuotes && field.trailingBegin == field.trailingEnd)
+            return inner;
+        QString value = inner.toString();
+        if (field.doubledQuotes)
+            value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        value += m_src.text(field.trailingBegin, field.trailingEnd, m_scratch);
+        m_scratch = std::move(value);
+        return m_scratch;
+    }
+
+    const StatementSource<Unit> &m_src;
+    Unit m_separator = ',';
+    qsizetype m_pos = 0;
+    QString m_scratch;
+    QString m_lastDate;
+    const QString m_credit = QStringLiteral("CREDIT");
+    const QString m_debit = QStringLiteral("DEBIT");
+};
 
 } // namespace
 
 StatementResult readCsvStatement(QStringView text)
 {
-    StatementResult result;
-    result.format = QStringLiteral("csv");
+    const StatementSource<char16_t> src(text);
+    return CsvReader<char16_t>(src).read();
+}
 
-    LineCursor lines(text);
-    QStringView titleLine;
-    QStringView dataLine;
-    if (!lines.next(titleLine) || !lines.next(dataLine)) {
-        result.errors.append(QStringLiteral("CSV vazio ou sem linhas de dados"));
-        return result;
-    }
-
-    const QChar separator = titleLine.contains(u';') ? QChar(u';') : QChar(u',');
-    CsvLine line;
-    splitLine(titleLine, separator, line);
-    QStringList titles;
-    titles.reserve(line.fields.size());
-    for (QStringView field : line.fields) {
-        QString title = field.toString();
-        title.remove(u'"');
-        title.remove(u'\'');
-        titles.append(title.toLower().trimmed());
-    }
-
-    const int dateColumn = findColumn(titles, {u"data", u"date", u"dt"});
-    const int memoColumn = findColumn(titles, {u"descri", u"hist", u"memo", u"lancamento", u"lançamento"});
-    const int valueColumn = findColumn(titles, {u"valor", u"value", u"amount", u"vlr"});
-    const int debitColumn = findColumn(titles, {u"debito", u"débito", u"saida", u"saída"});
-    const int creditColumn = findColumn(titles, {u"credito", u"crédito", u"entrada"});
-    if (dateColumn < 0) {
-        result.errors.append(QStringLiteral("Coluna de data não encontrada. Colunas: ") + titles.join(u", "));
-        return result;
-    }
-
-    result.transactions.reserve(text.size() / 48);
-    int kept = 0;
-    do {
-        splitLine(dataLine, separator, line);
-        if (line.fields.size() < 2)
-            continue;
-        const QString date = readCsvDate(line.field(dateColumn));
-        if (date.isEmpty())
-            continue;
-        double amount = 0;
-        if (valueColumn >= 0) {
-            amount = readCsvMoney(line.field(valueColumn));
-        } else if (debitColumn >= 0 || creditColumn >= 0) {
-            const double debit = readCsvMoney(line.field(debitColumn));
-            const double credit = readCsvMoney(line.field(creditColumn));
-            amount = credit > 0 ? credit : -std::abs(debit);
-        }
-        if (amount == 0)
-            continue;
-        StatementTransaction t;
-        t.dtposted = date;
-        t.trnamt = amount;
-        t.memo = memoColumn >= 0 ? cleanMemo(line.field(memoColumn)) : QString();
-        t.trntype = amount > 0 ? QStringLiteral("CREDIT") : QStringLiteral("DEBIT");
-        t.fitid = QStringLiteral("csv-") + date + u'-' + QString::number(++kept);
-        result.transactions.append(std::move(t));
-    } while (lines.next(dataLine));
-
-    sortByPostingDate(result.transactions);
-    if (!result.transactions.isEmpty()) {
-        result.dtstart = result.transactions.constFirst().dtposted;
-        result.dtend = result.transactions.constLast().dtposted;
-    }
-    return result;
+StatementResult readCsvStatement(QByteArrayView bytes, ByteCharset charset)
+{
+    const StatementSource<char> src(bytes, charset);
+    return CsvReader<char>(src).read();
 }
 
 } // namespace orvala::finance

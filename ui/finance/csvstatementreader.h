@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statementdecoder.h"
 #include "statementresult.h"
 
 #include <QStringView>
@@ -11,5 +12,7 @@ namespace orvala::finance {
 // separators and doubled quotes; unquoted fields split at every separator.
 // Columns are found by Portuguese and English keywords in their titles.
 StatementResult readCsvStatement(QStringView text);
+// The same on the bytes of a file in UTF-8 or Windows-1252.
+StatementResult readCsvStatement(QByteArrayView bytes, ByteCharset charset);
 
 } // namespace orvala::finance

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statementdecoder.h"
 #include "statementresult.h"
 
 #include <QStringView>
@@ -10,5 +11,7 @@ namespace orvala::finance {
 // matched in any letter case; a transaction block runs from <STMTTRN> to the
 // next <STMTTRN>, </BANKTRANLIST>, </STMTTRNRS> or the end of the text.
 StatementResult readOfxSgml(QStringView text);
+// The same on the bytes of a file in UTF-8 or Windows-1252.
+StatementResult readOfxSgml(QByteArrayView bytes, ByteCharset charset);
 
 } // namespace orvala::finance

@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <optional>
 
 namespace orvala::finance {
@@ -109,28 +110,102 @@ std::optional<QString> decodeAs(const QByteArray &label, const QByteArray &bytes
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *d++ = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : char16_t(b);
-    }
+    QString out;
+    decodeInto(out, bytes, ByteCharset::Windows1252);
     return out;
 }
 
-QString decodeStatementBytes(const QByteArray &bytes)
+char16_t windows1252ToUnicode(unsigned char byte)
 {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom, QStringDecoder::Flag::Stateless);
-        return decoder(bytes);
-    }
+    return (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : char16_t(byte);
+}
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) {
-        if (text.startsWith(QChar::ByteOrderMark)) // a bare BOM, too short to be detected above
-            text.remove(0, 1);
-        return text;
+void decodeInto(QString &out, QByteArrayView bytes, ByteCharset charset)
+{
+    if (charset == ByteCharset::Windows1252) {
+        out.resize(bytes.size());
+        char16_t *d = reinterpret_cast<char16_t *>(out.data());
+        for (const char c : bytes) {
+            *d++ = windows1252ToUnicode(static_cast<unsigned char>(c));
+        }
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    out.resize(utf8.requiredSpace(bytes.size()));
+    const QChar *end = utf8.appendToBuffer(out.data(), bytes);
+    out.resize(end - out.constData());
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p != end) {
+        // ASCII runs, eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char min2 = 0x80, max2 = 0xBF; // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                min2 = 0xA0; // overlong
+            else if (b == 0xED)
+                max2 = 0x9F; // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                min2 = 0x90; // overlong
+            else if (b == 0xF4)
+                max2 = 0x8F; // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < min2 || p[1] > max2)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+StatementBytes prepareStatementBytes(const QByteArray &bytes)
+{
+    StatementBytes out;
+    out.bytes = bytes;
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        out.bytes = QByteArrayView(bytes).sliced(3);
+        if (isValidUtf8(out.bytes))
+            out.inPlace = ByteCharset::Utf8;
+        else
+            decodeInto(out.decoded, out.bytes, ByteCharset::Utf8);
+        return out;
+    }
+    if (const auto bom = QStringConverter::encodingForData(bytes)) { // UTF-16 and UTF-32
+        QStringDecoder decoder(*bom, QStringDecoder::Flag::Stateless);
+        out.decoded = decoder(bytes);
+        return out;
+    }
+    if (isValidUtf8(bytes)) {
+        out.inPlace = ByteCharset::Utf8;
+        return out;
     }
 
     const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), kHeaderScan));
@@ -140,14 +215,26 @@ QString decodeStatementBytes(const QByteArray &bytes)
         case Label::Ignore:
             continue;
         case Label::Windows1252:
-            return decodeWindows1252(bytes);
+            out.inPlace = ByteCharset::Windows1252;
+            return out;
         case Label::Other:
-            if (auto decoded = decodeAs(label, bytes))
-                return *decoded;
+            if (auto decoded = decodeAs(label, bytes)) {
+                out.decoded = std::move(*decoded);
+                return out;
+            }
             continue;
         }
     }
-    return decodeWindows1252(bytes);
+    out.inPlace = ByteCharset::Windows1252;
+    return out;
+}
+
+QString decodeStatementBytes(const QByteArray &bytes)
+{
+    StatementBytes prepared = prepareStatementBytes(bytes);
+    if (prepared.inPlace)
+        decodeInto(prepared.decoded, prepared.bytes, *prepared.inPlace);
+    return prepared.decoded;
 }
 
 } // namespace orvala::finance

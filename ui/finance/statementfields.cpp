@@ -8,7 +8,7 @@
 
 namespace orvala::finance {
 
-QString normaliseOfxDate(QStringView value)
+bool normaliseOfxDate(QStringView value, char16_t (&out)[10])
 {
     char16_t digits[8];
     int count = 0;
@@ -20,15 +20,25 @@ QString normaliseOfxDate(QStringView value)
         }
     }
     if (count < 8)
-        return {};
-    QString out(10, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    d[0] = digits[0]; d[1] = digits[1]; d[2] = digits[2]; d[3] = digits[3];
-    d[4] = u'-';
-    d[5] = digits[4]; d[6] = digits[5];
-    d[7] = u'-';
-    d[8] = digits[6]; d[9] = digits[7];
-    return out;
+        return false;
+    const char16_t date[10] = {digits[0], digits[1], digits[2], digits[3], u'-', digits[4],
+                               digits[5], u'-',      digits[6], digits[7]};
+    std::copy(date, date + 10, out);
+    return true;
+}
+
+QString normaliseOfxDate(QStringView value)
+{
+    char16_t date[10];
+    return normaliseOfxDate(value, date) ? QString(reinterpret_cast<const QChar *>(date), 10) : QString();
+}
+
+QString sharedDate(QString &last, const char16_t (&date)[10])
+{
+    const QStringView current(date, 10);
+    if (last != current)
+        last = current.toString();
+    return last;
 }
 
 QString cleanMemo(QStringView value)
@@ -155,29 +165,6 @@ double readCsvMoney(QStringView field)
         }
     }
     return leadingDecimal(buf.constData(), buf.constData() + buf.size()).value_or(0);
-}
-
-bool matchesNoCaseAt(QStringView text, qsizetype pos, QStringView upperName)
-{
-    if (pos < 0 || text.size() - pos < upperName.size())
-        return false;
-    const char16_t *t = text.utf16() + pos;
-    const char16_t *n = upperName.utf16();
-    for (qsizetype i = 0; i < upperName.size(); ++i) {
-        if (asciiUpper(t[i]) != n[i])
-            return false;
-    }
-    return true;
-}
-
-qsizetype indexOfTagNoCase(QStringView text, QStringView upperNeedle, qsizetype from)
-{
-    const QChar first = upperNeedle.front();
-    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
-        if (matchesNoCaseAt(text, at, upperNeedle))
-            return at;
-    }
-    return -1;
 }
 
 void sortByPostingDate(QList<StatementTransaction> &transactions)

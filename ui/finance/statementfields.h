@@ -15,6 +15,12 @@ inline constexpr qsizetype kMemoMaxLength = 200;
 
 // OFX dates: the first eight digits as yyyy-mm-dd; empty with fewer than eight.
 QString normaliseOfxDate(QStringView value);
+// The same into `out`; false with fewer than eight digits.
+bool normaliseOfxDate(QStringView value, char16_t (&out)[10]);
+
+// The text of `date`, sharing `last` when it is the same date (consecutive
+// transactions mostly share their date).
+QString sharedDate(QString &last, const char16_t (&date)[10]);
 
 // Runs of whitespace become one space, the ends are trimmed, and the result is
 // cut to 200 UTF-16 units (never between the two halves of a surrogate pair).
@@ -34,19 +40,10 @@ double readCsvMoney(QStringView field);
 // digits, optional point and digits (at least one digit in all).
 std::optional<double> leadingDecimal(const char *begin, const char *end);
 
-// ASCII letter case only: tag names and keywords are plain ASCII.
-inline char16_t asciiUpper(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
 inline bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
-// Does `text` hold `upperName` (upper-case ASCII) at `pos`, in any letter case?
-bool matchesNoCaseAt(QStringView text, qsizetype pos, QStringView upperName);
-// First position of `upperNeedle` (starting with '<') in any letter case, or -1.
-qsizetype indexOfTagNoCase(QStringView text, QStringView upperNeedle, qsizetype from = 0);
 
 // Sorts by posting date; equal dates keep their order.
 void sortByPostingDate(QList<StatementTransaction> &transactions);

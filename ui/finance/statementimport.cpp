@@ -5,6 +5,7 @@
 #include "ofxxmlreader.h"
 #include "statementdecoder.h"
 #include "statementfields.h"
+#include "statementsource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,26 +13,70 @@
 
 namespace orvala::finance {
 
-StatementResult parseStatementText(QStringView text)
-{
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.startsWith(u"<?xml") || matchesNoCaseAt(trimmed, 0, u"<OFX>"))
-        return readOfxXml(trimmed);
-    if (trimmed.startsWith(u"OFXHEADER") || indexOfTagNoCase(trimmed, u"<OFX>") >= 0
-        || indexOfTagNoCase(trimmed, u"<STMTTRN>") >= 0)
-        return readOfxSgml(trimmed);
-    if (trimmed.contains(u',') || trimmed.contains(u';'))
-        return readCsvStatement(trimmed);
+namespace {
 
+StatementResult unknownFormat()
+{
     StatementResult unknown;
     unknown.format = QStringLiteral("unknown");
     unknown.errors.append(QStringLiteral("Formato não reconhecido. Use OFX (preferido) ou CSV."));
     return unknown;
 }
 
+enum class Format { OfxXml, OfxSgml, Csv, Unknown };
+
+// The format of the text, from its start after leading whitespace.
+template <typename Unit>
+Format recognise(const StatementSource<Unit> &src)
+{
+    const qsizetype start = skipSpace(src, 0);
+    if (matchesAt(src, start, QLatin1StringView("<?xml")) || matchesNoCaseAt(src, start, QLatin1StringView("<OFX>")))
+        return Format::OfxXml;
+    if (matchesAt(src, start, QLatin1StringView("OFXHEADER")) || indexOfNoCase(src, QLatin1StringView("<OFX>")) >= 0
+        || indexOfNoCase(src, QLatin1StringView("<STMTTRN>")) >= 0)
+        return Format::OfxSgml;
+    if (src.indexOf(',', 0) >= 0 || src.indexOf(';', 0) >= 0)
+        return Format::Csv;
+    return Format::Unknown;
+}
+
+} // namespace
+
+// The SGML and CSV readers give the same result on the whole text and on the
+// text without its surrounding whitespace, so only the XML reader is handed
+// the trimmed text.
+StatementResult parseStatementText(QStringView text)
+{
+    switch (recognise(StatementSource<char16_t>(text))) {
+    case Format::OfxXml:
+        return readOfxXml(text.trimmed());
+    case Format::OfxSgml:
+        return readOfxSgml(text);
+    case Format::Csv:
+        return readCsvStatement(text);
+    case Format::Unknown:
+        break;
+    }
+    return unknownFormat();
+}
+
 StatementResult readStatementFile(const QByteArray &bytes)
 {
-    return parseStatementText(decodeStatementBytes(bytes));
+    StatementBytes prepared = prepareStatementBytes(bytes);
+    if (!prepared.inPlace)
+        return parseStatementText(prepared.decoded);
+    switch (recognise(StatementSource<char>(prepared.bytes, *prepared.inPlace))) {
+    case Format::OfxXml:
+        decodeInto(prepared.decoded, prepared.bytes, *prepared.inPlace);
+        return readOfxXml(QStringView(prepared.decoded).trimmed());
+    case Format::OfxSgml:
+        return readOfxSgml(prepared.bytes, *prepared.inPlace);
+    case Format::Csv:
+        return readCsvStatement(prepared.bytes, *prepared.inPlace);
+    case Format::Unknown:
+        break;
+    }
+    return unknownFormat();
 }
 
 StatementResult readStatementPath(const QString &path)

@@ -4,6 +4,7 @@
 // With FUZZ_WITH_PREFIXES the first byte picks the start of a file of one of
 // the formats, so that the readers' inner paths are reached sooner.
 
+#include "statementdecoder.h"
 #include "statementfields.h"
 #include "statementimport.h"
 
@@ -47,7 +48,10 @@ void checkResult(const StatementResult &r)
         check(!t.fitid.isEmpty());
         check(std::isfinite(t.trnamt));
         check(t.memo.size() <= kMemoMaxLength);
-        check(t.memo.isEmpty() || (!t.memo.front().isSpace() && !t.memo.back().isSpace()));
+        // Collapsed and trimmed before the cut, so only the 200th character may be a space.
+        check(t.memo.isEmpty() || !t.memo.front().isSpace());
+        check(t.memo.isEmpty() || !t.memo.back().isSpace() || t.memo.size() == kMemoMaxLength);
+        check(!t.memo.contains(QStringLiteral("  ")));
         check(t.memo.isEmpty() || !t.memo.back().isHighSurrogate());
         if (f == u"csv") {
             check(t.trnamt != 0);
@@ -60,7 +64,11 @@ void checkResult(const StatementResult &r)
     if (f == u"csv" || (f == u"ofx-sgml" && !r.transactions.isEmpty())) {
         check(r.transactions.isEmpty() == r.dtstart.isEmpty());
     }
-    check(!QJsonDocument(statementResultToJson(r)).toJson(QJsonDocument::Compact).isEmpty());
+}
+
+QByteArray json(const StatementResult &r)
+{
+    return QJsonDocument(statementResultToJson(r)).toJson(QJsonDocument::Compact);
 }
 
 #ifdef FUZZ_WITH_PREFIXES
@@ -90,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     --size;
 #endif
     bytes.append(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkResult(readStatementFile(bytes));
+    const StatementResult inPlace = readStatementFile(bytes);
+    checkResult(inPlace);
+    // Reading on the bytes must give what reading the decoded text gives.
+    const StatementResult decoded = parseStatementText(decodeStatementBytes(bytes));
+    if (json(inPlace) != json(decoded))
+        std::abort();
     return 0;
 }
