@@ -4,7 +4,7 @@
 // built with libofx, also its time on 1,000 and 10,000 transactions of the
 // same shape, and ours on the same files, in the same run.
 //
-// Run the release build: build/release/bench/bench_statement [transactions]
+// Run the release build: build/release/bench/bench_statement [transactions] [--sem-libofx]
 
 #include "statementimport.h"
 
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,16 +29,23 @@ using namespace orvala::finance;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: the machine that runs this is usually shared, and
+// wall time would mostly measure the neighbours.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
-// Best of `repeats` runs, in seconds.
+// Best of `repeats` runs, in seconds of CPU time.
 double bestSeconds(int repeats, const std::function<void()> &work)
 {
     double best = 1e100;
     for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }
@@ -123,15 +130,30 @@ qsizetype countStmtTrn(const QByteArray &bytes)
     return count;
 }
 
-void reportFormat(const char *label, const QByteArray &bytes, int repeats)
+// For a CSV sheet, the closer floor: one pass that only counts line feeds.
+qsizetype countLines(const QByteArray &bytes)
 {
-    qsizetype transactions = 0;
-    QString format;
-    const double ours = bestSeconds(repeats, [&] {
-        const StatementResult r = readStatementFile(bytes);
-        transactions = r.transactions.size();
-        format = r.format;
-    });
+    qsizetype count = 0;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (const void *hit = std::memchr(p, '\n', std::size_t(end - p))) {
+        ++count;
+        p = static_cast<const char *>(hit) + 1;
+    }
+    return count;
+}
+
+void reportFormat(const char *label, const QByteArray &bytes, int repeats, bool lines)
+{
+    // Reading only: each run's result is freed before the next run starts.
+    double ours = 1e100;
+    StatementResult r;
+    for (int i = 0; i < repeats; ++i) {
+        r = StatementResult();
+        ours = std::min(ours, bestSeconds(1, [&] { r = readStatementFile(bytes); }));
+    }
+    const qsizetype transactions = r.transactions.size();
+    const QString format = r.format;
     qsizetype marks = 0;
     const double floor = bestSeconds(repeats, [&] { marks = countStmtTrn(bytes); });
     const double mb = double(bytes.size()) / 1e6;
@@ -142,6 +164,13 @@ void reportFormat(const char *label, const QByteArray &bytes, int repeats)
     std::printf("         varredura:    %8.2f ms  %8.1f MB/s  (%lld <STMTTRN>)\n", floor * 1e3, mb / floor,
                 static_cast<long long>(marks));
     std::printf("         leitura / varredura: %.1fx\n", ours / floor);
+    if (lines) {
+        qsizetype feeds = 0;
+        const double lineFloor = bestSeconds(repeats, [&] { feeds = countLines(bytes); });
+        std::printf("         varredura de linhas: %6.2f ms  %8.1f MB/s  (%lld quebras de linha)\n", lineFloor * 1e3,
+                    mb / lineFloor, static_cast<long long>(feeds));
+        std::printf("         leitura / varredura de linhas: %.1fx\n", ours / lineFloor);
+    }
 }
 
 #ifdef ORVALA_BENCH_LIBOFX
@@ -186,11 +215,13 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const QByteArray ofx = makeOfxSgml(count);
     const QByteArray csv = makeCsv(count);
-    std::printf("Importação de extratos, melhor de 5 execuções, %d transações por arquivo\n", count);
-    reportFormat("OFX SGML", ofx, 5);
-    reportFormat("CSV", csv, 5);
+    std::printf("Importação de extratos, melhor de 5 execuções (tempo de CPU), %d transações por arquivo\n", count);
+    reportFormat("OFX SGML", ofx, 5, false);
+    reportFormat("CSV", csv, 5, true);
 #ifdef ORVALA_BENCH_LIBOFX
-    std::printf("\nReferência: libofx no mesmo formato (arquivos em disco, melhor de 3)\n");
+    if (argc > 2 && std::strcmp(argv[2], "--sem-libofx") == 0)
+        return 0;
+    std::printf("\nReferência: libofx no mesmo formato (arquivos em disco, melhor de 3, tempo de CPU)\n");
     for (int n : {1000, 10000})
         reportLibofx(n);
 #else

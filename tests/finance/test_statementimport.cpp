@@ -203,6 +203,12 @@ TEST(StatementImport, MemoIsCollapsedAndCutAt200WithoutSplittingASurrogatePair)
     ASSERT_EQ(r.transactions.size(), 2);
     EXPECT_EQ(r.transactions[0].memo, QString(199, u'a'));
     EXPECT_EQ(r.transactions[1].memo, u"x y");
+
+    // Collapsed and trimmed first, then cut: the 200th character may be the space.
+    const StatementResult cut = parseStatementText(u"Data;Descrição;Valor\n01/01/2024;" + QString(199, u'b')
+                                                   + u"  \t c;1\n");
+    ASSERT_EQ(cut.transactions.size(), 1);
+    EXPECT_EQ(cut.transactions[0].memo, QString(199, u'b') + u' ');
 }
 
 TEST(StatementImport, SortKeepsFileOrderOnEqualDatesOverManyTransactions)

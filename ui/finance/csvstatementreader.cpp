@@ -118,6 +118,8 @@ public:
             return result;
         }
 
+        // Room for one transaction per 40 bytes: pages never touched cost nothing.
+        result.transactions.reserve(m_src.size() / 40 + 1);
         int kept = 0;
         do {
             split(lineBegin, lineEnd, fields);

@@ -30,6 +30,8 @@ public:
     {
         StatementResult result;
         result.format = QStringLiteral("ofx-sgml");
+        // Room for one transaction per 100 bytes: pages never touched cost nothing.
+        result.transactions.reserve(m_src.size() / 100 + 1);
 
         qsizetype dtStart = -1;
         qsizetype dtEnd = -1;

@@ -130,6 +130,17 @@ void decodeInto(QString &out, QByteArrayView bytes, ByteCharset charset)
         }
         return;
     }
+    // Most values are plain ASCII: widen them directly.
+    qsizetype ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == bytes.size()) {
+        out.resize(bytes.size());
+        char16_t *d = reinterpret_cast<char16_t *>(out.data());
+        for (const char c : bytes)
+            *d++ = char16_t(c);
+        return;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     out.resize(utf8.requiredSpace(bytes.size()));
     const QChar *end = utf8.appendToBuffer(out.data(), bytes);

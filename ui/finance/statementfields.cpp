@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace orvala::finance {
 
@@ -43,28 +44,31 @@ QString sharedDate(QString &last, const char16_t (&date)[10])
 
 QString cleanMemo(QStringView value)
 {
-    QString out;
-    out.reserve(std::min(value.size(), kMemoMaxLength));
+    QString out(std::min(value.size(), kMemoMaxLength), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *d = begin;
+    char16_t *const end = begin + out.size();
     bool pendingSpace = false;
     for (const QChar c : value) {
         if (c.isSpace()) {
-            pendingSpace = !out.isEmpty();
+            pendingSpace = d != begin;
             continue;
         }
         if (pendingSpace) {
-            if (out.size() >= kMemoMaxLength)
+            if (d == end)
                 break;
-            out.append(u' ');
+            *d++ = u' ';
             pendingSpace = false;
         }
-        if (out.size() >= kMemoMaxLength)
+        if (d == end)
             break;
-        out.append(c);
+        *d++ = c.unicode();
     }
     // A cut right after the first half of a surrogate pair would leave
     // broken text behind; drop that half.
-    if (out.size() == kMemoMaxLength && out.back().isHighSurrogate())
-        out.chop(1);
+    if (d - begin == kMemoMaxLength && QChar::isHighSurrogate(d[-1]))
+        --d;
+    out.truncate(d - begin);
     return out;
 }
 
@@ -169,10 +173,31 @@ double readCsvMoney(QStringView field)
 
 void sortByPostingDate(QList<StatementTransaction> &transactions)
 {
-    std::stable_sort(transactions.begin(), transactions.end(),
-                     [](const StatementTransaction &a, const StatementTransaction &b) {
-                         return a.dtposted < b.dtposted;
-                     });
+    // Every posting date is yyyy-mm-dd in ASCII digits, so the number
+    // yyyymmdd orders them as their text does; with the position as the
+    // second key, a plain sort keeps file order on equal dates.
+    const qsizetype n = transactions.size();
+    std::vector<quint64> keys;
+    keys.reserve(std::size_t(n));
+    bool sorted = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString &d = transactions.at(i).dtposted;
+        quint32 date = 0;
+        for (const QChar c : d) {
+            if (isAsciiDigit(c.unicode()))
+                date = date * 10 + (c.unicode() - u'0');
+        }
+        keys.push_back((quint64(date) << 32) | quint64(i));
+        sorted = sorted && (i == 0 || keys[std::size_t(i - 1)] < keys[std::size_t(i)]);
+    }
+    if (sorted)
+        return;
+    std::sort(keys.begin(), keys.end());
+    QList<StatementTransaction> ordered;
+    ordered.reserve(n);
+    for (const quint64 key : keys)
+        ordered.append(std::move(transactions[qsizetype(key & 0xFFFFFFFFu)]));
+    transactions = std::move(ordered);
 }
 
 } // namespace orvala::finance
