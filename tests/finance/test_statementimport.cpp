@@ -205,8 +205,8 @@ TEST(StatementImport, MemoIsCollapsedAndCutAt200WithoutSplittingASurrogatePair)
     EXPECT_EQ(r.transactions[1].memo, u"x y");
 
     // Collapsed and trimmed first, then cut: the 200th character may be the space.
-    const StatementResult cut = parseStatementText(u"Data;Descrição;Valor\n01/01/2024;" + QString(199, u'b')
-                                                   + u"  \t c;1\n");
+    const StatementResult cut = parseStatementText(
+        QString(u"Data;Descrição;Valor\n01/01/2024;" + QString(199, u'b') + u"  \t c;1\n"));
     ASSERT_EQ(cut.transactions.size(), 1);
     EXPECT_EQ(cut.transactions[0].memo, QString(199, u'b') + u' ');
 }
