@@ -141,6 +141,7 @@ const Case kCsvCases[] = {
      "Data;Valor\n01/03/2024;1,234.56\n01/03/2024;-1.234,5\n", nullptr},
     {"separator is the semicolon when the title line has one",
      "data,x;valor\n01/03/2024,y;5\n", nullptr},
+    {"leading whitespace before a quoted title", "\u00a0\"Data; dia\";Valor\n01/03/2024;7\n", nullptr},
     {"csv with only its title line", "Data;Valor\n\n", nullptr},
     {"no date column", "Lançamento;Valor\nPIX;1,00\n", nullptr},
     {"plain text", "apenas texto sem separador", nullptr},
@@ -168,6 +169,7 @@ const std::string kCsvExpected[] = {
              TX("csv-2024-03-01-1", "2024-03-01", "1234.56", "", "CREDIT") ","
              TX("csv-2024-03-01-2", "2024-03-01", "-1234.5", "", "DEBIT")),
     expected("2024-03-01", "2024-03-01", "csv", "", TX("csv-2024-03-01-1", "2024-03-01", "5", "", "CREDIT")),
+    expected("2024-03-01", "2024-03-01", "csv", "", TX("csv-2024-03-01-1", "2024-03-01", "7", "", "CREDIT")),
     expected("", "", "csv", "\"CSV vazio ou sem linhas de dados\"", ""),
     expected("", "", "csv", "\"Coluna de data não encontrada. Colunas: lançamento, valor\"", ""),
     kUnknown,

@@ -83,7 +83,9 @@ template <typename Unit>
 class CsvReader
 {
 public:
-    explicit CsvReader(const StatementSource<Unit> &src) : m_src(src) {}
+    // Leading whitespace is not part of the first line (a title line that
+    // starts with a no-break space and a quote is a quoted title).
+    explicit CsvReader(const StatementSource<Unit> &src) : m_src(src), m_pos(skipSpace(src, 0)) {}
 
     StatementResult read()
     {
@@ -253,8 +255,8 @@ private:
     }
 
     const StatementSource<Unit> &m_src;
-    Unit m_separator = ',';
     qsizetype m_pos = 0;
+    Unit m_separator = ',';
     QString m_scratch;
     QString m_lastDate;
     const QString m_credit = QStringLiteral("CREDIT");

@@ -33,8 +33,7 @@ public:
     // The first `c` in [from, to), or -1.
     qsizetype indexOf(char16_t c, qsizetype from, qsizetype to) const
     {
-        const qsizetype at = m_text.first(to).indexOf(QChar(c), from);
-        return at;
+        return m_text.first(to).indexOf(QChar(c), from);
     }
 
     // The text of [from, to); may point into `scratch` or into the text itself.

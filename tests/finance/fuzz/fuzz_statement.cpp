@@ -101,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const StatementResult inPlace = readStatementFile(bytes);
     checkResult(inPlace);
     // Reading on the bytes must give what reading the decoded text gives.
-    const StatementResult decoded = parseStatementText(decodeStatementBytes(bytes));
+    const QString text = decodeStatementBytes(bytes);
+    const StatementResult decoded = parseStatementText(text);
     if (json(inPlace) != json(decoded))
+        std::abort();
+    // The readers see the text as if trimmed.
+    if (json(parseStatementText(QStringView(text).trimmed())) != json(decoded))
         std::abort();
     return 0;
 }
