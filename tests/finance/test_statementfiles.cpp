@@ -140,7 +140,7 @@ TEST(StatementFiles, UnreadableFileIsAnError)
     const StatementResult r = readStatementPath(dataPath("nao-existe.ofx"));
     EXPECT_EQ(r.format, u"unknown");
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith(u"Não foi possível ler o arquivo nao-existe.ofx: ")) << r.errors[0].toStdString();
+    EXPECT_EQ(r.errors[0], u"Não foi possível ler o arquivo nao-existe.ofx.");
 }
 
 TEST(StatementCli, PrintsTheResultAndExitsByItsErrors)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Rules shared by the statement readers: dates, memos, amounts, and the
-// ASCII-only letter-case comparisons used for tag names.
+// Rules shared by the statement readers: dates, memos, amounts and the order
+// of the transactions.
 
 #include "statementresult.h"
 

@@ -85,8 +85,7 @@ StatementResult readStatementPath(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         StatementResult failed;
         failed.format = QStringLiteral("unknown");
-        failed.errors.append(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                                 .arg(QFileInfo(path).fileName(), file.errorString()));
+        failed.errors.append(QStringLiteral("Não foi possível ler o arquivo %1.").arg(QFileInfo(path).fileName()));
         return failed;
     }
     return readStatementFile(file.readAll());
