@@ -3,6 +3,7 @@
 #include "clientlog.h"
 #include "commandcatalogue.h"
 #include "datadirectory.h"
+#include "financemodule.h"
 #include "inventorymodule.h"
 #include "keychainsecretstore.h"
 #include "mainwindow.h"
@@ -80,7 +81,8 @@ int run(int argc, char **argv)
     orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
         QList<orvala::ModuleDescriptor> modules{
             orvala::sales::salesModule(),         orvala::purchasing::purchasingModule(),
-            orvala::inventory::inventoryModule(), orvala::setup::setupModule(),
+            orvala::inventory::inventoryModule(), orvala::finance::financeModule(),
+            orvala::setup::setupModule(),
         };
         auto *root = new orvala::RootView(context, modules, dataDir, &window);
         window.setCentralWidget(root);

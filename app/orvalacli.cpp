@@ -1,9 +1,14 @@
 // orvala-cli: a command-line companion on the same core, for support staff and
 // scripts. It connects once, sends each COMMAND with its PARAMS on the same
 // session and prints every response as one compact JSON line.
+// With --statement FILE it only reads a bank statement file, as the
+// reconciliation view does, and prints the result; no connection is made.
 
 #include "bridge/nativebridge.h"
 #include "session/wirecodec.h"
+#ifdef ORVALA_CLI_STATEMENT
+#include "statementimport.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +48,18 @@ bool readInt(const QCommandLineParser &parser, const QString &name, qint64 fallb
     return ok;
 }
 
+#ifdef ORVALA_CLI_STATEMENT
+int printStatement(const QString &path)
+{
+    const orvala::finance::StatementResult result = orvala::finance::readStatementPath(path);
+    QByteArray line = orvala::wire::toCompactJson(orvala::finance::statementResultToJson(result));
+    line.append('\n');
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+    return result.errors.isEmpty() ? kExitOk : kExitFailed;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,6 +86,12 @@ int main(int argc, char **argv)
         {QStringLiteral("log"), QStringLiteral("Arquivo do log nativo."), QStringLiteral("FILE")},
         {QStringLiteral("password-stdin"), QStringLiteral("Lê a senha do banco da primeira linha da entrada padrão.")},
     });
+#ifdef ORVALA_CLI_STATEMENT
+    parser.addOption({QStringLiteral("statement"),
+                      QStringLiteral("Lê um extrato bancário (OFX ou CSV) como a conciliação e imprime o "
+                                     "resultado em JSON, sem conectar."),
+                      QStringLiteral("FILE")});
+#endif
     parser.addPositionalArgument(QStringLiteral("COMMAND PARAMS"),
                                  QStringLiteral("Pares de comando (modulo.acao) e parâmetros JSON ({} para nenhum)."),
                                  QStringLiteral("COMMAND PARAMS [COMMAND PARAMS ...]"));
@@ -78,6 +101,10 @@ int main(int argc, char **argv)
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return kExitOk;
     }
+#ifdef ORVALA_CLI_STATEMENT
+    if (parser.isSet(QStringLiteral("statement")))
+        return printStatement(parser.value(QStringLiteral("statement")));
+#endif
 
     for (const char *required : {"host", "port", "database", "user"}) {
         if (!parser.isSet(QString::fromLatin1(required)))

@@ -8,6 +8,7 @@
 #include "commandcatalogue.h"
 #include "demoserverprocess.h"
 #include "frame/moduleframe.h"
+#include "financemodule.h"
 #include "inventorymodule.h"
 #include "launcher/modulelauncher.h"
 #include "login/loginview.h"
@@ -77,7 +78,8 @@ TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
 
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
     const QList<ModuleDescriptor> modules{sales::salesModule(), purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), setup::setupModule()};
+                                          inventory::inventoryModule(), finance::financeModule(),
+                                          setup::setupModule()};
     RootView root(context, modules, dir.path(), &window);
     root.resize(window.size());
     root.show();

@@ -1,0 +1,26 @@
+#include "financemodule.h"
+
+namespace orvala::finance {
+
+ModuleDescriptor financeModule()
+{
+    ModuleDescriptor module;
+    module.id = QStringLiteral("financeiro");
+    module.name = QStringLiteral("Financeiro");
+    module.accent = QStringLiteral("emerald");
+    module.icon = QStringLiteral("wallet");
+    module.items = {
+        {QStringLiteral("dashboard"), QStringLiteral("Painel Financeiro"), QStringLiteral("dashboard"), false},
+        {QStringLiteral("receber"), QStringLiteral("Contas a Receber"), QStringLiteral("arrow-down-circle"), false},
+        {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false},
+        {QStringLiteral("caixa"), QStringLiteral("Fluxo de Caixa"), QStringLiteral("trending"), false},
+        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false},
+        {QStringLiteral("conciliacao"), QStringLiteral("Conciliação Bancária"), QStringLiteral("check-square"), false},
+        {QStringLiteral("dre"), QStringLiteral("DRE"), QStringLiteral("pie"), false},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+    };
+    return module;
+}
+
+} // namespace orvala::finance
