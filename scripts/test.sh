@@ -7,6 +7,10 @@ preset="${1:-dev}"
 
 bash scripts/deps.sh
 
+# Compiler cache keyed on paths relative to the checkout, so that another
+# clone of the same sources reuses it.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+
 extra=()
 [ "${CI:-}" = true ] && extra+=(-DORVALA_WERROR=ON)
 cmake --preset "$preset" "${extra[@]}" >/dev/null
