@@ -1,22 +1,12 @@
 #include "nativebridge.h"
 
+#include "readyfuture.h"
+
 #include <QtConcurrent/QtConcurrentRun>
-#include <QPromise>
 
 namespace orvala {
 
 namespace {
-
-template <typename T>
-QFuture<T> readyFuture(T value)
-{
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return future;
-}
 
 std::optional<QString> checkRange(const QString &name, qint64 value, qint64 max)
 {

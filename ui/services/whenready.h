@@ -6,6 +6,7 @@
 // receiver lives: the watcher belongs to the receiver, so an answer that comes
 // after the receiver is gone is dropped with it.
 
+#include "bridge/readyfuture.h"
 #include "session/result.h"
 
 #include <QFuture>
@@ -63,18 +64,6 @@ void whenReady(QObject *receiver, QFuture<T> future, Callback &&callback)
                          }
                      });
     watcher->setFuture(std::move(future));
-}
-
-// A future that has finished already with `value`.
-template <typename T>
-QFuture<T> readyFuture(T value)
-{
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return future;
 }
 
 // A promise that callbacks can share; finished once with `fulfil`.

@@ -1,5 +1,7 @@
 #include "connectionsview.h"
 
+#include "widgets/labels.h"
+
 #include "appstore.h"
 #include "commandcatalogue.h"
 #include "profileform.h"
@@ -23,14 +25,6 @@
 namespace orvala {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const char *objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A version or latency as the fiscal service sends it: text or number.
 QString jsonText(const QJsonValue &value)

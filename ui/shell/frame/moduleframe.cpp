@@ -1,5 +1,7 @@
 #include "moduleframe.h"
 
+#include "widgets/labels.h"
+
 #include "placeholderview.h"
 #include "theme/icons.h"
 #include "theme/thememanager.h"
@@ -14,14 +16,6 @@
 namespace orvala {
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const char *objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QFrame *divider(QWidget *parent)
 {

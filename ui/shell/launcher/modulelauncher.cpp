@@ -1,5 +1,7 @@
 #include "modulelauncher.h"
 
+#include "widgets/labels.h"
+
 #include "appstore.h"
 #include "commandcatalogue.h"
 #include "modulecard.h"
@@ -23,14 +25,6 @@ namespace orvala {
 using namespace launcher;
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const char *objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QString field(const QJsonValue &object, const char *key)
 {

@@ -7,6 +7,7 @@
 #include "theme/thememanager.h"
 #include "whenready.h"
 #include "widgets/formatters.h"
+#include "widgets/labels.h"
 #include "widgets/passwordfield.h"
 #include "widgets/toasthost.h"
 
@@ -26,17 +27,6 @@
 namespace orvala {
 
 namespace {
-
-QLabel *text(const QString &value, const char *name, QWidget *parent, const char *tone = nullptr)
-{
-    auto *label = new QLabel(value, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    if (tone)
-        label->setProperty("tone", QLatin1StringView(tone));
-    return label;
-}
 
 QPushButton *button(const QString &label, const char *name, QWidget *parent, const char *variant = nullptr)
 {
@@ -72,11 +62,11 @@ LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("loginView"));
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    auto *title = text(QStringLiteral("Orvala ERP"), "loginTitle", this);
+    auto *title = plainLabel(QStringLiteral("Orvala ERP"), "loginTitle", this);
     title->setProperty("textSize", QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto *subtitle = text(QStringLiteral("Sistema de Gestão Empresarial"), "loginSubtitle", this, "secondary");
+    auto *subtitle = plainLabel(QStringLiteral("Sistema de Gestão Empresarial"), "loginSubtitle", this, "secondary");
     subtitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(subtitle);
     layout->addSpacing(12);
@@ -88,7 +78,7 @@ LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(par
     m_outer->addWidget(buildCard());
     layout->addWidget(m_outer, 0, Qt::AlignHCenter);
 
-    auto *footer = text(QStringLiteral("Orvala ERP v0.1 · Ctrl+Alt+C para configurar conexão"), "loginFooter", this,
+    auto *footer = plainLabel(QStringLiteral("Orvala ERP v0.1 · Ctrl+Alt+C para configurar conexão"), "loginFooter", this,
                         "muted");
     footer->setAlignment(Qt::AlignCenter);
     layout->addWidget(footer);
@@ -117,17 +107,17 @@ QWidget *LoginView::buildEmptyState()
     page->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
-    auto *title = text(QStringLiteral("Orvala ERP"), "emptyTitle", page);
+    auto *title = plainLabel(QStringLiteral("Orvala ERP"), "emptyTitle", page);
     title->setProperty("textSize", QStringLiteral("subtitle"));
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(text(QStringLiteral("Nenhuma conexão configurada."), "emptyLine1", page, "secondary"), 0,
+    layout->addWidget(plainLabel(QStringLiteral("Nenhuma conexão configurada."), "emptyLine1", page, "secondary"), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(text(QStringLiteral("Configure o servidor para começar."), "emptyLine2", page, "secondary"), 0,
+    layout->addWidget(plainLabel(QStringLiteral("Configure o servidor para começar."), "emptyLine2", page, "secondary"), 0,
                       Qt::AlignHCenter);
     auto *configure = button(QStringLiteral("Configurar conexão"), "configureConnectionButton", page, "primary");
     connect(configure, &QPushButton::clicked, this, &LoginView::connectionsRequested);
     layout->addWidget(configure, 0, Qt::AlignHCenter);
-    layout->addWidget(text(QStringLiteral("Ctrl+Alt+C para abrir configurações"), "emptyHint", page, "muted"), 0,
+    layout->addWidget(plainLabel(QStringLiteral("Ctrl+Alt+C para abrir configurações"), "emptyHint", page, "muted"), 0,
                       Qt::AlignHCenter);
     return page;
 }
@@ -142,7 +132,7 @@ QWidget *LoginView::buildCard()
     layout->setContentsMargins(20, 16, 20, 20);
 
     auto *stripRow = new QHBoxLayout;
-    m_stripDot = text(QStringLiteral("●"), "statusDot", card);
+    m_stripDot = plainLabel(QStringLiteral("●"), "statusDot", card);
     stripRow->addWidget(m_stripDot);
     m_strip = button(QString(), "statusStrip", card, "link");
     connect(m_strip, &QPushButton::clicked, this, [this] {
@@ -174,17 +164,17 @@ QWidget *LoginView::buildCard()
     // Connecting.
     auto *connecting = new QWidget(m_body);
     auto *cl = new QVBoxLayout(connecting);
-    cl->addWidget(text(QStringLiteral("Conectando ao servidor..."), "connectingText", connecting), 0, Qt::AlignHCenter);
-    m_connectingTarget = text(QString(), "connectingTarget", connecting, "muted");
+    cl->addWidget(plainLabel(QStringLiteral("Conectando ao servidor..."), "connectingText", connecting), 0, Qt::AlignHCenter);
+    m_connectingTarget = plainLabel(QString(), "connectingTarget", connecting, "muted");
     cl->addWidget(m_connectingTarget, 0, Qt::AlignHCenter);
     m_body->addWidget(connecting);
     // Error.
     auto *error = new QWidget(m_body);
     auto *el = new QVBoxLayout(error);
-    auto *errorTitle = text(QStringLiteral("Falha na conexão"), "errorTitle", error, "danger");
+    auto *errorTitle = plainLabel(QStringLiteral("Falha na conexão"), "errorTitle", error, "danger");
     errorTitle->setProperty("textSize", QStringLiteral("subtitle"));
     el->addWidget(errorTitle);
-    m_errorText = text(QString(), "errorText", error, "secondary");
+    m_errorText = plainLabel(QString(), "errorText", error, "secondary");
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorText->setWordWrap(true);
     el->addWidget(m_errorText);
@@ -200,9 +190,9 @@ QWidget *LoginView::buildCard()
     // Database password.
     auto *prompt = new QWidget(m_body);
     auto *pl = new QVBoxLayout(prompt);
-    pl->addWidget(text(QStringLiteral("Senha do banco não salva. Informe para conectar."), "dbPasswordNotice", prompt,
+    pl->addWidget(plainLabel(QStringLiteral("Senha do banco não salva. Informe para conectar."), "dbPasswordNotice", prompt,
                        "warning"));
-    m_dbPasswordLabel = text(QString(), "dbPasswordLabel", prompt);
+    m_dbPasswordLabel = plainLabel(QString(), "dbPasswordLabel", prompt);
     pl->addWidget(m_dbPasswordLabel);
     m_dbPassword = passwordField("dbPasswordField", prompt);
     connect(m_dbPassword, &QLineEdit::returnPressed, this, &LoginView::submitDbPassword);
@@ -226,8 +216,8 @@ QWidget *LoginView::buildConnectedPage()
 {
     auto *page = new QWidget(m_body);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(text(QStringLiteral("Empresa"), "companyLabel", page, "secondary"));
-    m_companyStatus = text(QString(), "companyStatus", page, "muted");
+    layout->addWidget(plainLabel(QStringLiteral("Empresa"), "companyLabel", page, "secondary"));
+    m_companyStatus = plainLabel(QString(), "companyStatus", page, "muted");
     layout->addWidget(m_companyStatus);
     m_companyArea = new QWidget(page);
     m_companyArea->setObjectName(QStringLiteral("companyGrid"));
@@ -237,12 +227,12 @@ QWidget *LoginView::buildConnectedPage()
     m_companyButtons->setExclusive(true);
     layout->addWidget(m_companyArea);
 
-    layout->addWidget(text(QStringLiteral("Usuário"), "userLabel", page, "secondary"));
+    layout->addWidget(plainLabel(QStringLiteral("Usuário"), "userLabel", page, "secondary"));
     m_user = new QLineEdit(page);
     m_user->setObjectName(QStringLiteral("userField"));
     m_user->setPlaceholderText(QStringLiteral("Login de acesso"));
     layout->addWidget(m_user);
-    layout->addWidget(text(QStringLiteral("Senha"), "passwordLabel", page, "secondary"));
+    layout->addWidget(plainLabel(QStringLiteral("Senha"), "passwordLabel", page, "secondary"));
     m_password = passwordField("passwordField", page);
     layout->addWidget(m_password);
     connect(m_user, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
