@@ -23,17 +23,27 @@ namespace orvala {
 
 struct JsonColumn
 {
+    using Text = std::function<QString(const QJsonObject &)>;
+    using Key = std::function<QJsonValue(const QJsonObject &)>;
+
+    JsonColumn(QString header, QString field, Text format = {}, bool sortable = false, Key sortKey = {},
+               Text colour = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+        : header(std::move(header)), field(std::move(field)), format(std::move(format)), sortable(sortable),
+          sortKey(std::move(sortKey)), colour(std::move(colour)), alignment(alignment)
+    {
+    }
+
     QString header;
     // The field shown and sorted by, unless `format`/`sortKey` say otherwise.
     QString field;
     // Display text of a row; default: the field's value as plain text.
-    std::function<QString(const QJsonObject &)> format;
+    Text format;
     bool sortable = false;
     // Value compared when sorting; default: the field's value.
-    std::function<QJsonValue(const QJsonObject &)> sortKey;
+    Key sortKey;
     // Named colour of the text (Theme::shade names: "emerald", "red"…), or
     // empty for the normal text colour.
-    std::function<QString(const QJsonObject &)> colour;
+    Text colour;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
