@@ -5,6 +5,7 @@
 #include "widgets/formdialog.h"
 #include "widgets/formatters.h"
 #include "widgets/pagedlist.h"
+#include "widgets/toasthost.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -257,4 +258,20 @@ TEST(FormFields, AmountsAreReadThePortugueseWayAndDatesCanBeEmpty)
     EXPECT_EQ(date.iso(), QStringLiteral("2025-03-07"));
     date.clearDate();
     EXPECT_TRUE(date.isEmpty());
+}
+
+TEST(ToastHost, AToastShowsOnAHostThatHadNoneAndGoesWhenClosed)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *host = new ToastHost(&window);
+    window.show();
+    EXPECT_FALSE(host->isVisible());
+    host->success(QStringLiteral("<b>Salvo</b>"));
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->texts(), QStringList{QStringLiteral("<b>Salvo</b>")});
+    host->findChild<QPushButton *>(QStringLiteral("toastClose"))->click();
+    spinFor(20);
+    EXPECT_TRUE(host->texts().isEmpty());
+    EXPECT_FALSE(host->isVisible());
 }

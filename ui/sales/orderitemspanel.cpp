@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,7 +43,11 @@ OrderItemsPanel::OrderItemsPanel(CommandCatalogue &catalogue, const QJsonValue &
                  return bar.trimmed().isEmpty() ? text(r, "codprod") : bar;
              }},
             {QStringLiteral("Qtde"), QStringLiteral("qtde"),
-             [](const QJsonObject &r) { return QString(text(r, "qtde") + u' ' + text(r, "unidade")).trimmed(); }, false, {}, {},
+             [](const QJsonObject &r) { const QJsonValue qtde = r.value(u"qtde");
+                 const QString amount = qtde.isDouble()
+                                            ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qtde.toDouble(), 'g', 12)
+                                            : text(r, "qtde");
+                 return QString(amount + u' ' + text(r, "unidade")).trimmed(); }, false, {}, {},
              right},
             {QStringLiteral("Unit."), QStringLiteral("vlrunit"), [](const QJsonObject &r) { return moneyOf(r, "vlrunit"); },
              false, {}, {}, right},

@@ -92,12 +92,15 @@ void ToastHost::show(Kind kind, const QString &text, int durationMs)
     raise();
 }
 
+// A toast counts while it is not hidden itself: the host is hidden until its
+// first toast arrives, so asking whether a toast is visible would keep it
+// hidden for ever.
 QStringList ToastHost::texts() const
 {
     QStringList out;
     for (QObject *child : children()) {
         auto *toast = qobject_cast<QWidget *>(child);
-        if (toast && toast->isVisible()) {
+        if (toast && !toast->isHidden()) {
             if (auto *label = toast->findChild<QLabel *>(QStringLiteral("toastText")))
                 out << label->text();
         }
@@ -120,7 +123,7 @@ void ToastHost::relayout()
     QList<QWidget *> toasts;
     for (QObject *child : children()) {
         auto *toast = qobject_cast<QWidget *>(child);
-        if (toast && toast->isVisible())
+        if (toast && !toast->isHidden())
             toasts << toast;
     }
     for (QWidget *toast : toasts) {
