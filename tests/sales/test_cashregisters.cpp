@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ TEST_F(CashRegistersTest, OpeningChecksThePasswordSendsItAsTypedAndForceClosesTh
     password->setText(QStringLiteral(" s3nha "));
     in<QLineEdit>(dialog(), "openCash")->setText(QString());
     in<QLineEdit>(dialog(), "openDebit")->setText(QStringLiteral("1.234,56"));
-    dialog()->submitButton()->click();
-    dialog()->submitButton()->click(); // no double submit
+    QTest::keyClick(password, Qt::Key_Return); // Enter submits
+    dialog()->submitButton()->click();        // no double submit
     ASSERT_EQ(h.count(kAbrir), 1);
     const QJsonObject opening = obj(R"({"codcx":1,"passuser":" s3nha ","dnh":0,"crd":0,"deb":1234.56})");
     EXPECT_EQ(h.lastParams(kAbrir), opening);
@@ -174,7 +175,7 @@ TEST_F(CashRegistersTest, ClosingFindsTheSessionPrefillsItsTotalAndConfirmsWithT
     EXPECT_EQ(dialog()->errorText(), QStringLiteral("Erro ao fechar caixa"));
     EXPECT_EQ(in<QLineEdit>(dialog(), "closeAmount")->text(), QStringLiteral("1234,50"));
     dialog()->cancelButton()->click();
-    spinFor(10);
+    settle();
     EXPECT_EQ(dialog(), nullptr);
 }
 
@@ -223,7 +224,7 @@ TEST_F(CashRegistersTest, RegistersAreCreatedEditedAndDeleted)
     h.refuse(h.indexOf(QStringLiteral("caixa.alterar")), QString());
     EXPECT_EQ(dialog()->errorText(), QStringLiteral("Erro ao salvar"));
     dialog()->cancelButton()->click();
-    spinFor(10);
+    settle();
 
     const int loads = h.count(kListar);
     in<QPushButton>(card(1), "cardDelete")->click();

@@ -127,6 +127,7 @@ TEST(JsonTableModel, FormattersColoursAndTotals)
     model.setRows(QJsonArray{QJsonObject{{"nome", "<b>x</b>"}, {"ok", true}, {"v", "12.5"}},
                              QJsonObject{{"nome", "y"}, {"v", 2}}});
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("<b>x</b>"));
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::ToolTipRole).isValid()); // a tool tip would render it
     EXPECT_TRUE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>().isValid());
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
     model.setDimmed([](const QJsonObject &r) { return r.value("nome") == "y"; });

@@ -19,6 +19,13 @@ namespace orvala::test {
 
 inline const QString kFailure = QStringLiteral("Falha inesperada no servidor");
 
+// Lets the answers in flight arrive and objects closed with deleteLater go.
+inline void settle(int ms = 20)
+{
+    spinFor(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class ViewHarness
 {
 public:
@@ -59,7 +66,7 @@ public:
     void answer(int index, const Result<QJsonValue> &result)
     {
         fulfil(bridge.pending.at(index), result);
-        spinFor(20);
+        settle();
     }
     void ok(int index, const QJsonObject &data = {})
     {
@@ -89,7 +96,7 @@ inline bool answerConfirmation(QWidget *parent, bool yes, QString *text = nullpt
     if (text)
         *text = box->text();
     box->findChild<QAbstractButton *>(yes ? QStringLiteral("confirmYes") : QStringLiteral("confirmNo"))->click();
-    spinFor(10);
+    settle(10);
     return true;
 }
 

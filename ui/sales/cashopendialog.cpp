@@ -30,7 +30,7 @@ CashOpenDialog::CashOpenDialog(CommandCatalogue &catalogue, const QJsonObject &c
     connect(toggle, &QAction::triggered, this, [this] {
         m_password->setEchoMode(m_password->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
     });
-    connect(m_password, &QLineEdit::returnPressed, submitButton(), &QPushButton::click);
+    // Enter in the password field presses "Abrir Caixa", the dialog's default button.
     addField(QStringLiteral("Sua Senha *"), m_password);
 
     addSection(QStringLiteral("Valores Iniciais (opcional)"));

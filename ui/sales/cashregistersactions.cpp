@@ -166,6 +166,8 @@ void CashRegistersView::closeRegister(const QJsonObject &cashRegister)
         showCloseDialog(session);
         return;
     }
+    if (m_fetchingOpen)
+        return; // already asking
     // The shared list may hold a filtered history: ask for the open sessions.
     const quint64 ticket = m_sessionLoads.next();
     m_fetchingOpen = true;

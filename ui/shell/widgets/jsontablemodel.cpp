@@ -256,8 +256,7 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
     const QJsonObject row = m_rows.at(source).toObject();
     const JsonColumn &column = m_columns.at(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
+    case Qt::DisplayRole: // no tool tip: Qt would take "<b>…" in one for rich text
         return column.format ? column.format(row) : plainText(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
