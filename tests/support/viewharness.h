@@ -20,8 +20,12 @@ namespace orvala::test {
 inline const QString kFailure = QStringLiteral("Falha inesperada no servidor");
 
 // Lets the answers in flight arrive and objects closed with deleteLater go.
+// An answer crosses a few watchers, one event loop pass each, so the loop
+// runs a number of passes whatever the time a slow first paint takes.
 inline void settle(int ms = 20)
 {
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     spinFor(ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -110,6 +110,7 @@ QWidget *CashRegistersView::card(const QJsonObject &cashRegister)
         layout->addWidget(box);
     }
 
+    layout->addStretch(); // cards of one row share their height; the buttons sit at the bottom
     auto *buttons = new QHBoxLayout;
     auto *main = new QPushButton(open ? QStringLiteral("Fechar Caixa") : QStringLiteral("Abrir Caixa"), frame);
     main->setObjectName(open ? QStringLiteral("cardClose") : QStringLiteral("cardOpen"));
