@@ -80,7 +80,7 @@ int run(int argc, char **argv)
     // restored, so every start shows the login view.
     orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
         QList<orvala::ModuleDescriptor> modules{
-            orvala::sales::salesModule(),         orvala::purchasing::purchasingModule(),
+            orvala::sales::salesModule(catalogue, toasts),         orvala::purchasing::purchasingModule(),
             orvala::inventory::inventoryModule(), orvala::finance::financeModule(),
             orvala::setup::setupModule(),
         };

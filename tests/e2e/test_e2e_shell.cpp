@@ -77,7 +77,7 @@ TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
     store.addProfile(profile);
 
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(), purchasing::purchasingModule(),
+    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
                                           inventory::inventoryModule(), finance::financeModule(),
                                           setup::setupModule()};
     RootView root(context, modules, dir.path(), &window);

@@ -2,6 +2,7 @@
 #include "frame/placeholderview.h"
 #include "salesmodule.h"
 #include "theme/thememanager.h"
+#include "viewharness.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvala;
+using orvala::test::ViewHarness;
 
 namespace {
 
@@ -24,7 +26,8 @@ QString labelText(const QWidget &root, const char *name)
 TEST(ModuleFrame, OpensOnTheFirstItemAndShowsPlaceholdersForItemsWithoutAView)
 {
     theme::ThemeManager themes;
-    ModuleDescriptor sales = sales::salesModule();
+    ViewHarness h;
+    ModuleDescriptor sales = sales::salesModule(h.catalogue, nullptr);
     int rendered = 0;
     sales.render = [&](const QString &id, QWidget *) -> QWidget * {
         ++rendered;
@@ -68,8 +71,9 @@ TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
         {QString(), QString(), QString(), QStringLiteral("—"), QStringLiteral("U"), QStringLiteral("Usuário")},
     };
     theme::ThemeManager themes;
+    ViewHarness h;
     for (const Case &c : cases) {
-        ModuleFrame frame(sales::salesModule(), ModuleFrame::companyLabel(c.trade, c.legal), c.user, themes);
+        ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), ModuleFrame::companyLabel(c.trade, c.legal), c.user, themes);
         EXPECT_EQ(labelText(frame, "moduleCompany"), c.company);
         EXPECT_EQ(labelText(frame, "sidebarCompany"), c.company);
         EXPECT_EQ(labelText(frame, "userInitial"), c.initial);
@@ -81,7 +85,8 @@ TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
 TEST(ModuleFrame, HomeAndLogoutAreSignalled)
 {
     theme::ThemeManager themes;
-    ModuleFrame frame(sales::salesModule(), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
+    ViewHarness h;
+    ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
     QSignalSpy home(&frame, &ModuleFrame::homeRequested);
     QSignalSpy logout(&frame, &ModuleFrame::logoutRequested);
     frame.findChild<QPushButton *>(QStringLiteral("sidebarHomeButton"))->click();

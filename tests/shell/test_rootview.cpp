@@ -20,7 +20,7 @@ struct RootFixture : ShellFixture
     RootView &make()
     {
         host.show();
-        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule()}, dir.path(), &host);
+        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule(catalogue, toasts)}, dir.path(), &host);
         root->resize(1280, 800);
         root->show();
         spinFor(10);

@@ -1,8 +1,15 @@
 #include "salesmodule.h"
 
+#include "cashregistersview.h"
+#include "customersview.h"
+#include "salesordersview.h"
+#include "widgets/toasthost.h"
+
+#include <QPointer>
+
 namespace orvala::sales {
 
-ModuleDescriptor salesModule()
+ModuleDescriptor salesModule(CommandCatalogue &catalogue, ToastHost *toasts)
 {
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
@@ -21,6 +28,16 @@ ModuleDescriptor salesModule()
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+    };
+    QPointer<ToastHost> toastHost(toasts);
+    module.render = [&catalogue, toastHost](const QString &itemId, QWidget *parent) -> QWidget * {
+        if (itemId == u"pedidos")
+            return new SalesOrdersView(catalogue, toastHost, parent);
+        if (itemId == u"clientes")
+            return new CustomersView(catalogue, toastHost, parent);
+        if (itemId == u"caixa")
+            return new CashRegistersView(catalogue, toastHost, parent);
+        return nullptr;
     };
     return module;
 }

@@ -17,4 +17,14 @@ inline QLabel *plainLabel(const QString &text, const char *objectName, QWidget *
     return label;
 }
 
+// The same with the object name given as text (empty: none).
+inline QLabel *plainLabel(const QString &text, QWidget *parent = nullptr, const QString &objectName = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
 } // namespace orvala

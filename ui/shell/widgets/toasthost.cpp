@@ -92,6 +92,9 @@ void ToastHost::show(Kind kind, const QString &text, int durationMs)
     raise();
 }
 
+// A toast counts while it is not hidden itself: the host is hidden until its
+// first toast arrives, so asking whether a toast is visible would keep it
+// hidden for ever.
 QStringList ToastHost::texts() const
 {
     QStringList out;

@@ -1,0 +1,320 @@
+#include "customerdetailpanel.h"
+
+#include "customertexts.h"
+#include "theme/icons.h"
+#include "widgets/badge.h"
+#include "widgets/formatters.h"
+#include "widgets/jsontablemodel.h"
+#include "widgets/serveranswer.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orvala::sales {
+
+namespace {
+
+const char *const kTabNames[] = {"info", "limite", "creditos", "enderecos", "contatos"};
+
+QString text(const QJsonObject &row, const char *name)
+{
+    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
+}
+
+QString orNone(const QString &value)
+{
+    return value.trimmed().isEmpty() ? QStringLiteral("—") : value;
+}
+
+QFrame *card(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setProperty("role", QStringLiteral("card"));
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(3);
+    return frame;
+}
+
+QLabel *add(QFrame *card, const QString &value, const char *tone = nullptr)
+{
+    QLabel *label = plainLabel(value, card);
+    if (tone)
+        label->setProperty("tone", QLatin1StringView(tone));
+    label->setWordWrap(true);
+    card->layout()->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+CustomerDetailPanel::CustomerDetailPanel(CommandCatalogue &catalogue, const QJsonObject &customer, QWidget *parent)
+    : DetailPanel(parent), m_catalogue(catalogue), m_customer(customer)
+{
+    setObjectName(QStringLiteral("customerDetailPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("customerTabs"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    for (const char *label : {"Informações", "Crédito", "Lançamentos", "Endereços", "Contatos"})
+        m_tabs->addTab(QString::fromUtf8(label));
+    layout->addWidget(m_tabs);
+    m_pages = new QStackedWidget(this);
+    for (int tab = 0; tab < TabCount; ++tab) {
+        auto *page = new QWidget(m_pages);
+        page->setObjectName(u"customerPage_" + QLatin1StringView(kTabNames[tab]));
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 6, 0, 0);
+        m_pages->addWidget(page);
+    }
+    layout->addWidget(m_pages);
+    connect(m_tabs, &QTabBar::currentChanged, this, &CustomerDetailPanel::showTab);
+    m_state[Info] = State::Loaded;
+    fillInfo();
+}
+
+QWidget *CustomerDetailPanel::page(int tab) const
+{
+    return m_pages->widget(tab);
+}
+
+QVBoxLayout *CustomerDetailPanel::pageLayout(int tab) const
+{
+    return static_cast<QVBoxLayout *>(page(tab)->layout());
+}
+
+void CustomerDetailPanel::clearPage(int tab)
+{
+    QLayout *layout = pageLayout(tab);
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+}
+
+void CustomerDetailPanel::showTab(int tab)
+{
+    if (tab < 0 || tab >= TabCount)
+        return;
+    if (m_tabs->currentIndex() != tab)
+        m_tabs->setCurrentIndex(tab); // comes back here through currentChanged
+    m_pages->setCurrentIndex(tab);
+    if (m_state[tab] == State::NotLoaded)
+        load(tab);
+    contentChanged();
+}
+
+void CustomerDetailPanel::load(int tab)
+{
+    const QJsonValue cod = m_customer.value(u"cod");
+    CommandCatalogue::Reply reply;
+    QString field;
+    switch (tab) {
+    case Limite: reply = m_catalogue.clienteLimite(cod); field = QStringLiteral("limites"); break;
+    case Creditos: reply = m_catalogue.clienteCreditos(cod, 100); field = QStringLiteral("creditos"); break;
+    case Enderecos: reply = m_catalogue.clienteEnderecos(cod); field = QStringLiteral("enderecos"); break;
+    case Contatos: reply = m_catalogue.clienteContatos(cod); field = QStringLiteral("contatos"); break;
+    default: return;
+    }
+    m_state[tab] = State::Loading;
+    m_tabs->setTabIcon(tab, icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::WindowText), 14));
+    clearPage(tab);
+    QLabel *loading = plainLabel(QStringLiteral("Carregando..."), page(tab));
+    loading->setProperty("tone", QStringLiteral("muted"));
+    pageLayout(tab)->addWidget(loading);
+    request(tab, reply, [this, tab, field](const Result<QJsonValue> &result) {
+        m_tabs->setTabIcon(tab, QIcon());
+        const ServerAnswer answer = ServerAnswer::from(result);
+        if (answer.failed()) {
+            m_state[tab] = State::NotLoaded; // asked again on the next visit
+            clearPage(tab);
+            return;
+        }
+        m_state[tab] = State::Loaded;
+        received(tab, answer.ok() ? answer.list(field) : QJsonArray());
+    });
+}
+
+void CustomerDetailPanel::received(int tab, const QJsonArray &rows)
+{
+    clearPage(tab);
+    switch (tab) {
+    case Limite: fillLimits(rows); break;
+    case Creditos: fillCredits(rows); break;
+    case Enderecos: fillAddresses(rows); break;
+    case Contatos: fillContacts(rows); break;
+    default: break;
+    }
+    pageLayout(tab)->addStretch();
+}
+
+void CustomerDetailPanel::fillInfo()
+{
+    auto *grid = new QGridLayout;
+    const bool pj = customer::isLegalPerson(m_customer);
+    const double prazo = fmt::number(m_customer.value(u"codprzpgto"));
+    const QList<std::pair<QString, QString>> boxes = {
+        {pj ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), text(m_customer, pj ? "cgc" : "cpf")},
+        {QStringLiteral("Telefone"), text(m_customer, "fone")},
+        {QStringLiteral("Telefone 2"), text(m_customer, "fone2")},
+        {QStringLiteral("E-mail"), text(m_customer, "email")},
+        {QStringLiteral("Cidade / UF"),
+         text(m_customer, "nomemun").isEmpty() && text(m_customer, "uf").isEmpty()
+             ? QString()
+             : text(m_customer, "nomemun") + QStringLiteral(" / ") + text(m_customer, "uf")},
+        {QStringLiteral("Prazo Pagamento"),
+         prazo > 0 ? QStringLiteral("Cód. ") + JsonTableModel::plainText(m_customer.value(u"codprzpgto")) : QString()},
+        {QStringLiteral("Situação"),
+         m_customer.value(u"ativo").toBool(true) ? QStringLiteral("Ativo") : QStringLiteral("Inativo")},
+    };
+    for (int i = 0; i < boxes.size(); ++i) {
+        QFrame *box = card(page(Info));
+        add(box, boxes[i].first, "muted")->setProperty("textSize", QStringLiteral("small"));
+        add(box, orNone(boxes[i].second));
+        grid->addWidget(box, i / 4, i % 4);
+    }
+    pageLayout(Info)->addLayout(grid);
+}
+
+void CustomerDetailPanel::fillLimits(const QJsonArray &rows)
+{
+    QWidget *host = page(Limite);
+    if (rows.isEmpty()) {
+        pageLayout(Limite)->addWidget(plainLabel(QStringLiteral("Nenhum limite de crédito cadastrado."), host));
+        return;
+    }
+    for (const QJsonValue &v : rows) {
+        const QJsonObject l = v.toObject();
+        QFrame *box = card(host);
+        auto *head = new QHBoxLayout;
+        head->addWidget(plainLabel(customer::limitTypeName(text(l, "limite_tipo")), box));
+        head->addWidget(new Badge(customer::limitStatusLabel(text(l, "limite_status")),
+                                  customer::limitStatusColour(text(l, "limite_status")), box));
+        head->addStretch();
+        static_cast<QVBoxLayout *>(box->layout())->addLayout(head);
+        if (!text(l, "limite_validade").isEmpty())
+            add(box, QStringLiteral("Validade: ") + text(l, "limite_validade"), "secondary");
+        const double limit = fmt::number(l.value(u"limite_credito"));
+        const double used = fmt::number(l.value(u"limite_utilizado"));
+        add(box, QStringLiteral("Utilizado: %1    Limite: %2").arg(fmt::money(used), fmt::money(limit)));
+        const double usage = customer::creditUsage(limit, used);
+        auto *bar = new QProgressBar(box);
+        bar->setObjectName(QStringLiteral("limitUsageBar"));
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(usage * 10));
+        bar->setTextVisible(false);
+        bar->setProperty("usageColour", customer::usageColour(usage));
+        bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }")
+                               .arg(shadeColour(customer::usageColour(usage)).name()));
+        box->layout()->addWidget(bar);
+        add(box, QStringLiteral("%1% utilizado    Disponível: %2")
+                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(usage, 'f', 1),
+                          fmt::money(fmt::number(l.value(u"limite_disponivel")))));
+        const std::pair<const char *, const char *> extras[] = {{"Aprovador", "aprovador_nome"},
+                                                                {"Última análise", "limite_ultima_analise"},
+                                                                {"Alterado em", "limite_data_alteracao"}};
+        for (const auto &[caption, key] : extras) {
+            if (!text(l, key).isEmpty())
+                add(box, QString::fromUtf8(caption) + QStringLiteral(": ") + text(l, key), "secondary");
+        }
+        if (!text(l, "limite_observacao").isEmpty())
+            add(box, text(l, "limite_observacao"), "muted")->setStyleSheet(QStringLiteral("font-style: italic;"));
+        pageLayout(Limite)->addWidget(box);
+    }
+}
+
+void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
+{
+    QWidget *host = page(Creditos);
+    if (rows.isEmpty()) {
+        pageLayout(Creditos)->addWidget(plainLabel(QStringLiteral("Nenhum lançamento encontrado."), host));
+        return;
+    }
+    auto credit = [](const QJsonObject &r) { return customer::isCredit(text(r, "tipcd")); };
+    auto colour = [credit](const QJsonObject &r) { return credit(r) ? QStringLiteral("green") : QStringLiteral("red"); };
+    auto *model = new JsonTableModel(
+        {
+            {QStringLiteral("Data"), QStringLiteral("dtacd")},
+            {QStringLiteral("Histórico"), QStringLiteral("hist"), [](const QJsonObject &r) { return orNone(text(r, "hist")); }},
+            {QStringLiteral("Tipo"), QStringLiteral("tipcd"),
+             [credit](const QJsonObject &r) { return credit(r) ? QStringLiteral("↑ Crédito") : QStringLiteral("↓ Débito"); },
+             false, {}, colour},
+            {QStringLiteral("Valor"), QStringLiteral("vlr"),
+             [credit](const QJsonObject &r) {
+                 return (credit(r) ? QStringLiteral("+") : QStringLiteral("-")) +
+                        fmt::money(std::abs(fmt::number(r.value(u"vlr"))));
+             },
+             false, {}, colour, Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("Usuário"), QStringLiteral("usuario_nome"),
+             [](const QJsonObject &r) { return orNone(text(r, "usuario_nome")); }},
+        },
+        host);
+    model->setRows(rows);
+    auto *table = new QTableView(host);
+    table->setObjectName(QStringLiteral("customerCreditsTable"));
+    table->setModel(model);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->resizeColumnsToContents();
+    table->setFixedHeight(std::min(420, table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                                            2 * table->frameWidth() + 2));
+    pageLayout(Creditos)->addWidget(table);
+}
+
+void CustomerDetailPanel::fillAddresses(const QJsonArray &rows)
+{
+    QWidget *host = page(Enderecos);
+    if (rows.isEmpty()) {
+        pageLayout(Enderecos)->addWidget(plainLabel(QStringLiteral("Nenhum endereço adicional cadastrado."), host));
+        return;
+    }
+    for (const QJsonValue &v : rows) {
+        const QJsonObject a = v.toObject();
+        QFrame *box = card(host);
+        box->setObjectName(QStringLiteral("addressCard"));
+        add(box, customer::addressTypeName(a.value(u"tpoend")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        add(box, customer::streetLine(a));
+        if (!text(a, "bairro").isEmpty())
+            add(box, text(a, "bairro"), "secondary");
+        add(box, customer::cityLine(a), "secondary");
+        pageLayout(Enderecos)->addWidget(box);
+    }
+}
+
+void CustomerDetailPanel::fillContacts(const QJsonArray &rows)
+{
+    QWidget *host = page(Contatos);
+    if (rows.isEmpty()) {
+        pageLayout(Contatos)->addWidget(plainLabel(QStringLiteral("Nenhum contato adicional cadastrado."), host));
+        return;
+    }
+    for (const QJsonValue &v : rows) {
+        const QJsonObject c = v.toObject();
+        QFrame *box = card(host);
+        box->setObjectName(QStringLiteral("contactCard"));
+        add(box, customer::contactTypeName(c.value(u"tpotel")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        if (!customer::phoneLine(c).isEmpty())
+            add(box, customer::phoneLine(c));
+        if (!text(c, "cnt").isEmpty())
+            add(box, QStringLiteral("Contato: ") + text(c, "cnt"), "secondary");
+        if (!text(c, "email").isEmpty())
+            add(box, text(c, "email"), "secondary");
+        if (!text(c, "fnlemail").isEmpty())
+            add(box, QStringLiteral("Função: ") + text(c, "fnlemail"), "secondary");
+        pageLayout(Contatos)->addWidget(box);
+    }
+}
+
+} // namespace orvala::sales

@@ -1,0 +1,307 @@
+#include "jsontablemodel.h"
+
+#include "badge.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvala {
+
+JsonTableModel::JsonTableModel(QList<JsonColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
+{
+    m_collator.setNumericMode(false);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void JsonTableModel::setColumns(QList<JsonColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_sortColumn = -1;
+    m_expanded = kNoRow;
+    applySort();
+    endResetModel();
+}
+
+void JsonTableModel::setRows(const QJsonArray &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_expanded = kNoRow;
+    applySort();
+    endResetModel();
+}
+
+void JsonTableModel::setPlaceholderRows(int count)
+{
+    count = std::max(0, count);
+    if (count == m_placeholders)
+        return;
+    beginResetModel();
+    m_placeholders = count;
+    m_expanded = kNoRow;
+    endResetModel();
+}
+
+QString JsonTableModel::plainText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return {};
+}
+
+int JsonTableModel::compare(const QJsonValue &a, const QJsonValue &b) const
+{
+    if (a.isDouble() && b.isDouble()) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return m_collator.compare(plainText(a), plainText(b));
+}
+
+QJsonValue JsonTableModel::sortValue(const QJsonObject &row, int column) const
+{
+    const JsonColumn &c = m_columns.at(column);
+    if (c.sortKey)
+        return c.sortKey(row);
+    return row.value(c.field);
+}
+
+void JsonTableModel::applySort()
+{
+    m_order.resize(m_rows.size());
+    for (int i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    if (m_sortColumn < 0 || m_sortColumn >= m_columns.size())
+        return;
+    QList<QJsonValue> keys;
+    keys.reserve(m_rows.size());
+    for (const QJsonValue &row : std::as_const(m_rows))
+        keys.append(sortValue(row.toObject(), m_sortColumn));
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
+        const int c = compare(keys.at(l), keys.at(r));
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void JsonTableModel::toggleSort(int column)
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns.at(column).sortable)
+        return;
+    const Qt::SortOrder order = (column == m_sortColumn && m_sortOrder == Qt::AscendingOrder)
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    sortBy(column, order);
+}
+
+void JsonTableModel::sortBy(int column, Qt::SortOrder order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Remember which row (or the detail row) every persistent index stood on.
+    const QModelIndexList before = persistentIndexList();
+    QList<int> identities;
+    identities.reserve(before.size());
+    const int detail = detailViewRow();
+    for (const QModelIndex &index : before)
+        identities.append(index.row() == detail ? -2 : sourceRow(index.row()));
+
+    const int previousColumn = m_sortColumn;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    applySort();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    const int newDetail = detailViewRow();
+    for (int i = 0; i < before.size(); ++i) {
+        const int id = identities.at(i);
+        const int row = id == -2 ? newDetail : (id >= 0 ? viewRow(id) : -1);
+        after.append(row >= 0 ? index(row, before.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    const int first = previousColumn >= 0 ? std::min(previousColumn, column) : 0;
+    const int last = previousColumn >= 0 ? std::max(previousColumn, column) : columnCount() - 1;
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, first, last);
+}
+
+QString JsonTableModel::sortMark(int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns.at(column).sortable)
+        return {};
+    if (column != m_sortColumn)
+        return QStringLiteral("↕");
+    return m_sortOrder == Qt::AscendingOrder ? QStringLiteral("↑") : QStringLiteral("↓");
+}
+
+int JsonTableModel::detailViewRow() const
+{
+    if (m_expanded == kNoRow || m_placeholders > 0)
+        return kNoRow;
+    return static_cast<int>(m_order.indexOf(m_expanded)) + 1;
+}
+
+void JsonTableModel::setExpanded(int source)
+{
+    if (source < 0 || source >= m_rows.size() || m_placeholders > 0)
+        source = kNoRow;
+    if (source == m_expanded)
+        return;
+    const int oldDetail = detailViewRow();
+    if (oldDetail != kNoRow) {
+        beginRemoveRows({}, oldDetail, oldDetail);
+        m_expanded = kNoRow;
+        endRemoveRows();
+    }
+    if (source != kNoRow) {
+        const int at = static_cast<int>(m_order.indexOf(source)) + 1;
+        beginInsertRows({}, at, at);
+        m_expanded = source;
+        endInsertRows();
+    }
+}
+
+int JsonTableModel::sourceRow(int viewRow) const
+{
+    if (m_placeholders > 0 || viewRow < 0)
+        return kNoRow;
+    const int detail = detailViewRow();
+    if (detail != kNoRow) {
+        if (viewRow == detail)
+            return kNoRow;
+        if (viewRow > detail)
+            --viewRow;
+    }
+    return viewRow < m_order.size() ? m_order.at(viewRow) : kNoRow;
+}
+
+int JsonTableModel::viewRow(int source) const
+{
+    if (m_placeholders > 0)
+        return kNoRow;
+    const int position = static_cast<int>(m_order.indexOf(source));
+    if (position < 0)
+        return kNoRow;
+    const int detail = detailViewRow();
+    return (detail != kNoRow && position >= detail) ? position + 1 : position;
+}
+
+QJsonObject JsonTableModel::rowAt(int viewRow) const
+{
+    const int source = sourceRow(viewRow);
+    return source == kNoRow ? QJsonObject() : m_rows.at(source).toObject();
+}
+
+void JsonTableModel::setDimmed(std::function<bool(const QJsonObject &)> dimmed)
+{
+    m_dimmed = std::move(dimmed);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+double JsonTableModel::sum(const QString &field) const
+{
+    double total = 0;
+    for (const QJsonValue &row : m_rows) {
+        const QJsonValue v = row.toObject().value(field);
+        total += v.isDouble() ? v.toDouble() : plainText(v).toDouble();
+    }
+    return total;
+}
+
+int JsonTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (m_placeholders > 0)
+        return m_placeholders;
+    return static_cast<int>(m_rows.size()) + (m_expanded != kNoRow ? 1 : 0);
+}
+
+int JsonTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant JsonTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (m_placeholders > 0) {
+        if (role == Qt::BackgroundRole) {
+            QColor shimmer = QApplication::palette().color(QPalette::Mid);
+            shimmer.setAlpha(40);
+            return shimmer;
+        }
+        return {};
+    }
+    if (index.row() == detailViewRow())
+        return role == DetailRowRole ? QVariant(true) : QVariant();
+    const int source = sourceRow(index.row());
+    if (source == kNoRow)
+        return {};
+    const QJsonObject row = m_rows.at(source).toObject();
+    const JsonColumn &column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole: // no tool tip: Qt would take "<b>…" in one for rich text
+        return column.format ? column.format(row) : plainText(row.value(column.field));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
+    case Qt::ForegroundRole: {
+        const QString name = column.colour ? column.colour(row) : QString();
+        const bool dim = m_dimmed && m_dimmed(row);
+        if (name.isEmpty() && !dim)
+            return {};
+        QColor colour = name.isEmpty() ? QApplication::palette().color(QPalette::Text) : shadeColour(name);
+        if (dim)
+            colour.setAlphaF(0.5f);
+        return colour;
+    }
+    case RowObjectRole:
+        return row;
+    case SortValueRole:
+        return sortValue(row, index.column()).toVariant();
+    case DetailRowRole:
+        return false;
+    default:
+        return {};
+    }
+}
+
+QVariant JsonTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const JsonColumn &column = m_columns.at(section);
+    if (role == Qt::DisplayRole) {
+        const QString mark = sortMark(section);
+        return mark.isEmpty() ? column.header : column.header + u' ' + mark;
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(column.alignment);
+    return {};
+}
+
+Qt::ItemFlags JsonTableModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    if (m_placeholders > 0 || index.row() == detailViewRow())
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+} // namespace orvala

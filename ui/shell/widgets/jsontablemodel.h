@@ -1,0 +1,127 @@
+#pragma once
+
+// A table over the rows of one server answer (a QJsonArray of objects), each
+// column declared by a JsonColumn. Sorting is done here, on the rows held
+// (the current page), never on the server: numbers by value, everything
+// else as pt-BR text, an absent value counting as empty text. Sortable
+// headers carry ↑, ↓ or ↕.
+//
+// While a page loads the model can stand in a number of placeholder rows;
+// the rows it holds come back when loading ends without new ones, so a
+// failed load never shows as an empty list. One row can be expanded: a
+// detail row (for a panel spanning the table) then follows it.
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+
+#include <functional>
+
+namespace orvala {
+
+struct JsonColumn
+{
+    using Text = std::function<QString(const QJsonObject &)>;
+    using Key = std::function<QJsonValue(const QJsonObject &)>;
+
+    JsonColumn(QString header, QString field, Text format = {}, bool sortable = false, Key sortKey = {},
+               Text colour = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+        : header(std::move(header)), field(std::move(field)), format(std::move(format)), sortable(sortable),
+          sortKey(std::move(sortKey)), colour(std::move(colour)), alignment(alignment)
+    {
+    }
+
+    QString header;
+    // The field shown and sorted by, unless `format`/`sortKey` say otherwise.
+    QString field;
+    // Display text of a row; default: the field's value as plain text.
+    Text format;
+    bool sortable = false;
+    // Value compared when sorting; default: the field's value.
+    Key sortKey;
+    // Named colour of the text (Theme::shade names: "emerald", "red"…), or
+    // empty for the normal text colour.
+    Text colour;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class JsonTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        RowObjectRole = Qt::UserRole + 1, // the row's QJsonObject
+        SortValueRole,                    // the value the column sorts by
+        DetailRowRole,                    // true on the expanded row's detail row
+    };
+    static constexpr int kNoRow = -1;
+
+    explicit JsonTableModel(QList<JsonColumn> columns = {}, QObject *parent = nullptr);
+
+    void setColumns(QList<JsonColumn> columns);
+    const QList<JsonColumn> &columns() const { return m_columns; }
+
+    // Replaces the rows (closing any expanded row); the sort stays in force.
+    void setRows(const QJsonArray &rows);
+    const QJsonArray &rows() const { return m_rows; }
+    int rowsHeld() const { return static_cast<int>(m_rows.size()); }
+    // The row object shown at view row `viewRow` (empty for placeholder or
+    // detail rows).
+    QJsonObject rowAt(int viewRow) const;
+    // Index into rows() of view row `viewRow`, or kNoRow.
+    int sourceRow(int viewRow) const;
+    // View row of rows()[source], or kNoRow.
+    int viewRow(int source) const;
+
+    // Shows `count` placeholder rows instead of the rows held (0: the rows).
+    void setPlaceholderRows(int count);
+    int placeholderRows() const { return m_placeholders; }
+
+    // Sorting by a column: the first click ascending, the next flips.
+    void toggleSort(int column);
+    void sortBy(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // "↑", "↓" or "↕" for a sortable column, else empty.
+    QString sortMark(int column) const;
+
+    // Expands rows()[source] (kNoRow closes); the detail row follows it.
+    void setExpanded(int source);
+    int expanded() const { return m_expanded; }
+    int detailViewRow() const;
+
+    // Rows drawn at half opacity (inactive records).
+    void setDimmed(std::function<bool(const QJsonObject &)> dimmed);
+
+    // Sum of a numeric field over the rows held.
+    double sum(const QString &field) const;
+    // The text of a JSON value as shown: texts as they are, whole numbers
+    // without decimals, other numbers as given, null/absent/bool empty.
+    static QString plainText(const QJsonValue &value);
+    // Compares two values the way the columns sort (<0, 0, >0).
+    int compare(const QJsonValue &a, const QJsonValue &b) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QJsonValue sortValue(const QJsonObject &row, int column) const;
+    void applySort();
+
+    QList<JsonColumn> m_columns;
+    QJsonArray m_rows;
+    QList<int> m_order; // display order of rows()
+    int m_placeholders = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_expanded = kNoRow;
+    std::function<bool(const QJsonObject &)> m_dimmed;
+    QCollator m_collator;
+};
+
+} // namespace orvala
