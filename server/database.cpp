@@ -17,6 +17,15 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// A null QString would be bound as SQL NULL; texts are bound as texts, so
+// that "? = ''" holds for an empty filter. Only an invalid QVariant is NULL.
+QVariant bindable(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    return v;
+}
+
 QJsonValue jsonFor(const QVariant &v)
 {
     if (v.isNull())
@@ -144,7 +153,7 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &val
         return false;
     }
     for (const QVariant &v : values)
-        query.addBindValue(v);
+        query.addBindValue(bindable(v));
     if (!query.exec()) {
         qWarning().noquote() << "SQL:" << query.lastError().text() << "em" << sql;
         return false;
@@ -167,7 +176,7 @@ QSqlQuery *Database::cached(const QString &sql, const QVariantList &values)
     QSqlQuery &query = *it;
     query.finish();
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(static_cast<int>(i), values[i]);
+        query.bindValue(static_cast<int>(i), bindable(values[i]));
     if (!query.exec()) {
         qWarning().noquote() << "SQL:" << query.lastError().text() << "em" << sql;
         return nullptr;
