@@ -77,7 +77,8 @@ std::optional<std::pair<qint64, QString>> openSession(Database &db, qint64 codcx
 Envelope alreadyOpen(qint64 codctrlcx, const QString &dtabrt)
 {
     return Envelope{false, QStringLiteral("O caixa já possui uma sessão aberta desde %1").arg(dtabrt),
-                    QJsonObject{{QStringLiteral("codctrlcx_aberto"), codctrlcx}, {QStringLiteral("dtabrt"), dtabrt}}};
+                    QJsonObject{{QStringLiteral("codctrlcx_aberto"), codctrlcx}, {QStringLiteral("dtabrt"), dtabrt}},
+                    {}};
 }
 
 // listar: `limite` (1–500, 100) registers by name, each with the code of

@@ -30,20 +30,35 @@ Reply listar(CommandContext &ctx)
     if (!tipo.isEmpty() && tipo != u"F" && tipo != u"J")
         return Envelope::failure(QStringLiteral("Parâmetro 'tipo' deve ser F, J ou vazio"));
 
-    QString digits;
-    for (const QChar c : busca) {
-        if (c.isDigit())
-            digits.append(c);
+    // The conditions of the filters given, from fixed fragments; every value
+    // is bound.
+    QString where = QStringLiteral("FROM cliente c WHERE c.empresa_cod = ?");
+    QVariantList filter{ctx.empresaCod()};
+    if (!ativo.isEmpty()) {
+        where += QStringLiteral(" AND c.ativo = ?");
+        filter << (ativo == u"S" ? 1 : 0);
     }
-    const QString pattern = containsPattern(busca);
-    const QString digitsPattern = digits.isEmpty() ? QString() : containsPattern(digits);
-    const QString where = QStringLiteral(
-        "FROM cliente c WHERE c.empresa_cod = ? AND (? = '' OR c.ativo = (? = 'S')) AND (? = '' OR c.stafisjrd = ?) "
-        "AND (? = '' OR c.nome LIKE ? ESCAPE '\\' OR c.fone LIKE ? ESCAPE '\\' OR c.fone2 LIKE ? ESCAPE '\\' "
-        "OR c.email LIKE ? ESCAPE '\\' OR c.nomemun LIKE ? ESCAPE '\\' "
-        "OR (? <> '' AND (c.cgc LIKE ? OR c.cpf LIKE ?)))");
-    const QVariantList filter{ctx.empresaCod(), ativo,   ativo,   tipo,   tipo,          busca,        pattern,
-                              pattern,          pattern, pattern, pattern, digitsPattern, digitsPattern, digitsPattern};
+    if (!tipo.isEmpty()) {
+        where += QStringLiteral(" AND c.stafisjrd = ?");
+        filter << tipo;
+    }
+    if (!busca.isEmpty()) {
+        const QString pattern = containsPattern(busca);
+        where += QStringLiteral(" AND (c.nome LIKE ? ESCAPE '\\' OR c.fone LIKE ? ESCAPE '\\' OR c.fone2 LIKE ? ESCAPE '\\' "
+                                "OR c.email LIKE ? ESCAPE '\\' OR c.nomemun LIKE ? ESCAPE '\\'");
+        filter << pattern << pattern << pattern << pattern << pattern;
+        // A CPF or CNPJ may be typed with its punctuation.
+        QString digits;
+        for (const QChar c : busca) {
+            if (c.isDigit())
+                digits.append(c);
+        }
+        if (!digits.isEmpty()) {
+            where += QStringLiteral(" OR c.cgc LIKE ? OR c.cpf LIKE ?");
+            filter << containsPattern(digits) << containsPattern(digits);
+        }
+        where += u')';
+    }
 
     Database &db = ctx.services.db;
     QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") + where, filter);
@@ -56,8 +71,8 @@ Reply listar(CommandContext &ctx)
                   filter + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(
-        QJsonObject{{QStringLiteral("items"), Database::rows(*q, {QStringLiteral("ativo")})}, {QStringLiteral("total"), total}});
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),
+                             Database::rowsJson(*q, {QStringLiteral("ativo")}));
 }
 
 // The customer `cod` of the request when it is the company's; else the

@@ -51,15 +51,28 @@ Reply listarVendas(CommandContext &ctx)
         return Envelope::failure(error);
     const QString until = QDate::fromString(*to, Qt::ISODate).addDays(1).toString(Qt::ISODate);
 
-    const QString pattern = containsPattern(busca);
-    const QString where = QStringLiteral(
-        "FROM venda v LEFT JOIN cliente c ON c.cod = v.cliente_cod "
-        "WHERE v.empresa_cod = ? AND (? = '' OR v.stavnd = ?) AND v.data_pedido >= ? AND v.data_pedido < ? "
-        "AND (? = '' OR c.nome LIKE ? ESCAPE '\\' OR CAST(v.cod AS TEXT) = ? OR v.obs LIKE ? ESCAPE '\\')");
-    const QVariantList filter{ctx.empresaCod(), status, status, *from, until, busca, pattern, busca, pattern};
+    // The conditions of the filters given, from fixed fragments; every value
+    // is bound.
+    QString conditions = QStringLiteral("v.empresa_cod = ? AND v.data_pedido >= ? AND v.data_pedido < ?");
+    QVariantList values{ctx.empresaCod(), *from, until};
+    if (!status.isEmpty()) {
+        conditions += QStringLiteral(" AND v.stavnd = ?");
+        values << status;
+    }
+    if (!busca.isEmpty()) {
+        bool numeric = false;
+        const qint64 number = busca.toLongLong(&numeric);
+        const QString pattern = containsPattern(busca);
+        conditions += QStringLiteral(" AND (c.nome LIKE ? ESCAPE '\\' OR v.obs LIKE ? ESCAPE '\\' OR v.cod = ?)");
+        values << pattern << pattern << (numeric ? number : qint64(-1));
+    }
+    const QString join = QStringLiteral("FROM venda v LEFT JOIN cliente c ON c.cod = v.cliente_cod WHERE ");
 
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") + where, filter);
+    // Without a search the count needs no customer.
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") +
+                                 (busca.isEmpty() ? QStringLiteral("FROM venda v WHERE ") : join) + conditions,
+                             values);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
@@ -67,11 +80,11 @@ Reply listarVendas(CommandContext &ctx)
     q = db.cached(QStringLiteral("SELECT v.cod, v.stavnd, v.data_pedido, COALESCE(c.nome, '') AS nomecli, "
                                  "COALESCE((SELECT vd.nome FROM vendedor vd WHERE vd.cod = v.vendedor_cod), '') AS nomevend, "
                                  "v.qtditns, v.vlrtotliq, v.dtafch ") +
-                      where + QStringLiteral(" ORDER BY v.data_pedido DESC, v.cod DESC LIMIT ? OFFSET ?"),
-                  filter + QVariantList{limite, offset});
+                      join + conditions + QStringLiteral(" ORDER BY v.data_pedido DESC, v.cod DESC LIMIT ? OFFSET ?"),
+                  values + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("vendas"), Database::rows(*q)}, {QStringLiteral("total"), total}});
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("vendas"), Database::rowsJson(*q));
 }
 
 // listarItens: the items of order `codvnd` of the company, in order.

@@ -208,6 +208,37 @@ TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
                 std::max(0.0, limit.value(QStringLiteral("limite_credito")).toDouble() - used), 0.01);
 }
 
+TEST_F(SalesLists, RowsWrittenStraightToTheWireMatchTheirObjectForm)
+{
+    // Listings write their rows without QJsonObjects: the line must be the
+    // one the object form gives, byte for byte, texts with quotes, accents
+    // and control characters, nulls and flags included.
+    ASSERT_TRUE(s_db->handle().exec(QStringLiteral(
+        "UPDATE cliente SET nome = 'Zé \"Aspas\" \\ Barra' || char(9) || 'Tab 😀' WHERE cod = (SELECT MIN(cod) FROM cliente)")).isActive());
+    const struct
+    {
+        const char *command;
+        QJsonObject params;
+    } cases[] = {
+        {"cliente.listar", {{QStringLiteral("ativo"), QString()}, {QStringLiteral("limite"), 500}}},
+        {"pdv.listarVendas", {{QStringLiteral("limite"), 200}}},
+        {"usuario.listar", {{QStringLiteral("limite"), 50}}},
+    };
+    for (const auto &c : cases) {
+        server::Dispatch d = s_dispatcher->handleLine(wire::toCompactJson(QJsonObject{
+            {QStringLiteral("command"), QLatin1String(c.command)},
+            {QStringLiteral("data"), c.params},
+            {QStringLiteral("request_id"), QStringLiteral("r1")},
+            {QStringLiteral("token"), token()}}));
+        const server::Envelope e = d.reply.resolve();
+        ASSERT_TRUE(e.ok) << c.command;
+        EXPECT_FALSE(e.rawData.isEmpty()) << c.command;
+        EXPECT_EQ(server::CommandDispatcher::encode(e, d.requestId),
+                  wire::toCompactJson(e.toJson(d.requestId)) + '\n')
+            << c.command;
+    }
+}
+
 // The first register with an open session, and another, enabled and closed.
 qint64 registerWith(const char *condition)
 {
