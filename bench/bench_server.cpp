@@ -14,11 +14,13 @@
 #include "scriptedserver.h"
 #include "serversettings.h"
 #include "session/tcpstate.h"
+#include "session/wirecodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -183,6 +185,41 @@ int main(int argc, char **argv)
         bytes += call(listLine).size();
     const double listUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / kInProcess;
 
+    // The same 50 rows serialised two ways, their query included: one
+    // QJsonObject per row and the envelope as an object (the former way),
+    // against the rows written straight to the wire form.
+    const QString rowsSql = QStringLiteral(
+        "SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
+        "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em FROM usuario u "
+        "JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = 1 "
+        "JOIN perfil p ON p.cod = u.perfil_cod ORDER BY u.nome, u.cod LIMIT 50");
+    const QStringList flags{QStringLiteral("ativo"), QStringLiteral("senha_definida")};
+    auto timeRows = [&](bool direct) {
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype size = 0;
+        for (int i = 0; i < kInProcess; ++i) {
+            QSqlQuery *q = db.cached(rowsSql);
+            server::Envelope e = direct ? server::Envelope::success(QJsonObject{{QStringLiteral("total"), 64}},
+                                                                    QStringLiteral("items"), server::Database::rowsJson(*q, flags))
+                                        : server::Envelope::success(QJsonObject{{QStringLiteral("items"), server::Database::rows(*q, flags)},
+                                                                                {QStringLiteral("total"), 64}});
+            size += direct ? server::CommandDispatcher::encode(e, QJsonValue()).size()
+                           : wire::toCompactJson(e.toJson()).size() + 1;
+        }
+        return std::make_pair(static_cast<double>(timer.nsecsElapsed()) / 1e3 / kInProcess, size / kInProcess);
+    };
+    const auto objectRows = timeRows(false);
+    const auto directRows = timeRows(true);
+
+    // The sales orders view's page: 50 orders with customer and seller names.
+    const QByteArray ordersLine = R"({"command":"pdv.listarVendas","data":{"limite":50,"offset":0},"token":")" + erpToken + "\"}";
+    t.restart();
+    qsizetype ordersBytes = 0;
+    for (int i = 0; i < kInProcess / 4; ++i)
+        ordersBytes += call(ordersLine).size();
+    const double ordersUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / (kInProcess / 4);
+
     // The client core's own cost for the same 50-row answer, served at once.
     const std::string canned = sample.toStdString();
     test::ScriptedServer bareList([&canned](test::ScriptedConnection &c) {
@@ -227,6 +264,12 @@ int main(int argc, char **argv)
     std::printf("client core, bare loopback, same 50-row answer:      %8.1f us/command\n", baseListUs);
     std::printf("server in-process, usuario.listar (%d rows, %lld B):  %8.1f us/command  = %.3f x baseline\n", rows,
                 static_cast<long long>(bytes / kInProcess), listUs, listUs / baseUs);
+    std::printf("50 rows + envelope, one QJsonObject per row:         %8.1f us (%lld B)\n", objectRows.first,
+                static_cast<long long>(objectRows.second));
+    std::printf("50 rows + envelope, written straight to the wire:   %8.1f us (%lld B)  = %.2f x the object form\n",
+                directRows.first, static_cast<long long>(directRows.second), directRows.first / objectRows.first);
+    std::printf("server in-process, pdv.listarVendas (50, %lld B):  %8.1f us/command  = %.3f x baseline\n",
+                static_cast<long long>(ordersBytes / (kInProcess / 4)), ordersUs, ordersUs / baseUs);
     std::printf("client core -> demo server, auth.ping:              %8.1f us/command  = %.2f x baseline\n", corePingUs,
                 corePingUs / baseUs);
     std::printf("client core -> demo server, usuario.listar (50):    %8.1f us/command  = %.2f x baseline\n", coreListUs,

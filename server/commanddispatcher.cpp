@@ -11,6 +11,9 @@
 
 #include <exception>
 
+#include <algorithm>
+#include <vector>
+
 namespace orvala::server {
 
 namespace {
@@ -77,8 +80,53 @@ CommandDispatcher::~CommandDispatcher()
 
 QByteArray CommandDispatcher::encode(const Envelope &envelope, const QJsonValue &requestId)
 {
-    QByteArray line = wire::toCompactJson(envelope.toJson(requestId));
-    line.append('\n');
+    // {"data":…,"message":…,"request_id":…,"status":…}: the keys in byte
+    // order, written straight into one buffer.
+    qsizetype rawBytes = 0;
+    for (const auto &field : envelope.rawData)
+        rawBytes += field.second.size() + field.first.size() + 4;
+    QByteArray line;
+    line.reserve(rawBytes + 256);
+    line.append("{\"data\":");
+    if (envelope.rawData.isEmpty()) {
+        wire::appendValue(line, envelope.data);
+    } else {
+        // The object's own fields and the ready ones, merged in key order.
+        const QJsonObject object = envelope.data.toObject();
+        std::vector<std::pair<QByteArray, const QByteArray *>> keys;
+        std::vector<QJsonValue> values;
+        values.reserve(static_cast<std::size_t>(object.size()));
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            values.push_back(it.value());
+            keys.emplace_back(it.key().toUtf8(), nullptr);
+        }
+        for (const auto &field : envelope.rawData)
+            keys.emplace_back(field.first.toUtf8(), &field.second);
+        std::vector<std::size_t> order(keys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a].first < keys[b].first; });
+        line.append('{');
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            const std::size_t i = order[n];
+            if (n)
+                line.append(',');
+            wire::appendString(line, QString::fromUtf8(keys[i].first));
+            line.append(':');
+            if (keys[i].second)
+                line.append(*keys[i].second);
+            else
+                wire::appendValue(line, values[i]);
+        }
+        line.append('}');
+    }
+    line.append(",\"message\":");
+    wire::appendString(line, envelope.message);
+    if (requestId.isString()) {
+        line.append(",\"request_id\":");
+        wire::appendString(line, requestId.toString());
+    }
+    line.append(envelope.ok ? ",\"status\":\"ok\"}\n" : ",\"status\":\"erro\"}\n");
     return line;
 }
 

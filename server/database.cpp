@@ -3,6 +3,7 @@
 #include "passwordhash.h"
 #include "schemapart.h"
 #include "serversettings.h"
+#include "session/wirecodec.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -11,11 +12,23 @@
 #include <QSqlRecord>
 #include <QtDebug>
 
+#include <algorithm>
+#include <vector>
+
 namespace orvala::server {
 
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// A null QString would be bound as SQL NULL; texts are bound as texts, so
+// that "? = ''" holds for an empty filter. Only an invalid QVariant is NULL.
+QVariant bindable(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    return v;
+}
 
 QJsonValue jsonFor(const QVariant &v)
 {
@@ -144,7 +157,7 @@ bool Database::run(QSqlQuery &query, const QString &sql, const QVariantList &val
         return false;
     }
     for (const QVariant &v : values)
-        query.addBindValue(v);
+        query.addBindValue(bindable(v));
     if (!query.exec()) {
         qWarning().noquote() << "SQL:" << query.lastError().text() << "em" << sql;
         return false;
@@ -167,7 +180,7 @@ QSqlQuery *Database::cached(const QString &sql, const QVariantList &values)
     QSqlQuery &query = *it;
     query.finish();
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(static_cast<int>(i), values[i]);
+        query.bindValue(static_cast<int>(i), bindable(values[i]));
     if (!query.exec()) {
         qWarning().noquote() << "SQL:" << query.lastError().text() << "em" << sql;
         return nullptr;
@@ -193,6 +206,70 @@ QJsonArray Database::rows(QSqlQuery &query, const QStringList &flags)
         }
         out.append(row);
     }
+    return out;
+}
+
+QByteArray Database::rowsJson(QSqlQuery &query, const QStringList &flags, qsizetype *count)
+{
+    struct Column
+    {
+        QByteArray name;   // UTF-8, the sort key
+        QByteArray prefix; // '{' or ',' then the quoted key and ':'
+        int index;
+        bool flag;
+    };
+    const QSqlRecord rec = query.record();
+    std::vector<Column> columns;
+    columns.reserve(static_cast<std::size_t>(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        columns.push_back({name.toUtf8(), {}, i, flags.contains(name)});
+    }
+    std::sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.name < b.name; });
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Column &c = columns[i];
+        c.prefix.append(i == 0 ? '{' : ',');
+        wire::appendString(c.prefix, QString::fromUtf8(c.name));
+        c.prefix.append(':');
+    }
+
+    QByteArray out;
+    out.reserve(4096);
+    out.append('[');
+    qsizetype rows = 0;
+    while (query.next()) {
+        if (rows++)
+            out.append(',');
+        for (const Column &c : columns) {
+            out.append(c.prefix);
+            const QVariant v = query.value(c.index);
+            if (v.isNull()) {
+                out.append("null");
+                continue;
+            }
+            if (c.flag) {
+                out.append(v.toLongLong() != 0 ? "true" : "false");
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong: wire::appendNumber(out, static_cast<double>(v.toLongLong())); break;
+            case QMetaType::Double: wire::appendNumber(out, v.toDouble()); break;
+            case QMetaType::Bool: out.append(v.toBool() ? "true" : "false"); break;
+            case QMetaType::QString: wire::appendString(out, *static_cast<const QString *>(v.constData())); break;
+            default: wire::appendString(out, v.toString());
+            }
+        }
+        if (!columns.empty())
+            out.append('}');
+        else
+            out.append("{}");
+    }
+    out.append(']');
+    if (count)
+        *count = rows;
     return out;
 }
 

@@ -50,6 +50,11 @@ public:
     // and come out as false/true.
     static QJsonArray rows(QSqlQuery &query, const QStringList &flags = {});
 
+    // The same rows written straight to their wire form: a compact JSON
+    // array of objects with the keys in byte order. `count` gets the number
+    // of rows.
+    static QByteArray rowsJson(QSqlQuery &query, const QStringList &flags = {}, qsizetype *count = nullptr);
+
     // The version of a module's schema stored in the file (0 when absent).
     int schemaVersion(const QString &module);
 

@@ -69,4 +69,30 @@ qint64 Params::integer(const QString &key, qint64 fallback, qint64 min, qint64 m
     return readInteger(key, min, max).value_or(fallback);
 }
 
+double Params::amount(const QString &key, double fallback)
+{
+    const QJsonValue v = m_data.value(key);
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    const double d = v.toDouble();
+    if (!v.isDouble() || !std::isfinite(d) || d < 0 || d > 1e12) {
+        fail(QStringLiteral("Parâmetro '%1' deve ser um valor não negativo").arg(key));
+        return fallback;
+    }
+    return d;
+}
+
+bool Params::flag(const QString &key, bool fallback)
+{
+    const QJsonValue v = m_data.value(key);
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble() && (v.toDouble() == 0 || v.toDouble() == 1))
+        return v.toDouble() == 1;
+    fail(QStringLiteral("Parâmetro '%1' deve ser verdadeiro ou falso").arg(key));
+    return fallback;
+}
+
 } // namespace orvala::server

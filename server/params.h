@@ -27,6 +27,12 @@ public:
     // An optional integer: `fallback` when absent or null.
     qint64 integer(const QString &key, qint64 fallback, qint64 min, qint64 max);
 
+    // An optional amount of money, 0 or more: `fallback` when absent or null.
+    double amount(const QString &key, double fallback = 0);
+
+    // An optional yes/no (true/false, or 1/0): `fallback` when absent or null.
+    bool flag(const QString &key, bool fallback);
+
     bool ok() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
 

@@ -75,4 +75,39 @@ bool SeedContext::exec(const QString &sql, const QVariantList &values)
     return true;
 }
 
+SeedStatement::SeedStatement(SeedContext &context, const QString &sql) : m_context(context), m_query(context.db)
+{
+    if (!m_query.prepare(sql) && m_context.error.isEmpty())
+        m_context.error = m_query.lastError().text() + QStringLiteral(" em ") + sql;
+}
+
+bool SeedStatement::run(const QVariantList &values)
+{
+    if (!m_context.error.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        // An empty text is stored as such; only an invalid QVariant is NULL.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            m_query.bindValue(static_cast<int>(i), QStringLiteral(""));
+        else
+            m_query.bindValue(static_cast<int>(i), v);
+    }
+    if (!m_query.exec()) {
+        m_context.error = m_query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+qint64 SeedStatement::lastId() const
+{
+    return m_query.lastInsertId().toLongLong();
+}
+
+QVariant SeedStatement::firstValue()
+{
+    return m_query.next() ? m_query.value(0) : QVariant();
+}
+
 } // namespace orvala::server

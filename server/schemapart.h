@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -51,6 +52,23 @@ struct SeedContext
 
     // Runs one statement with bound values; false (and `error`) on failure.
     bool exec(const QString &sql, const QVariantList &values = {});
+};
+
+// One statement prepared once and run for many rows of a seed.
+class SeedStatement
+{
+public:
+    SeedStatement(SeedContext &context, const QString &sql);
+    // Runs with `values` bound in order; false (and the context's `error`)
+    // on failure.
+    bool run(const QVariantList &values);
+    qint64 lastId() const;
+    // The first column of the first row of the last run (for SELECTs).
+    QVariant firstValue();
+
+private:
+    SeedContext &m_context;
+    QSqlQuery m_query;
 };
 
 using SeedFunction = bool (*)(SeedContext &);

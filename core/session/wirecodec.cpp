@@ -17,7 +17,7 @@ namespace {
 
 const QString kMask = QStringLiteral("********");
 
-void writeString(QByteArray &out, const QString &text)
+void writeString(QByteArray &out, QStringView text)
 {
     out.append('"');
     const QByteArray utf8 = text.toUtf8();
@@ -106,6 +106,21 @@ void writeValue(QByteArray &out, const QJsonValue &value)
 }
 
 } // namespace
+
+void appendString(QByteArray &out, QStringView text)
+{
+    writeString(out, text);
+}
+
+void appendNumber(QByteArray &out, double d)
+{
+    writeNumber(out, d);
+}
+
+void appendValue(QByteArray &out, const QJsonValue &value)
+{
+    writeValue(out, value);
+}
 
 QByteArray toCompactJson(const QJsonValue &value)
 {

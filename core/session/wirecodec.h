@@ -13,6 +13,13 @@ namespace orvala::wire {
 // Compact JSON with object keys in UTF-8 byte order at every depth.
 QByteArray toCompactJson(const QJsonValue &value);
 
+// The pieces of toCompactJson, for writers that build the wire form
+// directly: a JSON string, a number (integral values without a fraction),
+// and any value.
+void appendString(QByteArray &out, QStringView text);
+void appendNumber(QByteArray &out, double d);
+void appendValue(QByteArray &out, const QJsonValue &value);
+
 // Parses any JSON value (object, array, or a bare number, text, true, false,
 // null). On failure `error` holds the parser's description.
 bool parseJson(const QByteArray &text, QJsonValue &out, QString *error = nullptr);

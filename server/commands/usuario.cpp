@@ -45,9 +45,9 @@ Reply listar(CommandContext &ctx)
                   values);
     if (!q)
         return Envelope::failure(Database::internalError());
-    const QJsonArray items =
-        Database::rows(*q, {QStringLiteral("ativo"), QStringLiteral("senha_definida")});
-    return Envelope::success(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("total"), total}});
+    // The rows go out as written here, without a QJsonObject each.
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),
+                             Database::rowsJson(*q, {QStringLiteral("ativo"), QStringLiteral("senha_definida")}));
 }
 
 const CommandTable kTable{

@@ -28,10 +28,11 @@ public:
     ~DemoServerProcess() { stop(); }
 
     // Starts the server with `extraArgs` besides --listen and --data; false
-    // with `error` set when it did not come up.
-    bool start(const QStringList &extraArgs = {}, QString *error = nullptr, int timeoutMs = 60000)
+    // with `error` set when it did not come up. `port` 0 takes a free port;
+    // another port (the one of an earlier run, say) is asked for as is.
+    bool start(const QStringList &extraArgs = {}, QString *error = nullptr, int timeoutMs = 60000, quint16 port = 0)
     {
-        QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+        QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--data"),
                          dataFile()};
         args += extraArgs;
         m_process.setProgram(QStringLiteral(ORVALA_DEMO_SERVER_PATH));
@@ -66,6 +67,18 @@ public:
             ::kill(static_cast<pid_t>(pid), SIGKILL);
             m_process.waitForFinished(5000);
         }
+    }
+
+    // SIGKILL to the process id: the server dies without closing anything
+    // itself, as in a crash. The data file stays for a later start().
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        const qint64 pid = m_process.processId();
+        if (pid > 0)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        m_process.waitForFinished(10000);
     }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }

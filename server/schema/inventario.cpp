@@ -1,0 +1,77 @@
+// Closes the demo books of stock once sales and purchases are in: each
+// product gets an opening balance eighteen months back (or, when its
+// movements already leave more than it should hold, a recent inventory
+// adjustment), so that its current stock, the sum of its movements, lands on
+// a chosen level: most above the minimum, some below it, a few at zero and a
+// couple negative.
+
+#include "schemapart.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace orvala::server {
+
+namespace {
+
+bool seed(SeedContext &s)
+{
+    SeedRandom rng(20241201);
+    SeedStatement movement(s, QStringLiteral(
+        "INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, origem) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QString opening = s.today.addMonths(-18).addDays(-1).toString(Qt::ISODate) + QStringLiteral("T07:00:00");
+    const QString adjusted = s.today.addDays(-3).toString(Qt::ISODate) + QStringLiteral("T18:00:00");
+
+    QSqlQuery q(s.db);
+    if (!q.exec(QStringLiteral(
+            "SELECT p.cod, p.empresa_cod, p.custo, p.estoque_minimo, "
+            "COALESCE(SUM(CASE m.tipo WHEN 'E' THEN m.qtde ELSE -m.qtde END), 0) "
+            "FROM produto p LEFT JOIN estoque_movimento m ON m.produto_cod = p.cod GROUP BY p.cod ORDER BY p.cod"))) {
+        s.error = QStringLiteral("produtos");
+        return false;
+    }
+    while (q.next()) {
+        const double minimo = q.value(3).toDouble();
+        const double net = q.value(4).toDouble();
+        const int roll = rng.between(0, 99);
+        double target;
+        if (roll < 75)
+            target = minimo + rng.between(1, static_cast<int>(minimo) * 4);
+        else if (roll < 88)
+            target = rng.between(1, std::max(1, static_cast<int>(minimo) - 1));
+        else if (roll < 96)
+            target = 0;
+        else
+            target = -rng.between(1, 5);
+        // A negative level comes from sales beyond what was counted; an
+        // opening balance never is negative.
+        const double needed = target - net;
+        if (needed > 0) {
+            if (!movement.run({q.value(1), q.value(0), opening, QStringLiteral("E"), needed, q.value(2), QStringLiteral("SALDO")}))
+                return false;
+        } else if (needed < 0) {
+            if (!movement.run({q.value(1), q.value(0), adjusted, QStringLiteral("S"), -needed, q.value(2),
+                               QStringLiteral("AJUSTE")}))
+                return false;
+        }
+    }
+    return s.exec(QStringLiteral(
+        "UPDATE produto SET estoque = COALESCE((SELECT SUM(CASE m.tipo WHEN 'E' THEN m.qtde ELSE -m.qtde END) "
+        "FROM estoque_movimento m WHERE m.produto_cod = produto.cod), 0)"));
+}
+
+const SchemaPart kPart{
+    "inventario",
+    90,
+    {{
+        QStringLiteral("CREATE INDEX estoque_movimento_origem ON estoque_movimento (origem, origem_cod)"),
+    }},
+    &seed,
+};
+const SchemaRegistration kRegistration(kPart);
+
+} // namespace
+
+} // namespace orvala::server
