@@ -37,6 +37,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -62,12 +63,18 @@ QString envOr(const char *name, const QString &fallback)
 // Runs the event loop until `done` holds; false after `timeoutMs`.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = kTimeoutMs)
 {
+    // Sleeps in the event loop between checks; the ticker wakes it up when
+    // nothing else does.
+    QTimer ticker;
+    ticker.start(10);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Outside exec() nothing deletes the views replaced by deleteLater.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -154,8 +161,14 @@ struct Run
         ModuleLauncher *launcher = nullptr;
         const bool ok = spinUntil([&] {
             auto *main = current<MainView>();
-            launcher = main && main->location() == u"home" ? main->findChild<ModuleLauncher *>() : nullptr;
-            return launcher && launcher->isVisible() && !launcher->isLoading();
+            launcher = nullptr;
+            if (main && main->location() == u"home") {
+                for (auto *candidate : main->findChildren<ModuleLauncher *>()) {
+                    if (candidate->isVisible())
+                        launcher = candidate;
+                }
+            }
+            return launcher && !launcher->isLoading();
         });
         if (!ok)
             complain(QStringLiteral("aviso: o painel inicial não terminou de carregar"));
@@ -293,6 +306,7 @@ int main(int argc, char **argv)
 
         for (const ModuleDescriptor &module : modules) {
             main->enterModule(module.id);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page it replaced
             auto *frame = main->findChild<ModuleFrame *>(u"moduleFrame_" + module.id);
             if (!frame) {
                 complain(QStringLiteral("aviso: módulo %1 não abriu").arg(module.id));
