@@ -286,7 +286,12 @@ int main(int argc, char **argv)
     login->findChild<QLineEdit *>(QStringLiteral("passwordField"))
         ->setText(envOr("ORVALA_DEMO_ADMIN_PASSWORD", QStringLiteral("admin")));
     run.click(login, QStringLiteral("enterButton"));
-    if (!spinUntil([&] { return store.isAuthenticated() && store.parametros().isObject(); })) {
+    // A refused login shows as a toast and leaves the session closed.
+    spinUntil([&] {
+        return (store.isAuthenticated() && store.parametros().isObject())
+               || (!store.isAuthenticated() && !toasts->texts().isEmpty());
+    });
+    if (!store.isAuthenticated() || !store.parametros().isObject()) {
         complain(QStringLiteral("erro: o login falhou: ") + toasts->texts().join(QStringLiteral(" | ")));
         return 1;
     }
