@@ -84,7 +84,6 @@ struct Run
 {
     QWidget &window;
     CountingBridge &bridge;
-    AppStore &store;
     RootView &root;
     QDir out;
     int settleMs = 300;
@@ -261,7 +260,7 @@ int main(int argc, char **argv)
     window.show();
     toasts->raise();
 
-    Run run{window, bridge, store, *root, QDir(parser.value(outOption)), settleMs};
+    Run run{window, bridge, *root, QDir(parser.value(outOption)), settleMs};
 
     // Before login: the connections screen and the login view, each made
     // afresh in each theme (going back to the login view builds a new one).
