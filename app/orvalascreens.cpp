@@ -13,6 +13,7 @@
 #include "commandcatalogue.h"
 #include "countingbridge.h"
 #include "demoserverprocess.h"
+#include "financemodule.h"
 #include "frame/moduleframe.h"
 #include "inventorymodule.h"
 #include "launcher/modulelauncher.h"
@@ -252,8 +253,9 @@ int main(int argc, char **argv)
     MainWindow window;
     auto *toasts = new ToastHost(&window);
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(), purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), setup::setupModule()};
+    const QList<ModuleDescriptor> modules{sales::salesModule(),         purchasing::purchasingModule(),
+                                          inventory::inventoryModule(), finance::financeModule(),
+                                          setup::setupModule()};
     auto *root = new RootView(context, modules, dataDir.path(), &window);
     window.setCentralWidget(root);
     window.resize(kWindowSize);
