@@ -253,7 +253,7 @@ int main(int argc, char **argv)
     MainWindow window;
     auto *toasts = new ToastHost(&window);
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(),         purchasing::purchasingModule(),
+    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts),       purchasing::purchasingModule(),
                                           inventory::inventoryModule(), finance::financeModule(),
                                           setup::setupModule()};
     auto *root = new RootView(context, modules, dataDir.path(), &window);
