@@ -122,9 +122,10 @@ bool seed(SeedContext &s)
                 const double r = rng.between(0, 9999) / 10000.0;
                 const qint64 customer = customers[static_cast<qsizetype>(r * r * customers.size())];
                 const qint64 vendedor = sellers[rng.between(0, 4)];
+                // The weights add up to 100.
                 int formIndex = 0;
-                for (int w = rng.between(0, 99); w >= kFormWeights[formIndex]; w -= kFormWeights[formIndex])
-                    ++formIndex;
+                for (int w = rng.between(0, 99); w >= kFormWeights[formIndex]; ++formIndex)
+                    w -= kFormWeights[formIndex];
                 const QString form = QString::fromLatin1(kForms[formIndex]);
                 QVariant closed;
                 if (status == u"F" || status == u"C") {
