@@ -17,22 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/spin.h"
+
 using namespace orvala;
+using orvala::test::spinUntil;
 
 namespace {
-
-template <typename Pred>
-bool spinUntil(Pred done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 template <typename T>
 T await(QFuture<T> future)

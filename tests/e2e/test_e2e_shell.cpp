@@ -29,24 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/spin.h"
+
 using namespace orvala;
-
-namespace {
-
-template <typename Pred>
-bool spinUntil(Pred done, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
+using orvala::test::spinUntil;
 
 TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
 {

@@ -5,6 +5,7 @@
 
 #include "bridge/commandbridge.h"
 #include "whenready.h"
+#include "../support/spin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -136,28 +137,6 @@ private:
     int m_connects = 0;
 };
 
-// Runs the event loop until `done` holds or `timeoutMs` passes.
-template <typename Pred>
-bool spinUntil(Pred done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Runs the event loop for `ms` milliseconds.
-inline void spinFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 template <typename T>
 T await(QFuture<T> future)

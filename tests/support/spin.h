@@ -1,0 +1,34 @@
+#pragma once
+
+// Runs the event loop in tests without a nested exec(): until a condition
+// holds (or a time-out passes), or for a given time.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace orvala::test {
+
+// Runs the event loop until `done` holds or `timeoutMs` passes.
+template <typename Pred>
+bool spinUntil(Pred done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void spinFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace orvala::test
