@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/commandbridge.h"
+#include "core/bridge/commandbridge.h"
 
 #include <QFutureWatcher>
 #include <QObject>

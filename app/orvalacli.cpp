@@ -4,11 +4,9 @@
 // With --statement FILE it only reads a bank statement file, as the
 // reconciliation view does, and prints the result; no connection is made.
 
-#include "bridge/nativebridge.h"
-#include "session/wirecodec.h"
-#ifdef ORVALA_CLI_STATEMENT
-#include "statementimport.h"
-#endif
+#include "core/bridge/nativebridge.h"
+#include "core/session/wirecodec.h"
+#include "statement/statementimport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,17 +46,15 @@ bool readInt(const QCommandLineParser &parser, const QString &name, qint64 fallb
     return ok;
 }
 
-#ifdef ORVALA_CLI_STATEMENT
 int printStatement(const QString &path)
 {
-    const orvala::finance::StatementResult result = orvala::finance::readStatementPath(path);
-    QByteArray line = orvala::wire::toCompactJson(orvala::finance::statementResultToJson(result));
+    const orvala::statement::StatementResult result = orvala::statement::readStatementPath(path);
+    QByteArray line = orvala::wire::toCompactJson(orvala::statement::statementResultToJson(result));
     line.append('\n');
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fflush(stdout);
     return result.errors.isEmpty() ? kExitOk : kExitFailed;
 }
-#endif
 
 } // namespace
 
@@ -86,12 +82,10 @@ int main(int argc, char **argv)
         {QStringLiteral("log"), QStringLiteral("Arquivo do log nativo."), QStringLiteral("FILE")},
         {QStringLiteral("password-stdin"), QStringLiteral("Lê a senha do banco da primeira linha da entrada padrão.")},
     });
-#ifdef ORVALA_CLI_STATEMENT
     parser.addOption({QStringLiteral("statement"),
                       QStringLiteral("Lê um extrato bancário (OFX ou CSV) como a conciliação e imprime o "
                                      "resultado em JSON, sem conectar."),
                       QStringLiteral("FILE")});
-#endif
     parser.addPositionalArgument(QStringLiteral("COMMAND PARAMS"),
                                  QStringLiteral("Pares de comando (modulo.acao) e parâmetros JSON ({} para nenhum)."),
                                  QStringLiteral("COMMAND PARAMS [COMMAND PARAMS ...]"));
@@ -101,10 +95,8 @@ int main(int argc, char **argv)
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return kExitOk;
     }
-#ifdef ORVALA_CLI_STATEMENT
     if (parser.isSet(QStringLiteral("statement")))
         return printStatement(parser.value(QStringLiteral("statement")));
-#endif
 
     for (const char *required : {"host", "port", "database", "user"}) {
         if (!parser.isSet(QString::fromLatin1(required)))

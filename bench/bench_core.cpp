@@ -2,8 +2,8 @@
 // bare blocking socket exchange of the same bytes, measured in the same run
 // against the same loopback server, for answers of 300 bytes, 100 KB and 5 MB.
 
-#include "bridge/nativebridge.h"
-#include "../tests/core/scriptedserver.h"
+#include "core/bridge/nativebridge.h"
+#include "tests/core/scriptedserver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -7,14 +7,14 @@
 // listing (dispatch, SQL, JSON), and commands per second over loopback with 1
 // and with 8 concurrent clients, for auth.ping and the 50-row listing.
 
-#include "commanddispatcher.h"
-#include "database.h"
-#include "demoserverprocess.h"
-#include "log/logstate.h"
-#include "scriptedserver.h"
-#include "serversettings.h"
-#include "session/tcpstate.h"
-#include "session/wirecodec.h"
+#include "server/commanddispatcher.h"
+#include "server/database.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "core/log/logstate.h"
+#include "tests/core/scriptedserver.h"
+#include "server/serversettings.h"
+#include "core/session/tcpstate.h"
+#include "core/session/wirecodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

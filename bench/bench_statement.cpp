@@ -6,7 +6,7 @@
 //
 // Run the release build: build/release/bench/bench_statement [transactions] [--sem-libofx]
 
-#include "statementimport.h"
+#include "statement/statementimport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -25,7 +25,7 @@
 #include <libofx/libofx.h>
 #endif
 
-using namespace orvala::finance;
+using namespace orvala::statement;
 
 namespace {
 

@@ -12,6 +12,9 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 add_library(orvala_settings INTERFACE)
 target_compile_features(orvala_settings INTERFACE cxx_std_20)
+# One include root for the whole tree: every header is named by its path from
+# the repository root ("core/session/tcpstate.h", "ui/shell/widgets/pagedlist.h").
+target_include_directories(orvala_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(orvala_settings INTERFACE -Wall -Wextra -Wpedantic)
 if(ORVALA_WERROR)
     target_compile_options(orvala_settings INTERFACE -Werror)

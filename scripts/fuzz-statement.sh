@@ -23,16 +23,16 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -DQT_NO_KEYWORDS -DQT_USE_QSTRINGBUILDER -Iui/finance)
+       -DQT_NO_KEYWORDS -DQT_USE_QSTRINGBUILDER -I.)
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
-sources=(ui/finance/statementfields.cpp ui/finance/statementdecoder.cpp ui/finance/ofxsgmlreader.cpp
-         ui/finance/ofxxmlreader.cpp ui/finance/csvstatementreader.cpp ui/finance/statementimport.cpp)
+sources=(statement/statementfields.cpp statement/statementdecoder.cpp statement/ofxsgmlreader.cpp
+         statement/ofxxmlreader.cpp statement/csvstatementreader.cpp statement/statementimport.cpp)
 
 for target in "${targets[@]}"; do
     defs=()
     [ "$target" = fuzz_statement_formats ] && defs=(-DFUZZ_WITH_PREFIXES)
     echo "== building $target"
-    "$cxx" "${flags[@]}" "${defs[@]}" "${sources[@]}" tests/finance/fuzz/fuzz_statement.cpp "${qt[@]}" \
+    "$cxx" "${flags[@]}" "${defs[@]}" "${sources[@]}" tests/statement/fuzz/fuzz_statement.cpp "${qt[@]}" \
         -o "$out/$target"
 done
 
@@ -42,6 +42,6 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "== running $target for ${seconds}s"
     "$out/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$out/" "$corpus" tests/finance/fuzz/corpus || status=1
+        -print_final_stats=1 -artifact_prefix="$out/" "$corpus" tests/statement/fuzz/corpus || status=1
 done
 exit $status

@@ -1,4 +1,4 @@
-#include "clientconnection.h"
+#include "server/clientconnection.h"
 
 #include <QFutureWatcher>
 #include <QTcpSocket>

@@ -4,7 +4,7 @@
 // time and in order (a line is taken up only after the previous answer has
 // gone out), and enacts the fault rules.
 
-#include "commanddispatcher.h"
+#include "server/commanddispatcher.h"
 
 #include <QObject>
 #include <QPointer>

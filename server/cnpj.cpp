@@ -1,4 +1,4 @@
-#include "cnpj.h"
+#include "server/cnpj.h"
 
 namespace orvala::server::cnpj {
 

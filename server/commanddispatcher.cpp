@@ -1,8 +1,8 @@
-#include "commanddispatcher.h"
+#include "server/commanddispatcher.h"
 
-#include "database.h"
-#include "serversettings.h"
-#include "session/wirecodec.h"
+#include "server/database.h"
+#include "server/serversettings.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

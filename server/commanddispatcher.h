@@ -4,9 +4,9 @@
 // the token and the access rights, applies the fault rules and calls the
 // command's handler. Knows nothing about sockets, so tests drive it directly.
 
-#include "commandtable.h"
-#include "faultinjector.h"
-#include "sessionstore.h"
+#include "server/commandtable.h"
+#include "server/faultinjector.h"
+#include "server/sessionstore.h"
 
 #include <QByteArray>
 #include <QHash>

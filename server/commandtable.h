@@ -10,7 +10,7 @@
 // The dispatcher checks the token and the access level before it calls a
 // handler, and the required function when one is named.
 
-#include "reply.h"
+#include "server/reply.h"
 
 #include <QJsonObject>
 #include <QString>

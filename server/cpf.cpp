@@ -1,4 +1,4 @@
-#include "cpf.h"
+#include "server/cpf.h"
 
 namespace orvala::server::cpf {
 

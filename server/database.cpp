@@ -1,9 +1,9 @@
-#include "database.h"
+#include "server/database.h"
 
-#include "passwordhash.h"
-#include "schemapart.h"
-#include "serversettings.h"
-#include "session/wirecodec.h"
+#include "server/passwordhash.h"
+#include "server/schemapart.h"
+#include "server/serversettings.h"
+#include "core/session/wirecodec.h"
 
 #include <QAtomicInt>
 #include <QDir>

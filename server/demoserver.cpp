@@ -1,6 +1,6 @@
-#include "demoserver.h"
+#include "server/demoserver.h"
 
-#include "clientconnection.h"
+#include "server/clientconnection.h"
 
 #include <QTcpSocket>
 

@@ -5,9 +5,9 @@
 // runs on the thread that owns the server; only password hashing goes to a
 // thread pool.
 
-#include "commanddispatcher.h"
-#include "database.h"
-#include "serversettings.h"
+#include "server/commanddispatcher.h"
+#include "server/database.h"
+#include "server/serversettings.h"
 
 #include <QObject>
 #include <QTcpServer>

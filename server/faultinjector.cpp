@@ -1,6 +1,6 @@
-#include "faultinjector.h"
+#include "server/faultinjector.h"
 
-#include "params.h"
+#include "server/params.h"
 
 namespace orvala::server {
 

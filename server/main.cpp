@@ -1,7 +1,7 @@
 // orvala-demo-server: the demo application server. Settings are command-line
 // flags (see --help and server/README.md).
 
-#include "demoserver.h"
+#include "server/demoserver.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "params.h"
+#include "server/params.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "server/passwordhash.h"
 
 #include <QPasswordDigestor>
 #include <QRandomGenerator>

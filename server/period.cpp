@@ -1,4 +1,4 @@
-#include "period.h"
+#include "server/period.h"
 
 #include <QRegularExpression>
 

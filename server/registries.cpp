@@ -1,6 +1,6 @@
-#include "commandtable.h"
-#include "schemapart.h"
-#include "sessionstore.h"
+#include "server/commandtable.h"
+#include "server/schemapart.h"
+#include "server/sessionstore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 // What a handler gives back: an answer at once, or work for the thread pool
 // followed by a step on the server's own thread that makes the answer.
 
-#include "envelope.h"
+#include "server/envelope.h"
 
 #include <QFuture>
 

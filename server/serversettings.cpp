@@ -1,4 +1,4 @@
-#include "serversettings.h"
+#include "server/serversettings.h"
 
 #include <QCommandLineParser>
 #include <QDir>

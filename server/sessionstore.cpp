@@ -1,4 +1,4 @@
-#include "sessionstore.h"
+#include "server/sessionstore.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -3,13 +3,13 @@
 // whole list from the same lines, measured in the same run. Both include the
 // event-loop pass that lays out and paints the visible rows.
 
-#include "bridge/commandbridge.h"
-#include "clientlog.h"
-#include "logviewer/loglinemodel.h"
-#include "logviewer/logsync.h"
-#include "logviewer/logtext.h"
-#include "logviewer/logviewer.h"
-#include "whenready.h"
+#include "core/bridge/commandbridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/shell/logviewer/loglinemodel.h"
+#include "ui/shell/logviewer/logsync.h"
+#include "ui/shell/logviewer/logtext.h"
+#include "ui/shell/logviewer/logviewer.h"
+#include "ui/services/whenready.h"
 
 #include <QApplication>
 #include <QListView>

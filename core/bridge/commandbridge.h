@@ -4,7 +4,7 @@
 // call returns at once; the work runs on the core's own threads and the
 // future completes with the value or the Portuguese error text.
 
-#include "session/result.h"
+#include "core/session/result.h"
 
 #include <QFuture>
 #include <QJsonValue>

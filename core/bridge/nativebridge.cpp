@@ -1,6 +1,6 @@
-#include "nativebridge.h"
+#include "core/bridge/nativebridge.h"
 
-#include "readyfuture.h"
+#include "core/bridge/readyfuture.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -52,10 +52,10 @@ QFuture<Result<QString>> NativeBridge::connect_orvala(const ConnectArgs &args)
     params.database = args.database;
     params.username = args.username;
     params.password = args.password;
-    params.servidor_db = args.servidorDb;
-    params.porta_db = static_cast<quint16>(args.portaDb);
-    params.orvalafiscal_url = args.orvalafiscalUrl;
-    params.ambiente_nfe = static_cast<quint8>(args.ambienteNfe);
+    params.servidorDb = args.servidorDb;
+    params.portaDb = static_cast<quint16>(args.portaDb);
+    params.orvalafiscalUrl = args.orvalafiscalUrl;
+    params.ambienteNfe = static_cast<quint8>(args.ambienteNfe);
     return QtConcurrent::run(&m_controlPool, [this, params] { return m_session.connect(params); });
 }
 

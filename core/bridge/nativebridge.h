@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandbridge.h"
-#include "log/logstate.h"
-#include "session/tcpstate.h"
+#include "core/bridge/commandbridge.h"
+#include "core/log/logstate.h"
+#include "core/session/tcpstate.h"
 
 #include <QThreadPool>
 

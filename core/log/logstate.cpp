@@ -1,4 +1,4 @@
-#include "logstate.h"
+#include "core/log/logstate.h"
 
 #include <QFile>
 

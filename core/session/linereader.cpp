@@ -1,4 +1,4 @@
-#include "linereader.h"
+#include "core/session/linereader.h"
 
 #include <cstring>
 

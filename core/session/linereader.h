@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nativesocket.h"
+#include "core/session/nativesocket.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "nativesocket.h"
+#include "core/session/nativesocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

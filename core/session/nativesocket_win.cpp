@@ -1,4 +1,4 @@
-#include "nativesocket.h"
+#include "core/session/nativesocket.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,7 +1,7 @@
-#include "tcpstate.h"
+#include "core/session/tcpstate.h"
 
-#include "log/logstate.h"
-#include "wirecodec.h"
+#include "core/log/logstate.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonObject>
 
@@ -79,8 +79,8 @@ Result<QString> TcpState::connect(const ConnectParams &p)
 {
     m_log.append(kInfo, u"connect_orvala: host=" + p.host + u" port=" + QString::number(p.port) +
                             u" database=" + p.database + u" username=" + p.username + u" servidor_db=" +
-                            p.servidor_db + u" porta_db=" + QString::number(p.porta_db) + u" orvalafiscal_url=" +
-                            p.orvalafiscal_url + u" ambiente_nfe=" + QString::number(p.ambiente_nfe));
+                            p.servidorDb + u" porta_db=" + QString::number(p.portaDb) + u" orvalafiscal_url=" +
+                            p.orvalafiscalUrl + u" ambiente_nfe=" + QString::number(p.ambienteNfe));
     int receiveMs = 0;
     int sendMs = 0;
     {
@@ -112,13 +112,13 @@ Result<QString> TcpState::connect(const ConnectParams &p)
         return Result<QString>::failure(QStringLiteral("Erro ao clonar stream: ") + text(status.error));
 
     QJsonObject data;
-    data.insert(QStringLiteral("ambiente_nfe"), p.ambiente_nfe);
+    data.insert(QStringLiteral("ambiente_nfe"), p.ambienteNfe);
     data.insert(QStringLiteral("client_id"), p.database);
     data.insert(QStringLiteral("database"), p.database);
-    data.insert(QStringLiteral("orvalafiscal_url"), p.orvalafiscal_url);
+    data.insert(QStringLiteral("orvalafiscal_url"), p.orvalafiscalUrl);
     data.insert(QStringLiteral("password"), p.password);
-    data.insert(QStringLiteral("porta_db"), p.porta_db);
-    data.insert(QStringLiteral("servidor_db"), p.servidor_db);
+    data.insert(QStringLiteral("porta_db"), p.portaDb);
+    data.insert(QStringLiteral("servidor_db"), p.servidorDb);
     data.insert(QStringLiteral("username"), p.username);
     QJsonObject request;
     request.insert(QStringLiteral("command"), QStringLiteral("auth"));

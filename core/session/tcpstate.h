@@ -4,9 +4,9 @@
 // exchange, then one request line and one response line at a time. Every step
 // is recorded in the native log with secrets masked.
 
-#include "linereader.h"
-#include "nativesocket.h"
-#include "result.h"
+#include "core/session/linereader.h"
+#include "core/session/nativesocket.h"
+#include "core/session/result.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -25,10 +25,10 @@ struct ConnectParams
     QString database;
     QString username;
     QString password;
-    QString servidor_db;
-    quint16 porta_db = 5432;
-    QString orvalafiscal_url;
-    quint8 ambiente_nfe = 2;
+    QString servidorDb;
+    quint16 portaDb = 5432;
+    QString orvalafiscalUrl;
+    quint8 ambienteNfe = 2;
 };
 
 class TcpState

@@ -1,4 +1,4 @@
-#include "wirecodec.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 // auth: the database-level authentication of a connection, the company
 // list, the ERP login and the heartbeat.
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
-#include "passwordhash.h"
-#include "serversettings.h"
-#include "sessionstore.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
+#include "server/passwordhash.h"
+#include "server/serversettings.h"
+#include "server/sessionstore.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -7,11 +7,11 @@
 // force-closed only by its allowed users. Closing records the counted
 // amount; force-closing ends the open session without one.
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
-#include "passwordhash.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
+#include "server/passwordhash.h"
+#include "server/period.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // cliente: the company's customers, page by page, and the credit limits,
 // credit entries, extra addresses and contacts of one.
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
+#include "server/period.h"
 
 #include <QJsonArray>
 

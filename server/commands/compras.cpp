@@ -2,9 +2,9 @@
 // launcher, computed from the company's purchases (status A open, F
 // received, C cancelled; the period is the issue date).
 
-#include "commandtable.h"
-#include "database.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/period.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -2,10 +2,10 @@
 // computed from the company's orders. Sales are the finished orders (stavnd
 // F) placed in the period; open orders are those with stavnd A.
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
+#include "server/period.h"
 
 #include <QDate>
 #include <QJsonArray>

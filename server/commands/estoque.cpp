@@ -1,9 +1,9 @@
 // estoque: the stock figures of the Inventory dashboard and the launcher,
 // from the company's active products and their movements.
 
-#include "commandtable.h"
-#include "database.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/period.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 // fault: switches the fault rules on and off at run time. Registered only
 // when the server runs with --fault.
 
-#include "commandtable.h"
-#include "faultinjector.h"
+#include "server/commandtable.h"
+#include "server/faultinjector.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 // financeiro: the balances of the Finance dashboard and the launcher, from
 // the company's open titles (what is still to be received or paid of each).
 
-#include "commandtable.h"
-#include "database.h"
+#include "server/commandtable.h"
+#include "server/database.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 // parametros: the company's sales parameters.
 
-#include "commandtable.h"
-#include "database.h"
-#include "parametrosvenda.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/parametrosvenda.h"
 
 namespace orvala::server {
 

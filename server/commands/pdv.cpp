@@ -1,9 +1,9 @@
 // pdv: the company's sales orders, page by page, and the items of one.
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
-#include "period.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
+#include "server/period.h"
 
 #include <QDate>
 #include <QJsonArray>

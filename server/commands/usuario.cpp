@@ -1,8 +1,8 @@
 // usuario: the users of the session's company (Setup, "Gerenciar Usuários").
 
-#include "commandtable.h"
-#include "database.h"
-#include "params.h"
+#include "server/commandtable.h"
+#include "server/database.h"
+#include "server/params.h"
 
 #include <QJsonArray>
 

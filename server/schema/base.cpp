@@ -1,9 +1,9 @@
 // Companies, ERP users, profiles and their functions: what login needs.
 
-#include "cnpj.h"
-#include "passwordhash.h"
-#include "schemapart.h"
-#include "serversettings.h"
+#include "server/cnpj.h"
+#include "server/passwordhash.h"
+#include "server/schemapart.h"
+#include "server/serversettings.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 // of the first register of each company is still open). The sales part links
 // its point-of-sale sales to these sessions and sets their closing amounts.
 
-#include "schemapart.h"
+#include "server/schemapart.h"
 
 namespace orvala::server {
 

@@ -1,9 +1,9 @@
 // Customers of each company, natural and legal persons, with their credit
 // limits, credit and debit entries, extra addresses and contacts.
 
-#include "cnpj.h"
-#include "cpf.h"
-#include "schemapart.h"
+#include "server/cnpj.h"
+#include "server/cpf.h"
+#include "server/schemapart.h"
 
 #include <array>
 

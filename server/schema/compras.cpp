@@ -1,8 +1,8 @@
 // Suppliers and the purchases of the last eighteen months with their items;
 // the stock entries of the purchases received.
 
-#include "cnpj.h"
-#include "schemapart.h"
+#include "server/cnpj.h"
+#include "server/schemapart.h"
 
 #include <QSqlQuery>
 

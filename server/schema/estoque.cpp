@@ -3,7 +3,7 @@
 // "inventario" part closes the books: opening balances and adjustments, and
 // the current stock of every product as the sum of its movements.
 
-#include "schemapart.h"
+#include "server/schemapart.h"
 
 #include <cmath>
 

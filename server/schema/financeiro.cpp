@@ -4,7 +4,7 @@
 // monthly expenses of each company. Titles due before today are mostly
 // settled; the rest are open, some overdue.
 
-#include "schemapart.h"
+#include "server/schemapart.h"
 
 #include <QSqlQuery>
 

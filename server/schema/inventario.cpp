@@ -5,7 +5,7 @@
 // a chosen level: most above the minimum, some below it, a few at zero and a
 // couple negative.
 
-#include "schemapart.h"
+#include "server/schemapart.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 // The sales parameters of each company.
 
-#include "parametrosvenda.h"
-#include "schemapart.h"
+#include "server/parametrosvenda.h"
+#include "server/schemapart.h"
 
 namespace orvala::server {
 

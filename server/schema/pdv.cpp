@@ -2,7 +2,7 @@
 // the stock exits of the finished sales and their link to the register
 // sessions of the days they were made.
 
-#include "schemapart.h"
+#include "server/schemapart.h"
 
 #include <QSqlQuery>
 #include <QTime>

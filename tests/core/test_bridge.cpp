@@ -1,5 +1,5 @@
-#include "bridge/nativebridge.h"
-#include "scriptedserver.h"
+#include "core/bridge/nativebridge.h"
+#include "tests/core/scriptedserver.h"
 
 #include <gtest/gtest.h>
 

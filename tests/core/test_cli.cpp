@@ -1,4 +1,4 @@
-#include "scriptedserver.h"
+#include "tests/core/scriptedserver.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "log/logstate.h"
+#include "core/log/logstate.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "log/logstate.h"
-#include "scriptedserver.h"
-#include "session/tcpstate.h"
+#include "core/log/logstate.h"
+#include "tests/core/scriptedserver.h"
+#include "core/session/tcpstate.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -24,10 +24,10 @@ ConnectParams paramsFor(quint16 port)
     p.database = QStringLiteral("orvala_demo");
     p.username = QStringLiteral("orvala");
     p.password = QStringLiteral("segredo");
-    p.servidor_db = QStringLiteral("db.local");
-    p.porta_db = 5432;
-    p.orvalafiscal_url = QStringLiteral("http://fiscal:8080");
-    p.ambiente_nfe = 2;
+    p.servidorDb = QStringLiteral("db.local");
+    p.portaDb = 5432;
+    p.orvalafiscalUrl = QStringLiteral("http://fiscal:8080");
+    p.ambienteNfe = 2;
     return p;
 }
 

@@ -1,4 +1,4 @@
-#include "session/wirecodec.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // A blocking line client for the demo server's protocol, for tests and
 // benchmarks: one request line out, one answer line in.
 
-#include "session/wirecodec.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonObject>
 #include <QTcpSocket>

@@ -2,8 +2,8 @@
 // companies, log in, read the parameters, keep the session alive, and see an
 // expired session reported as invalid.
 
-#include "bridge/nativebridge.h"
-#include "demoserverprocess.h"
+#include "core/bridge/nativebridge.h"
+#include "tests/e2e/demoserverprocess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -5,11 +5,11 @@
 // answer; gone for good, the reconnection chain gives up after five attempts
 // and commands fail at once.
 
-#include "bridge/nativebridge.h"
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "demoserverprocess.h"
-#include "sessionmanager.h"
+#include "core/bridge/nativebridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "ui/services/sessionmanager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/spin.h"
+#include "tests/support/spin.h"
 
 using namespace orvala;
 using orvala::test::spinUntil;

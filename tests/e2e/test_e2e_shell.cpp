@@ -2,25 +2,25 @@
 // demo server: connect with a saved profile, pick a company, log in, enter
 // every module, log out.
 
-#include "appstore.h"
-#include "bridge/nativebridge.h"
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "demoserverprocess.h"
-#include "frame/moduleframe.h"
-#include "financemodule.h"
-#include "inventorymodule.h"
-#include "launcher/modulelauncher.h"
-#include "login/loginview.h"
-#include "memorysecretstore.h"
-#include "purchasingmodule.h"
-#include "root/mainview.h"
-#include "root/rootview.h"
-#include "salesmodule.h"
-#include "sessionmanager.h"
-#include "setupmodule.h"
-#include "theme/thememanager.h"
-#include "widgets/toasthost.h"
+#include "ui/services/appstore.h"
+#include "core/bridge/nativebridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/finance/financemodule.h"
+#include "ui/inventory/inventorymodule.h"
+#include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/login/loginview.h"
+#include "ui/services/memorysecretstore.h"
+#include "ui/purchasing/purchasingmodule.h"
+#include "ui/shell/root/mainview.h"
+#include "ui/shell/root/rootview.h"
+#include "ui/sales/salesmodule.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/setup/setupmodule.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/spin.h"
+#include "tests/support/spin.h"
 
 using namespace orvala;
 using orvala::test::spinUntil;

@@ -1,12 +1,12 @@
-#include "cashclosedialog.h"
-#include "cashopendialog.h"
-#include "cashregisterdialog.h"
-#include "cashregistersview.h"
-#include "viewharness.h"
-#include "widgets/amountfield.h"
-#include "widgets/formdialog.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/toasthost.h"
+#include "ui/sales/cashclosedialog.h"
+#include "ui/sales/cashopendialog.h"
+#include "ui/sales/cashregisterdialog.h"
+#include "ui/sales/cashregistersview.h"
+#include "tests/support/viewharness.h"
+#include "ui/shell/widgets/amountfield.h"
+#include "ui/shell/widgets/formdialog.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "customerdetailpanel.h"
-#include "customersview.h"
-#include "customertexts.h"
-#include "viewharness.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/pagedlist.h"
+#include "ui/sales/customerdetailpanel.h"
+#include "ui/sales/customersview.h"
+#include "ui/sales/customertexts.h"
+#include "tests/support/viewharness.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/pagedlist.h"
 
 #include <QJsonArray>
 #include <QLabel>

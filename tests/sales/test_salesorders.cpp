@@ -1,9 +1,9 @@
-#include "orderitemspanel.h"
-#include "salesordersview.h"
-#include "viewharness.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/pagedlist.h"
+#include "ui/sales/orderitemspanel.h"
+#include "ui/sales/salesordersview.h"
+#include "tests/support/viewharness.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/pagedlist.h"
 
 #include <QHeaderView>
 #include <QJsonArray>

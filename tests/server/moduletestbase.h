@@ -4,10 +4,10 @@
 // logged-in tokens: the module commands are driven in-process, and their
 // figures can be checked against the tables directly.
 
-#include "commanddispatcher.h"
-#include "database.h"
-#include "serversettings.h"
-#include "session/wirecodec.h"
+#include "server/commanddispatcher.h"
+#include "server/database.h"
+#include "server/serversettings.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

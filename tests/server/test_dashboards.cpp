@@ -1,7 +1,7 @@
 // The launcher's figures: every command answers the fields its views read,
 // and the figures agree with the listed data and with the tables.
 
-#include "moduletestbase.h"
+#include "tests/server/moduletestbase.h"
 
 #include <QDate>
 

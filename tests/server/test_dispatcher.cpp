@@ -1,11 +1,11 @@
 // The command rules, driven in-process through the dispatcher over a seeded
 // database: envelope checks, tokens, logins, company access, parameters.
 
-#include "cnpj.h"
-#include "commanddispatcher.h"
-#include "database.h"
-#include "serversettings.h"
-#include "session/wirecodec.h"
+#include "server/cnpj.h"
+#include "server/commanddispatcher.h"
+#include "server/database.h"
+#include "server/serversettings.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // The first Sales views on the server: orders and customers with their
 // filters applied in SQL, and the cash register rules.
 
-#include "cnpj.h"
-#include "cpf.h"
-#include "moduletestbase.h"
+#include "server/cnpj.h"
+#include "server/cpf.h"
+#include "tests/server/moduletestbase.h"
 
 #include <QDate>
 

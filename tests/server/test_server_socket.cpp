@@ -1,8 +1,8 @@
 // The server process over real sockets: framing, oversized and broken input,
 // many clients at once, and the fault mode.
 
-#include "demoserverprocess.h"
-#include "lineclient.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/lineclient.h"
 
 #include <QJsonArray>
 #include <QThread>

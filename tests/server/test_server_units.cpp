@@ -1,11 +1,11 @@
 // The server's small pure parts: CNPJ check digits, password records, token
 // lifetime, fault rules, parameter reading.
 
-#include "cnpj.h"
-#include "faultinjector.h"
-#include "params.h"
-#include "passwordhash.h"
-#include "sessionstore.h"
+#include "server/cnpj.h"
+#include "server/faultinjector.h"
+#include "server/params.h"
+#include "server/passwordhash.h"
+#include "server/sessionstore.h"
 
 #include <QJsonArray>
 

@@ -3,9 +3,9 @@
 // A command bridge for tests: records every call with its time and answers
 // through functions the test sets, at once or when the test decides.
 
-#include "bridge/commandbridge.h"
-#include "whenready.h"
-#include "../support/spin.h"
+#include "core/bridge/commandbridge.h"
+#include "ui/services/whenready.h"
+#include "tests/support/spin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

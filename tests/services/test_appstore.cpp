@@ -1,7 +1,7 @@
-#include "appstore.h"
-#include "datadirectory.h"
-#include "fakebridge.h"
-#include "memorysecretstore.h"
+#include "ui/services/appstore.h"
+#include "ui/services/datadirectory.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/memorysecretstore.h"
 
 #include <QDir>
 #include <QFile>

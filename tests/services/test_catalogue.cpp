@@ -1,7 +1,7 @@
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "fakebridge.h"
-#include "sessionmanager.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/sessionmanager.h"
 
 #include <QJsonArray>
 #include <QSet>

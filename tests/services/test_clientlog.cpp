@@ -1,4 +1,4 @@
-#include "clientlog.h"
+#include "ui/services/clientlog.h"
 
 #include <QStringList>
 #include <QTimeZone>

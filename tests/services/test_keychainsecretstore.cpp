@@ -1,9 +1,9 @@
 // Against the system's real secret store. Skipped where none answers, except
 // when ORVALA_REQUIRE_SECRET_STORE is set (the test script sets it, with a
 // private keyring), where it must run.
-#include "appstore.h"
-#include "fakebridge.h"
-#include "keychainsecretstore.h"
+#include "ui/services/appstore.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/keychainsecretstore.h"
 
 #include <QTemporaryDir>
 #include <QUuid>

@@ -1,5 +1,5 @@
-#include "fakebridge.h"
-#include "whenready.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/whenready.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

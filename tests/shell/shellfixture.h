@@ -3,15 +3,15 @@
 // The shell's services over a scripted bridge, for view tests: every command
 // a view sends is recorded by the fake bridge and answered by the test.
 
-#include "../services/fakebridge.h"
-#include "appstore.h"
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "memorysecretstore.h"
-#include "sessionmanager.h"
-#include "shellcontext.h"
-#include "theme/thememanager.h"
-#include "widgets/toasthost.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/appstore.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/memorysecretstore.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/shellcontext.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "charts/chartpalette.h"
-#include "charts/chartpoint.h"
-#include "charts/donutchart.h"
-#include "charts/linechart.h"
-#include "charts/monthlinechart.h"
-#include "charts/rankedbarlist.h"
-#include "charts/verticalbarchart.h"
-#include "theme/thememanager.h"
+#include "ui/shell/charts/chartpalette.h"
+#include "ui/shell/charts/chartpoint.h"
+#include "ui/shell/charts/donutchart.h"
+#include "ui/shell/charts/linechart.h"
+#include "ui/shell/charts/monthlinechart.h"
+#include "ui/shell/charts/rankedbarlist.h"
+#include "ui/shell/charts/verticalbarchart.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QImage>
 #include <QJsonDocument>

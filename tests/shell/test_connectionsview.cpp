@@ -1,13 +1,13 @@
-#include "../services/fakebridge.h"
-#include "appstore.h"
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "connections/connectionsview.h"
-#include "connections/profilerules.h"
-#include "memorysecretstore.h"
-#include "sessionmanager.h"
-#include "theme/thememanager.h"
-#include "widgets/toasthost.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/appstore.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/connections/connectionsview.h"
+#include "ui/shell/connections/profilerules.h"
+#include "ui/services/memorysecretstore.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

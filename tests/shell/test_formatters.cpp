@@ -1,4 +1,4 @@
-#include "widgets/formatters.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -133,6 +134,6 @@ TEST(JsonTableModel, FormattersColoursAndTotals)
     model.setDimmed([](const QJsonObject &r) { return r.value("nome") == "y"; });
     EXPECT_LT(model.data(model.index(1, 0), Qt::ForegroundRole).value<QColor>().alphaF(), 0.6);
     EXPECT_DOUBLE_EQ(model.sum(QStringLiteral("v")), 14.5);
-    EXPECT_EQ(JsonTableModel::plainText(QJsonValue(3.0)), QStringLiteral("3"));
-    EXPECT_EQ(JsonTableModel::plainText(QJsonValue()), QString());
+    EXPECT_EQ(json::text(QJsonValue(3.0)), QStringLiteral("3"));
+    EXPECT_EQ(json::text(QJsonValue()), QString());
 }

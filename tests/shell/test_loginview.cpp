@@ -1,5 +1,5 @@
-#include "login/loginview.h"
-#include "shellfixture.h"
+#include "ui/shell/login/loginview.h"
+#include "tests/shell/shellfixture.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

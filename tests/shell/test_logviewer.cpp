@@ -1,9 +1,9 @@
-#include "../services/fakebridge.h"
-#include "clientlog.h"
-#include "logviewer/loglinemodel.h"
-#include "logviewer/logsync.h"
-#include "logviewer/logtext.h"
-#include "logviewer/logviewer.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/shell/logviewer/loglinemodel.h"
+#include "ui/shell/logviewer/logsync.h"
+#include "ui/shell/logviewer/logtext.h"
+#include "ui/shell/logviewer/logviewer.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

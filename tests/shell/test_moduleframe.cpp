@@ -1,8 +1,8 @@
-#include "frame/moduleframe.h"
-#include "frame/placeholderview.h"
-#include "salesmodule.h"
-#include "theme/thememanager.h"
-#include "viewharness.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/frame/placeholderview.h"
+#include "ui/sales/salesmodule.h"
+#include "ui/shell/theme/thememanager.h"
+#include "tests/support/viewharness.h"
 
 #include <QLabel>
 #include <QPushButton>

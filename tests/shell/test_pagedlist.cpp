@@ -1,11 +1,11 @@
-#include "viewharness.h"
-#include "widgets/amountfield.h"
-#include "widgets/datefield.h"
-#include "widgets/detailpanel.h"
-#include "widgets/formdialog.h"
-#include "widgets/formatters.h"
-#include "widgets/pagedlist.h"
-#include "widgets/toasthost.h"
+#include "tests/support/viewharness.h"
+#include "ui/shell/widgets/amountfield.h"
+#include "ui/shell/widgets/datefield.h"
+#include "ui/shell/widgets/detailpanel.h"
+#include "ui/shell/widgets/formdialog.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QJsonArray>
 #include <QLabel>

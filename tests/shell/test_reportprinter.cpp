@@ -1,4 +1,4 @@
-#include "widgets/reportprinter.h"
+#include "ui/shell/widgets/reportprinter.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "frame/moduleframe.h"
-#include "launcher/modulelauncher.h"
-#include "root/mainview.h"
-#include "root/rootview.h"
-#include "salesmodule.h"
-#include "shellfixture.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/root/mainview.h"
+#include "ui/shell/root/rootview.h"
+#include "ui/sales/salesmodule.h"
+#include "tests/shell/shellfixture.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "theme/theme.h"
-#include "theme/thememanager.h"
+#include "ui/shell/theme/theme.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -4,10 +4,10 @@
 // a connected session manager over FakeBridge, with every send held until
 // the test answers it (in any order, or never).
 
-#include "clientlog.h"
-#include "commandcatalogue.h"
-#include "fakebridge.h"
-#include "sessionmanager.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "tests/services/fakebridge.h"
+#include "ui/services/sessionmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>

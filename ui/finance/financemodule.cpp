@@ -1,4 +1,4 @@
-#include "financemodule.h"
+#include "ui/finance/financemodule.h"
 
 namespace orvala::finance {
 

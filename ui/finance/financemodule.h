@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/moduledescriptor.h"
+#include "ui/shell/frame/moduledescriptor.h"
 
 namespace orvala::finance {
 

@@ -1,4 +1,4 @@
-#include "inventorymodule.h"
+#include "ui/inventory/inventorymodule.h"
 
 namespace orvala::inventory {
 

@@ -1,4 +1,4 @@
-#include "purchasingmodule.h"
+#include "ui/purchasing/purchasingmodule.h"
 
 namespace orvala::purchasing {
 

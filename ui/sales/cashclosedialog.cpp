@@ -1,11 +1,12 @@
-#include "cashclosedialog.h"
+#include "ui/sales/cashclosedialog.h"
 
-#include "widgets/amountfield.h"
-#include "widgets/badge.h"
-#include "widgets/confirmation.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
+#include "ui/shell/widgets/amountfield.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/confirmation.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -29,15 +30,15 @@ QJsonObject CashCloseDialog::assumedSession(const QJsonObject &cashRegister)
 }
 
 CashCloseDialog::CashCloseDialog(CommandCatalogue &catalogue, const QJsonObject &session, QWidget *parent)
-    : FormDialog(QStringLiteral("Fechar Caixa"), JsonTableModel::plainText(session.value(u"nomecx")),
+    : FormDialog(QStringLiteral("Fechar Caixa"), json::text(session.value(u"nomecx")),
                  QStringLiteral("Fechar Caixa"), parent),
       m_catalogue(catalogue), m_session(session)
 {
     setObjectName(QStringLiteral("cashCloseDialog"));
-    const QString responsible = JsonTableModel::plainText(session.value(u"nomerspbrt"));
+    const QString responsible = json::text(session.value(u"nomerspbrt"));
     const QList<std::pair<QString, QString>> boxes = {
-        {QStringLiteral("Abertura"), JsonTableModel::plainText(session.value(u"dtabrt"))},
-        {QStringLiteral("Responsável"), responsible.isEmpty() ? QStringLiteral("—") : responsible},
+        {QStringLiteral("Abertura"), json::text(session.value(u"dtabrt"))},
+        {QStringLiteral("Responsável"), json::orDash(responsible)},
         {QStringLiteral("Total Movim."), fmt::money(fmt::number(session.value(u"vlrtot")))},
         {QStringLiteral("Vlr. Abertura"), fmt::money(fmt::number(session.value(u"vlrabrt")))},
     };
@@ -61,7 +62,7 @@ CashCloseDialog::CashCloseDialog(CommandCatalogue &catalogue, const QJsonObject 
     addField(QStringLiteral("Valor em Caixa (Fechamento)"), m_amount);
 
     connect(this, &FormDialog::submitted, this, [this] {
-        const QString name = JsonTableModel::plainText(m_session.value(u"nomecx"));
+        const QString name = json::text(m_session.value(u"nomecx"));
         Confirmation::ask(this, QStringLiteral("Confirma o fechamento do caixa \"%1\"?").arg(name), [this] {
             const QJsonObject params{{QStringLiteral("codctrlcx"), m_session.value(u"cod")},
                                      {QStringLiteral("vlrfchm"), m_amount->value()}};

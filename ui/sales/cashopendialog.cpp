@@ -1,10 +1,10 @@
-#include "cashopendialog.h"
+#include "ui/sales/cashopendialog.h"
 
-#include "theme/icons.h"
-#include "widgets/amountfield.h"
-#include "widgets/confirmation.h"
-#include "widgets/formatters.h"
-#include "widgets/serveranswer.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/widgets/amountfield.h"
+#include "ui/shell/widgets/confirmation.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/formdialog.h"
+#include "ui/shell/widgets/formdialog.h"
 
 #include <QJsonObject>
 

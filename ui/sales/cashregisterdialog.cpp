@@ -1,7 +1,8 @@
-#include "cashregisterdialog.h"
+#include "ui/sales/cashregisterdialog.h"
 
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ QString CashRegisterDialog::timeOf(const QString &text)
 
 CashRegisterDialog::CashRegisterDialog(CommandCatalogue &catalogue, const QJsonObject &cashRegister, QWidget *parent)
     : FormDialog(cashRegister.isEmpty() ? QStringLiteral("Novo Caixa")
-                                        : QStringLiteral("Editar — ") + JsonTableModel::plainText(cashRegister.value(u"nome")),
+                                        : QStringLiteral("Editar — ") + json::text(cashRegister.value(u"nome")),
                  {}, QStringLiteral("Salvar"), parent),
       m_catalogue(catalogue), m_register(cashRegister), m_new(cashRegister.isEmpty())
 {

@@ -1,20 +1,21 @@
 // CashRegistersView, part two: the register cards and what their buttons do
 // (open, close, edit, delete, history).
 
-#include "cashclosedialog.h"
-#include "cashopendialog.h"
-#include "cashregisterdialog.h"
-#include "cashregistersview.h"
-#include "commandcatalogue.h"
-#include "theme/icons.h"
-#include "whenready.h"
-#include "widgets/badge.h"
-#include "widgets/confirmation.h"
-#include "widgets/datefield.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
-#include "widgets/toasthost.h"
+#include "ui/sales/cashclosedialog.h"
+#include "ui/sales/cashopendialog.h"
+#include "ui/sales/cashregisterdialog.h"
+#include "ui/sales/cashregistersview.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/confirmation.h"
+#include "ui/shell/widgets/datefield.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/toasthost.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,15 +29,12 @@ namespace orvala::sales {
 
 namespace {
 
-QString text(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
+using json::text;
 
 bool isOpen(const QJsonObject &cashRegister)
 {
     const QJsonValue open = cashRegister.value(u"codctrlcx_aberto");
-    return !open.isNull() && !open.isUndefined() && !JsonTableModel::plainText(open).isEmpty();
+    return !open.isNull() && !open.isUndefined() && !json::text(open).isEmpty();
 }
 
 QPushButton *iconButton(const QString &icon, const QString &tip, const QString &name, QWidget *parent)

@@ -1,15 +1,16 @@
-#include "cashregistersview.h"
+#include "ui/sales/cashregistersview.h"
 
-#include "cashregisterdialog.h"
-#include "commandcatalogue.h"
-#include "theme/icons.h"
-#include "whenready.h"
-#include "widgets/badge.h"
-#include "widgets/datefield.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
-#include "widgets/toasthost.h"
+#include "ui/sales/cashregisterdialog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/datefield.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/toasthost.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,15 +29,12 @@ namespace orvala::sales {
 
 namespace {
 
-QString text(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
+using json::text;
 
 QString timeOrNone(const QJsonObject &row, const char *name)
 {
     const QString time = CashRegisterDialog::timeOf(text(row, name));
-    return time.isEmpty() ? QStringLiteral("—") : time;
+    return json::orDash(time);
 }
 
 QPushButton *iconButton(const QString &icon, const QString &tip, const QString &name, QWidget *parent)
@@ -169,12 +167,7 @@ QWidget *CashRegistersView::buildHistoryPage()
     layout->addLayout(heading);
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    auto orNone = [](const char *name) {
-        return [name](const QJsonObject &r) {
-            const QString v = text(r, name);
-            return v.isEmpty() ? QStringLiteral("—") : v;
-        };
-    };
+    auto orNone = [](const char *name) { return [name](const QJsonObject &r) { return json::textOrDash(r, name); }; };
     m_historyModel = new JsonTableModel(
         {
             {QStringLiteral("Caixa"), QStringLiteral("nomecx")},

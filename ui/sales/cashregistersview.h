@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/loadsequence.h"
+#include "ui/shell/widgets/loadsequence.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

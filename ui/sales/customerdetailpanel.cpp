@@ -1,11 +1,12 @@
-#include "customerdetailpanel.h"
+#include "ui/sales/customerdetailpanel.h"
 
-#include "customertexts.h"
-#include "theme/icons.h"
-#include "widgets/badge.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
+#include "ui/sales/customertexts.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,15 +24,9 @@ namespace {
 
 const char *const kTabNames[] = {"info", "limite", "creditos", "enderecos", "contatos"};
 
-QString text(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
+using json::text;
 
-QString orNone(const QString &value)
-{
-    return value.trimmed().isEmpty() ? QStringLiteral("—") : value;
-}
+using json::orDash;
 
 QFrame *card(QWidget *parent)
 {
@@ -173,14 +168,14 @@ void CustomerDetailPanel::fillInfo()
              ? QString()
              : text(m_customer, "nomemun") + QStringLiteral(" / ") + text(m_customer, "uf")},
         {QStringLiteral("Prazo Pagamento"),
-         prazo > 0 ? QStringLiteral("Cód. ") + JsonTableModel::plainText(m_customer.value(u"codprzpgto")) : QString()},
+         prazo > 0 ? QStringLiteral("Cód. ") + json::text(m_customer.value(u"codprzpgto")) : QString()},
         {QStringLiteral("Situação"),
          m_customer.value(u"ativo").toBool(true) ? QStringLiteral("Ativo") : QStringLiteral("Inativo")},
     };
     for (int i = 0; i < boxes.size(); ++i) {
         QFrame *box = card(page(Info));
         add(box, boxes[i].first, "muted")->setProperty("textSize", QStringLiteral("small"));
-        add(box, orNone(boxes[i].second));
+        add(box, orDash(boxes[i].second));
         grid->addWidget(box, i / 4, i % 4);
     }
     pageLayout(Info)->addLayout(grid);
@@ -245,7 +240,7 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
     auto *model = new JsonTableModel(
         {
             {QStringLiteral("Data"), QStringLiteral("dtacd")},
-            {QStringLiteral("Histórico"), QStringLiteral("hist"), [](const QJsonObject &r) { return orNone(text(r, "hist")); }},
+            {QStringLiteral("Histórico"), QStringLiteral("hist"), [](const QJsonObject &r) { return orDash(text(r, "hist")); }},
             {QStringLiteral("Tipo"), QStringLiteral("tipcd"),
              [credit](const QJsonObject &r) { return credit(r) ? QStringLiteral("↑ Crédito") : QStringLiteral("↓ Débito"); },
              false, {}, colour},
@@ -256,7 +251,7 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
              },
              false, {}, colour, Qt::AlignRight | Qt::AlignVCenter},
             {QStringLiteral("Usuário"), QStringLiteral("usuario_nome"),
-             [](const QJsonObject &r) { return orNone(text(r, "usuario_nome")); }},
+             [](const QJsonObject &r) { return orDash(text(r, "usuario_nome")); }},
         },
         host);
     model->setRows(rows);

@@ -1,24 +1,15 @@
-#include "customersview.h"
+#include "ui/sales/customersview.h"
 
-#include "commandcatalogue.h"
-#include "customerdetailpanel.h"
-#include "customertexts.h"
-#include "widgets/formatters.h"
-#include "widgets/pagedlist.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/sales/customerdetailpanel.h"
+#include "ui/sales/customertexts.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QVBoxLayout>
 
 namespace orvala::sales {
-
-namespace {
-
-QString orNone(const QJsonObject &row, const char *name)
-{
-    const QString text = JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-    return text.isEmpty() ? QStringLiteral("—") : text;
-}
-
-} // namespace
 
 CustomersView::CustomersView(CommandCatalogue &catalogue, ToastHost *, QWidget *parent)
     : QWidget(parent), m_catalogue(catalogue)
@@ -50,13 +41,13 @@ CustomersView::CustomersView(CommandCatalogue &catalogue, ToastHost *, QWidget *
                     [](const QJsonObject &r) {
                         return customer::isLegalPerson(r) ? QStringLiteral("indigo") : QStringLiteral("amber");
                     }});
-    columns.append({QStringLiteral("Nome"), QStringLiteral("nome"), [](const QJsonObject &r) { return orNone(r, "nome"); },
+    columns.append({QStringLiteral("Nome"), QStringLiteral("nome"), [](const QJsonObject &r) { return json::textOrDash(r, "nome"); },
                     true});
     columns.append({QStringLiteral("CPF / CNPJ"), QStringLiteral("cgc"), &customer::documentOf, true});
-    columns.append({QStringLiteral("Telefone"), QStringLiteral("fone"), [](const QJsonObject &r) { return orNone(r, "fone"); },
+    columns.append({QStringLiteral("Telefone"), QStringLiteral("fone"), [](const QJsonObject &r) { return json::textOrDash(r, "fone"); },
                     true});
     columns.append({QStringLiteral("Cidade / UF"), QStringLiteral("nomemun"), &customer::cityOf, true});
-    columns.append({QStringLiteral("E-mail"), QStringLiteral("email"), [](const QJsonObject &r) { return orNone(r, "email"); }});
+    columns.append({QStringLiteral("E-mail"), QStringLiteral("email"), [](const QJsonObject &r) { return json::textOrDash(r, "email"); }});
 
     m_list = new PagedList(options, columns, [this](const QJsonObject &p) { return m_catalogue.clienteListar(p); }, this);
     m_list->setObjectName(QStringLiteral("customersList"));

@@ -1,6 +1,7 @@
-#include "customertexts.h"
+#include "ui/sales/customertexts.h"
 
-#include "widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QStringList>
 
@@ -10,10 +11,7 @@ namespace orvala::sales::customer {
 
 namespace {
 
-QString text(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
+using json::text;
 
 QString joined(const QStringList &parts, const QString &separator)
 {
@@ -35,7 +33,7 @@ bool isLegalPerson(const QJsonObject &row)
 QString documentOf(const QJsonObject &row)
 {
     const QString doc = isLegalPerson(row) ? text(row, "cgc") : text(row, "cpf");
-    return doc.isEmpty() ? QStringLiteral("—") : doc;
+    return json::orDash(doc);
 }
 
 QString cityOf(const QJsonObject &row)
@@ -103,7 +101,7 @@ QString addressTypeName(const QJsonValue &tpoend)
 {
     if (tpoend.isUndefined() || tpoend.isNull())
         return QStringLiteral("Endereço");
-    const QString code = JsonTableModel::plainText(tpoend).trimmed();
+    const QString code = json::text(tpoend).trimmed();
     if (code == u"E")
         return QStringLiteral("Entrega");
     if (code == u"C")
@@ -115,7 +113,7 @@ QString addressTypeName(const QJsonValue &tpoend)
 
 QString contactTypeName(const QJsonValue &tpotel)
 {
-    const QString code = JsonTableModel::plainText(tpotel).trimmed();
+    const QString code = json::text(tpotel).trimmed();
     if (code.isEmpty())
         return QStringLiteral("Contato");
     if (code == u"F")

@@ -1,9 +1,10 @@
-#include "orderitemspanel.h"
+#include "ui/sales/orderitemspanel.h"
 
-#include "widgets/badge.h"
-#include "widgets/formatters.h"
-#include "widgets/jsontablemodel.h"
-#include "widgets/serveranswer.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,10 +18,7 @@ namespace orvala::sales {
 
 namespace {
 
-QString text(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
+using json::text;
 
 QString moneyOf(const QJsonObject &row, const char *name)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/detailpanel.h"
+#include "ui/shell/widgets/detailpanel.h"
 
 #include <QJsonValue>
 

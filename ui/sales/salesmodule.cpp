@@ -1,9 +1,9 @@
-#include "salesmodule.h"
+#include "ui/sales/salesmodule.h"
 
-#include "cashregistersview.h"
-#include "customersview.h"
-#include "salesordersview.h"
-#include "widgets/toasthost.h"
+#include "ui/sales/cashregistersview.h"
+#include "ui/sales/customersview.h"
+#include "ui/sales/salesordersview.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QPointer>
 

@@ -1,27 +1,14 @@
-#include "salesordersview.h"
+#include "ui/sales/salesordersview.h"
 
-#include "commandcatalogue.h"
-#include "orderitemspanel.h"
-#include "widgets/formatters.h"
-#include "widgets/pagedlist.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/sales/orderitemspanel.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QVBoxLayout>
 
 namespace orvala::sales {
-
-namespace {
-
-QString orNone(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("—") : text;
-}
-
-QString field(const QJsonObject &row, const char *name)
-{
-    return JsonTableModel::plainText(row.value(QLatin1StringView(name)));
-}
-
-} // namespace
 
 QString SalesOrdersView::statusLabel(const QString &stavnd)
 {
@@ -78,21 +65,21 @@ SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidg
     QList<JsonColumn> columns;
     columns.append({QStringLiteral("Nº"), QStringLiteral("cod"), {}, true, {}, {}, right});
     columns.append({QStringLiteral("Status"), QStringLiteral("stavnd"),
-                    [](const QJsonObject &r) { return statusLabel(field(r, "stavnd")); }, false, {},
-                    [](const QJsonObject &r) { return statusColour(field(r, "stavnd")); }});
+                    [](const QJsonObject &r) { return statusLabel(json::text(r, "stavnd")); }, false, {},
+                    [](const QJsonObject &r) { return statusColour(json::text(r, "stavnd")); }});
     columns.append({QStringLiteral("Data"), QStringLiteral("data_pedido"),
-                    [](const QJsonObject &r) { return fmt::date(field(r, "data_pedido")); }, true});
+                    [](const QJsonObject &r) { return fmt::date(json::text(r, "data_pedido")); }, true});
     columns.append({QStringLiteral("Cliente"), QStringLiteral("nomecli"),
-                    [](const QJsonObject &r) { return orNone(field(r, "nomecli")); }, true});
+                    [](const QJsonObject &r) { return json::orDash(json::text(r, "nomecli")); }, true});
     columns.append({QStringLiteral("Vendedor"), QStringLiteral("nomevend"),
-                    [](const QJsonObject &r) { return orNone(field(r, "nomevend")); }, true});
+                    [](const QJsonObject &r) { return json::orDash(json::text(r, "nomevend")); }, true});
     columns.append({QStringLiteral("Itens"), QStringLiteral("qtditns"),
                     [](const QJsonObject &r) { return fmt::count(fmt::number(r.value(u"qtditns"))); }, true, {}, {}, right});
     columns.append({QStringLiteral("Valor Líq."), QStringLiteral("vlrtotliq"),
                     [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"vlrtotliq"))); }, true, {}, {},
                     right});
     columns.append({QStringLiteral("Fechamento"), QStringLiteral("dtafch"),
-                    [](const QJsonObject &r) { return fmt::date(field(r, "dtafch")); }});
+                    [](const QJsonObject &r) { return fmt::date(json::text(r, "dtafch")); }});
 
     m_list = new PagedList(options, columns, [this](const QJsonObject &p) { return m_catalogue.pdvListarVendas(p); }, this);
     m_list->setObjectName(QStringLiteral("ordersList"));

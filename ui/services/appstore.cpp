@@ -1,7 +1,7 @@
-#include "appstore.h"
+#include "ui/services/appstore.h"
 
-#include "secretstore.h"
-#include "whenready.h"
+#include "ui/services/secretstore.h"
+#include "ui/services/whenready.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectionprofile.h"
+#include "ui/services/connectionprofile.h"
 
 #include <QFuture>
 #include <QJsonArray>

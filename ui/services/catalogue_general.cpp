@@ -1,6 +1,6 @@
-#include "commandcatalogue.h"
+#include "ui/services/commandcatalogue.h"
 
-#include "sessionmanager.h"
+#include "ui/services/sessionmanager.h"
 
 namespace orvala {
 

@@ -1,4 +1,4 @@
-#include "connectionprofile.h"
+#include "ui/services/connectionprofile.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "datadirectory.h"
+#include "ui/services/datadirectory.h"
 
 #include <QDir>
 #include <QStandardPaths>

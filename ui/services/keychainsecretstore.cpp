@@ -1,6 +1,6 @@
-#include "keychainsecretstore.h"
+#include "ui/services/keychainsecretstore.h"
 
-#include "whenready.h"
+#include "ui/services/whenready.h"
 
 #include <qt6keychain/keychain.h>
 

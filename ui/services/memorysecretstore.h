@@ -1,7 +1,7 @@
 #pragma once
 
-#include "secretstore.h"
-#include "whenready.h"
+#include "ui/services/secretstore.h"
+#include "ui/services/whenready.h"
 
 #include <QHash>
 

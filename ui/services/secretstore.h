@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/result.h"
+#include "core/session/result.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "sessionmanager.h"
+#include "ui/services/sessionmanager.h"
 
-#include "clientlog.h"
-#include "session/wirecodec.h"
+#include "ui/services/clientlog.h"
+#include "core/session/wirecodec.h"
 
 #include <QJsonDocument>
 

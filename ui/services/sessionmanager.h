@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bridge/commandbridge.h"
-#include "session/result.h"
-#include "whenready.h"
+#include "core/bridge/commandbridge.h"
+#include "core/session/result.h"
+#include "ui/services/whenready.h"
 
 #include <QFuture>
 #include <QJsonObject>

@@ -6,8 +6,8 @@
 // receiver lives: the watcher belongs to the receiver, so an answer that comes
 // after the receiver is gone is dropped with it.
 
-#include "bridge/readyfuture.h"
-#include "session/result.h"
+#include "core/bridge/readyfuture.h"
+#include "core/session/result.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

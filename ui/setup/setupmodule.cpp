@@ -1,4 +1,4 @@
-#include "setupmodule.h"
+#include "ui/setup/setupmodule.h"
 
 namespace orvala::setup {
 

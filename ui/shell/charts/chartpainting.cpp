@@ -1,4 +1,4 @@
-#include "chartpainting.h"
+#include "ui/shell/charts/chartpainting.h"
 
 #include <QFont>
 #include <QFontMetricsF>

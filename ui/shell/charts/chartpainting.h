@@ -3,7 +3,7 @@
 // Drawing of the chart pieces on a painter already set to view-box
 // coordinates.
 
-#include "chartprimitives.h"
+#include "ui/shell/charts/chartprimitives.h"
 
 #include <QLinearGradient>
 

@@ -1,4 +1,4 @@
-#include "chartpalette.h"
+#include "ui/shell/charts/chartpalette.h"
 
 namespace orvala::charts {
 

@@ -1,6 +1,6 @@
-#include "chartpoint.h"
+#include "ui/shell/charts/chartpoint.h"
 
-#include "widgets/formatters.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QJsonObject>
 

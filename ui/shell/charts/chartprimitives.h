@@ -5,7 +5,7 @@
 // or a theme token resolved when painting, so a theme change recolours the
 // same geometry.
 
-#include "theme/theme.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QColor>
 #include <QList>

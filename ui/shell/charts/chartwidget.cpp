@@ -1,6 +1,6 @@
-#include "chartwidget.h"
+#include "ui/shell/charts/chartwidget.h"
 
-#include "theme/thememanager.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "rankedbarlist.h"
+#include "ui/shell/charts/rankedbarlist.h"
 
-#include "chartpainting.h"
-#include "chartpalette.h"
-#include "widgets/formatters.h"
+#include "ui/shell/charts/chartpainting.h"
+#include "ui/shell/charts/chartpalette.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QPainter>
 #include <QPainterPath>

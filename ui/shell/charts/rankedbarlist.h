@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chartpoint.h"
-#include "chartprimitives.h"
-#include "chartwidget.h"
-#include "verticalbarchart.h"
+#include "ui/shell/charts/chartpoint.h"
+#include "ui/shell/charts/chartprimitives.h"
+#include "ui/shell/charts/chartwidget.h"
+#include "ui/shell/charts/verticalbarchart.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chartpoint.h"
-#include "chartprimitives.h"
-#include "chartwidget.h"
+#include "ui/shell/charts/chartpoint.h"
+#include "ui/shell/charts/chartprimitives.h"
+#include "ui/shell/charts/chartwidget.h"
 
 #include <functional>
 

@@ -1,17 +1,18 @@
-#include "connectionsview.h"
+#include "ui/shell/connections/connectionsview.h"
 
-#include "widgets/labels.h"
+#include "ui/shell/widgets/labels.h"
 
-#include "appstore.h"
-#include "commandcatalogue.h"
-#include "profileform.h"
-#include "profilerules.h"
-#include "sessionmanager.h"
-#include "themecards.h"
-#include "theme/icons.h"
-#include "theme/thememanager.h"
-#include "whenready.h"
-#include "widgets/toasthost.h"
+#include "ui/services/appstore.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/connections/profileform.h"
+#include "ui/shell/connections/profilerules.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/connections/themecards.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/toasthost.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -25,16 +26,6 @@
 namespace orvala {
 
 namespace {
-
-// A version or latency as the fiscal service sends it: text or number.
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    return {};
-}
 
 bool askWithDialog(QWidget *parent, const QString &question)
 {
@@ -424,8 +415,8 @@ void ConnectionsView::testFiscalService()
             const QJsonObject data = response.value(QStringLiteral("data")).toObject();
             m_form->setFiscalResult(true,
                                     message.isEmpty() ? QStringLiteral("API OrvalaFiscal respondeu com sucesso") : message,
-                                    jsonText(data.value(QStringLiteral("api_versao"))),
-                                    jsonText(data.value(QStringLiteral("latencia_ms"))));
+                                    json::text(data.value(QStringLiteral("api_versao"))),
+                                    json::text(data.value(QStringLiteral("latencia_ms"))));
             toastSuccess(QStringLiteral("OrvalaFiscal online!"));
         } else {
             m_form->setFiscalResult(false, message.isEmpty() ? QStringLiteral("OrvalaFiscal não respondeu") : message,

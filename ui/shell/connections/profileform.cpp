@@ -1,7 +1,7 @@
-#include "profileform.h"
+#include "ui/shell/connections/profileform.h"
 
-#include "profilerules.h"
-#include "theme/thememanager.h"
+#include "ui/shell/connections/profilerules.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,21 +78,21 @@ ProfileForm::ProfileForm(theme::ThemeManager &themes, QWidget *parent) : QWidget
     grid->addLayout(labelled(QStringLiteral("Database (banco PostgreSQL)"), m_database, this), 3, 0, 1, 2);
 
     m_usuario = addLine("usuarioEdit", QStringLiteral("Ex: cli_empresa_01"));
-    m_senha = addLine("senhaEdit", QStringLiteral("••••••••"));
-    m_senha->setEchoMode(QLineEdit::Password);
+    m_password = addLine("senhaEdit", QStringLiteral("••••••••"));
+    m_password->setEchoMode(QLineEdit::Password);
     m_showSenha = new QPushButton(QStringLiteral("Mostrar"), this);
     m_showSenha->setObjectName(QStringLiteral("showSenhaButton"));
     m_showSenha->setProperty("variant", QStringLiteral("ghost"));
     m_showSenha->setCheckable(true);
     m_showSenha->setToolTip(QStringLiteral("Mostrar ou ocultar a senha"));
     connect(m_showSenha, &QPushButton::toggled, this, [this](bool shown) {
-        m_senha->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
         m_showSenha->setText(shown ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar"));
     });
     auto *senhaRow = new QWidget(this);
     auto *senhaLayout = new QHBoxLayout(senhaRow);
     senhaLayout->setContentsMargins(0, 0, 0, 0);
-    senhaLayout->addWidget(m_senha, 1);
+    senhaLayout->addWidget(m_password, 1);
     senhaLayout->addWidget(m_showSenha);
     grid->addLayout(labelled(QStringLiteral("Usuário do banco"), m_usuario, this), 4, 0);
     grid->addLayout(labelled(QStringLiteral("Senha do banco"), senhaRow, this), 4, 1);
@@ -193,7 +193,7 @@ void ProfileForm::connectEdits()
     text(m_servidorDB, &ConnectionProfile::servidorDB);
     text(m_database, &ConnectionProfile::database);
     text(m_usuario, &ConnectionProfile::usuario);
-    text(m_senha, &ConnectionProfile::senha);
+    text(m_password, &ConnectionProfile::senha);
     text(m_url, &ConnectionProfile::orvalafiscalUrl);
 
     const auto port = [this](QLineEdit *edit, qint64 ConnectionProfile::*field, qint64 fallback) {
@@ -239,7 +239,7 @@ void ProfileForm::setProfile(const ConnectionProfile &profile)
     m_portaDB->setText(QString::number(profile.portaDB));
     m_database->setText(profile.database);
     m_usuario->setText(profile.usuario);
-    m_senha->setText(profile.senha);
+    m_password->setText(profile.senha);
     m_showSenha->setChecked(false);
     m_url->setText(profile.orvalafiscalUrl.isEmpty() ? connections::defaultFiscalUrl() : profile.orvalafiscalUrl);
     setFlag(m_porta, "invalid", !connections::isValidPort(profile.porta));

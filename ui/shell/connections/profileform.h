@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connectionprofile.h"
+#include "ui/services/connectionprofile.h"
 
 #include <QWidget>
 
@@ -71,7 +71,7 @@ private:
     QLineEdit *m_portaDB = nullptr;
     QLineEdit *m_database = nullptr;
     QLineEdit *m_usuario = nullptr;
-    QLineEdit *m_senha = nullptr;
+    QLineEdit *m_password = nullptr;
     QPushButton *m_showSenha = nullptr;
     QLineEdit *m_url = nullptr;
     QPushButton *m_testFiscal = nullptr;

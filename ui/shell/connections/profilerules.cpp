@@ -1,4 +1,4 @@
-#include "profilerules.h"
+#include "ui/shell/connections/profilerules.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // typed port, checking a profile before it is saved or tested, and the texts
 // built from a profile's name.
 
-#include "connectionprofile.h"
+#include "ui/services/connectionprofile.h"
 
 #include <QString>
 

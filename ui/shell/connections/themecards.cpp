@@ -1,6 +1,6 @@
-#include "themecards.h"
+#include "ui/shell/connections/themecards.h"
 
-#include "theme/thememanager.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

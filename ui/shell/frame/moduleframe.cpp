@@ -1,10 +1,10 @@
-#include "moduleframe.h"
+#include "ui/shell/frame/moduleframe.h"
 
-#include "widgets/labels.h"
+#include "ui/shell/widgets/labels.h"
 
-#include "placeholderview.h"
-#include "theme/icons.h"
-#include "theme/thememanager.h"
+#include "ui/shell/frame/placeholderview.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "moduledescriptor.h"
+#include "ui/shell/frame/moduledescriptor.h"
 
 #include <QPointer>
 #include <QWidget>

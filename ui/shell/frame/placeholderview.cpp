@@ -1,6 +1,6 @@
-#include "placeholderview.h"
+#include "ui/shell/frame/placeholderview.h"
 
-#include "theme/icons.h"
+#include "ui/shell/theme/icons.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

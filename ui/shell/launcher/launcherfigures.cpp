@@ -1,6 +1,7 @@
-#include "launcherfigures.h"
+#include "ui/shell/launcher/launcherfigures.h"
 
-#include "widgets/formatters.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -39,8 +40,7 @@ QString plural(double n)
 
 QString text(const QJsonValue &object, const char *key)
 {
-    const QJsonValue v = object.toObject().value(QLatin1StringView(key));
-    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    return json::text(object.toObject(), key);
 }
 
 ModuleCardData card(const char *id, const char *name, const char *description, const char *colour,

@@ -4,7 +4,7 @@
 // commands: the five module cards, the alerts and the financial summary.
 // Pure functions, so that every figure can be checked without a screen.
 
-#include "session/result.h"
+#include "core/session/result.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,8 +1,8 @@
-#include "modulecard.h"
+#include "ui/shell/launcher/modulecard.h"
 
-#include "sparkline.h"
-#include "theme/icons.h"
-#include "theme/thememanager.h"
+#include "ui/shell/launcher/sparkline.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

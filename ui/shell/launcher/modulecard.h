@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcherfigures.h"
+#include "ui/shell/launcher/launcherfigures.h"
 
 #include <QFrame>
 

@@ -1,14 +1,14 @@
-#include "modulelauncher.h"
+#include "ui/shell/launcher/modulelauncher.h"
 
-#include "widgets/labels.h"
+#include "ui/shell/widgets/labels.h"
 
-#include "appstore.h"
-#include "commandcatalogue.h"
-#include "modulecard.h"
-#include "theme/icons.h"
-#include "theme/thememanager.h"
-#include "whenready.h"
-#include "widgets/formatters.h"
+#include "ui/services/appstore.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/launcher/modulecard.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

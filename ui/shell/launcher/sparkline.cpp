@@ -1,6 +1,6 @@
-#include "sparkline.h"
+#include "ui/shell/launcher/sparkline.h"
 
-#include "charts/chartpainting.h"
+#include "ui/shell/charts/chartpainting.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "charts/chartwidget.h"
-#include "launcherfigures.h"
+#include "ui/shell/charts/chartwidget.h"
+#include "ui/shell/launcher/launcherfigures.h"
 
 #include <QColor>
 #include <QList>

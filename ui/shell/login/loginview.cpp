@@ -1,15 +1,15 @@
-#include "loginview.h"
+#include "ui/shell/login/loginview.h"
 
-#include "appstore.h"
-#include "commandcatalogue.h"
-#include "sessionmanager.h"
-#include "theme/icons.h"
-#include "theme/thememanager.h"
-#include "whenready.h"
-#include "widgets/formatters.h"
-#include "widgets/labels.h"
-#include "widgets/passwordfield.h"
-#include "widgets/toasthost.h"
+#include "ui/services/appstore.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/passwordfield.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connectionprofile.h"
-#include "shellcontext.h"
+#include "ui/services/connectionprofile.h"
+#include "ui/shell/shellcontext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

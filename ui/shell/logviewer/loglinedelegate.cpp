@@ -1,6 +1,6 @@
-#include "loglinedelegate.h"
+#include "ui/shell/logviewer/loglinedelegate.h"
 
-#include "loglinemodel.h"
+#include "ui/shell/logviewer/loglinemodel.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

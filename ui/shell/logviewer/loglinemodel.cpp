@@ -1,4 +1,4 @@
-#include "loglinemodel.h"
+#include "ui/shell/logviewer/loglinemodel.h"
 
 namespace orvala {
 

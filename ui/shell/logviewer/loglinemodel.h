@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logtext.h"
+#include "ui/shell/logviewer/logtext.h"
 
 #include <QAbstractListModel>
 #include <QList>

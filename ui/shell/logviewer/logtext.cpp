@@ -1,6 +1,6 @@
-#include "logtext.h"
+#include "ui/shell/logviewer/logtext.h"
 
-#include "theme/theme.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 // the level of a native line, the rows shown for both logs, the level
 // colours, and the text and name of a downloaded log file.
 
-#include "clientlog.h"
+#include "ui/services/clientlog.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,14 +1,14 @@
-#include "logviewer.h"
+#include "ui/shell/logviewer/logviewer.h"
 
-#include "bridge/commandbridge.h"
-#include "loglinedelegate.h"
-#include "loglinemodel.h"
-#include "logsync.h"
-#include "logtext.h"
-#include "theme/icons.h"
-#include "theme/theme.h"
-#include "whenready.h"
-#include "widgets/formatters.h"
+#include "core/bridge/commandbridge.h"
+#include "ui/shell/logviewer/loglinedelegate.h"
+#include "ui/shell/logviewer/loglinemodel.h"
+#include "ui/shell/logviewer/logsync.h"
+#include "ui/shell/logviewer/logtext.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/shell/theme/theme.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clientlog.h"
+#include "ui/services/clientlog.h"
 
 #include <QPointer>
 #include <QStringList>

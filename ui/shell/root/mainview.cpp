@@ -1,9 +1,9 @@
-#include "mainview.h"
+#include "ui/shell/root/mainview.h"
 
-#include "appstore.h"
-#include "frame/moduleframe.h"
-#include "launcher/modulelauncher.h"
-#include "sessionmanager.h"
+#include "ui/services/appstore.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/launcher/modulelauncher.h"
+#include "ui/services/sessionmanager.h"
 
 #include <QJsonObject>
 #include <QStackedLayout>

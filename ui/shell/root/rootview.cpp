@@ -1,16 +1,16 @@
-#include "rootview.h"
+#include "ui/shell/root/rootview.h"
 
-#include "appstore.h"
-#include "bridge/commandbridge.h"
-#include "clientlog.h"
-#include "connections/connectionsview.h"
-#include "login/loginview.h"
-#include "logviewer/logviewer.h"
-#include "mainview.h"
-#include "sessionmanager.h"
-#include "theme/thememanager.h"
-#include "whenready.h"
-#include "widgets/toasthost.h"
+#include "ui/services/appstore.h"
+#include "core/bridge/commandbridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/shell/connections/connectionsview.h"
+#include "ui/shell/login/loginview.h"
+#include "ui/shell/logviewer/logviewer.h"
+#include "ui/shell/root/mainview.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/services/whenready.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QLabel>
 #include <QStackedLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/moduledescriptor.h"
-#include "shellcontext.h"
+#include "ui/shell/frame/moduledescriptor.h"
+#include "ui/shell/shellcontext.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "ui/shell/theme/icons.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "thememanager.h"
+#include "ui/shell/theme/thememanager.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QObject>
 

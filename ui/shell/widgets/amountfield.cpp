@@ -1,6 +1,6 @@
-#include "amountfield.h"
+#include "ui/shell/widgets/amountfield.h"
 
-#include "formatters.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QLocale>
 #include <QRegularExpressionValidator>

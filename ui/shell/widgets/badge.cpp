@@ -1,6 +1,6 @@
-#include "badge.h"
+#include "ui/shell/widgets/badge.h"
 
-#include "theme/theme.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels.h"
+#include "ui/shell/widgets/labels.h"
 
 #include <QColor>
 #include <QLabel>

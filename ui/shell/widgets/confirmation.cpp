@@ -1,4 +1,4 @@
-#include "confirmation.h"
+#include "ui/shell/widgets/confirmation.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "datefield.h"
+#include "ui/shell/widgets/datefield.h"
 
 namespace orvala {
 

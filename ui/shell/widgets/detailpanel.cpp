@@ -1,4 +1,4 @@
-#include "detailpanel.h"
+#include "ui/shell/widgets/detailpanel.h"
 
 namespace orvala {
 

@@ -5,9 +5,9 @@
 // newest request, and nothing at all once the panel was closed, so an answer
 // that arrives after the operator closed the row is dropped.
 
-#include "commandcatalogue.h"
-#include "loadsequence.h"
-#include "whenready.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/widgets/loadsequence.h"
+#include "ui/services/whenready.h"
 
 #include <QFrame>
 #include <QHash>

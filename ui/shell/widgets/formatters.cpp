@@ -1,4 +1,4 @@
-#include "formatters.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QLocale>
 

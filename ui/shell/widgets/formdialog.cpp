@@ -1,6 +1,6 @@
-#include "formdialog.h"
+#include "ui/shell/widgets/formdialog.h"
 
-#include "badge.h"
+#include "ui/shell/widgets/badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 // runs the dialog cannot be cancelled. A dialog whose record failed to load
 // keeps only "Cancelar" enabled.
 
-#include "commandcatalogue.h"
-#include "whenready.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/whenready.h"
 
 #include <QDialog>
 

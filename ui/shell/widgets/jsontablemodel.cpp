@@ -1,6 +1,7 @@
-#include "jsontablemodel.h"
+#include "ui/shell/widgets/jsontablemodel.h"
 
-#include "badge.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -48,26 +49,13 @@ void JsonTableModel::setPlaceholderRows(int count)
     endResetModel();
 }
 
-QString JsonTableModel::plainText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    return {};
-}
-
 int JsonTableModel::compare(const QJsonValue &a, const QJsonValue &b) const
 {
     if (a.isDouble() && b.isDouble()) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    return m_collator.compare(plainText(a), plainText(b));
+    return m_collator.compare(json::text(a), json::text(b));
 }
 
 QJsonValue JsonTableModel::sortValue(const QJsonObject &row, int column) const
@@ -217,7 +205,7 @@ double JsonTableModel::sum(const QString &field) const
     double total = 0;
     for (const QJsonValue &row : m_rows) {
         const QJsonValue v = row.toObject().value(field);
-        total += v.isDouble() ? v.toDouble() : plainText(v).toDouble();
+        total += v.isDouble() ? v.toDouble() : json::text(v).toDouble();
     }
     return total;
 }
@@ -257,7 +245,7 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
     const JsonColumn &column = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole: // no tool tip: Qt would take "<b>…" in one for rich text
-        return column.format ? column.format(row) : plainText(row.value(column.field));
+        return column.format ? column.format(row) : json::text(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
     case Qt::ForegroundRole: {

@@ -97,9 +97,6 @@ public:
 
     // Sum of a numeric field over the rows held.
     double sum(const QString &field) const;
-    // The text of a JSON value as shown: texts as they are, whole numbers
-    // without decimals, other numbers as given, null/absent/bool empty.
-    static QString plainText(const QJsonValue &value);
     // Compares two values the way the columns sort (<0, 0, >0).
     int compare(const QJsonValue &a, const QJsonValue &b) const;
 

@@ -1,12 +1,12 @@
-#include "pagedlist.h"
+#include "ui/shell/widgets/pagedlist.h"
 
-#include "badge.h"
-#include "datefield.h"
-#include "detailpanel.h"
-#include "formatters.h"
-#include "serveranswer.h"
-#include "theme/icons.h"
-#include "whenready.h"
+#include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/datefield.h"
+#include "ui/shell/widgets/detailpanel.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/theme/icons.h"
+#include "ui/services/whenready.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

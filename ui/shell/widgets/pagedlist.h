@@ -11,9 +11,9 @@
 // load shows the error box and leaves the previous rows; the empty text
 // appears only after a successful answer without rows.
 
-#include "commandcatalogue.h"
-#include "jsontablemodel.h"
-#include "loadsequence.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/loadsequence.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "passwordfield.h"
+#include "ui/shell/widgets/passwordfield.h"
 
-#include "theme/icons.h"
+#include "ui/shell/theme/icons.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "reportprinter.h"
+#include "ui/shell/widgets/reportprinter.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -1,4 +1,4 @@
-#include "serveranswer.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 namespace orvala {
 

@@ -3,7 +3,7 @@
 // How a view reads what a catalogue method delivered: the server's envelope
 // (`status`, `message`, `data`) or the error text of the call itself.
 
-#include "session/result.h"
+#include "core/session/result.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "toasthost.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
