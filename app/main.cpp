@@ -1,20 +1,20 @@
-#include "ui/services/appstore.h"
+#include "app/mainwindow.h"
 #include "core/bridge/nativebridge.h"
+#include "ui/finance/financemodule.h"
+#include "ui/inventory/inventorymodule.h"
+#include "ui/purchasing/purchasingmodule.h"
+#include "ui/sales/salesmodule.h"
+#include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/datadirectory.h"
-#include "ui/finance/financemodule.h"
-#include "ui/inventory/inventorymodule.h"
 #include "ui/services/keychainsecretstore.h"
-#include "app/mainwindow.h"
-#include "ui/purchasing/purchasingmodule.h"
-#include "ui/shell/root/rootview.h"
-#include "ui/sales/salesmodule.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/services/whenready.h"
 #include "ui/setup/setupmodule.h"
+#include "ui/shell/root/rootview.h"
 #include "ui/shell/shellcontext.h"
 #include "ui/shell/theme/thememanager.h"
-#include "ui/services/whenready.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QApplication>
@@ -80,8 +80,10 @@ int run(int argc, char **argv)
     // restored, so every start shows the login view.
     orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
         QList<orvala::ModuleDescriptor> modules{
-            orvala::sales::salesModule(catalogue, toasts),         orvala::purchasing::purchasingModule(),
-            orvala::inventory::inventoryModule(), orvala::finance::financeModule(),
+            orvala::sales::salesModule(catalogue, toasts),
+            orvala::purchasing::purchasingModule(),
+            orvala::inventory::inventoryModule(),
+            orvala::finance::financeModule(),
             orvala::setup::setupModule(),
         };
         auto *root = new orvala::RootView(context, modules, dataDir, &window);

@@ -73,7 +73,8 @@ int main(int argc, char **argv)
         {QStringLiteral("port"), QStringLiteral("Porta do servidor de aplicação."), QStringLiteral("P")},
         {QStringLiteral("database"), QStringLiteral("Nome do banco de dados."), QStringLiteral("D")},
         {QStringLiteral("user"), QStringLiteral("Usuário do banco de dados."), QStringLiteral("U")},
-        {QStringLiteral("servidor-db"), QStringLiteral("Servidor do banco (padrão: o de --host)."), QStringLiteral("H")},
+        {QStringLiteral("servidor-db"), QStringLiteral("Servidor do banco (padrão: o de --host)."),
+         QStringLiteral("H")},
         {QStringLiteral("porta-db"), QStringLiteral("Porta do banco (padrão: 5432)."), QStringLiteral("N")},
         {QStringLiteral("fiscal-url"), QStringLiteral("Endereço do serviço fiscal (padrão: vazio)."),
          QStringLiteral("URL")},
@@ -110,7 +111,8 @@ int main(int argc, char **argv)
     args.host = parser.value(QStringLiteral("host"));
     args.database = parser.value(QStringLiteral("database"));
     args.username = parser.value(QStringLiteral("user"));
-    args.servidorDb = parser.isSet(QStringLiteral("servidor-db")) ? parser.value(QStringLiteral("servidor-db")) : args.host;
+    args.servidorDb =
+        parser.isSet(QStringLiteral("servidor-db")) ? parser.value(QStringLiteral("servidor-db")) : args.host;
     args.orvalafiscalUrl = parser.value(QStringLiteral("fiscal-url"));
     if (!readInt(parser, QStringLiteral("port"), 9090, args.port))
         return usageError(parser, QStringLiteral("--port deve ser um número"));
@@ -143,7 +145,8 @@ int main(int argc, char **argv)
 
     int status = kExitOk;
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
-        const orvala::Result<QJsonValue> answer = bridge.send_command(connected.value, pairs.at(i), pairs.at(i + 1)).result();
+        const orvala::Result<QJsonValue> answer =
+            bridge.send_command(connected.value, pairs.at(i), pairs.at(i + 1)).result();
         if (answer.ok) {
             QByteArray line = orvala::wire::toCompactJson(answer.value);
             line.append('\n');

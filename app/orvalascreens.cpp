@@ -7,25 +7,25 @@
 // administrator, and saves the login view, the connections screen, the
 // launcher, the log viewer and every menu item of every module.
 
-#include "ui/services/appstore.h"
-#include "core/bridge/nativebridge.h"
-#include "ui/services/clientlog.h"
-#include "ui/services/commandcatalogue.h"
 #include "app/countingbridge.h"
+#include "app/mainwindow.h"
+#include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
 #include "ui/finance/financemodule.h"
-#include "ui/shell/frame/moduleframe.h"
 #include "ui/inventory/inventorymodule.h"
-#include "ui/shell/launcher/modulelauncher.h"
-#include "ui/shell/login/loginview.h"
-#include "app/mainwindow.h"
-#include "ui/services/memorysecretstore.h"
 #include "ui/purchasing/purchasingmodule.h"
-#include "ui/shell/root/mainview.h"
-#include "ui/shell/root/rootview.h"
 #include "ui/sales/salesmodule.h"
+#include "ui/services/appstore.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/setup/setupmodule.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/login/loginview.h"
+#include "ui/shell/root/mainview.h"
+#include "ui/shell/root/rootview.h"
 #include "ui/shell/shellcontext.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -52,8 +52,15 @@ constexpr QSize kWindowSize{1440, 900};
 constexpr int kTimeoutMs = 30000;
 const QStringList kThemes{QStringLiteral("dark"), QStringLiteral("slate"), QStringLiteral("light")};
 
-void say(const QString &line) { std::printf("%s\n", line.toLocal8Bit().constData()); std::fflush(stdout); }
-void complain(const QString &line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); }
+void say(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+void complain(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
 
 QString envOr(const char *name, const QString &fallback)
 {
@@ -253,9 +260,8 @@ int main(int argc, char **argv)
     MainWindow window;
     auto *toasts = new ToastHost(&window);
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts),       purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), finance::financeModule(),
-                                          setup::setupModule()};
+    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
+                                          inventory::inventoryModule(), finance::financeModule(), setup::setupModule()};
     auto *root = new RootView(context, modules, dataDir.path(), &window);
     window.setCentralWidget(root);
     window.resize(kWindowSize);

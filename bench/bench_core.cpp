@@ -30,8 +30,8 @@ std::string makeAnswer(std::size_t target)
         if (!rows.empty())
             rows += ',';
         const std::string n = std::to_string(i);
-        rows += R"({"ativo":true,"cod":)" + n + R"(,"nome":"Produto ação número )" + n + R"(","preco":)" +
-                std::to_string(i % 997) + ".45}";
+        rows += R"({"ativo":true,"cod":)" + n + R"(,"nome":"Produto ação número )" + n + R"(","preco":)"
+                + std::to_string(i % 997) + ".45}";
     }
     std::string answer = head + rows + tail;
     if (answer.size() < target) // pad to the exact size
@@ -135,13 +135,15 @@ int main(int argc, char **argv)
             std::string line;
             if (!c.readLine(line))
                 return;
-            c.write(R"({"data":{"token":"bench-token"},"status":"ok"})" "\n");
+            c.write(R"({"data":{"token":"bench-token"},"status":"ok"})"
+                    "\n");
             while (c.readLine(line))
                 c.write(answer);
         });
         // The same request bytes the core writes (the request id differs).
         const std::string request = R"({"command":"produto.listar","data":{"busca":"ação","limit":50},)"
-                                    R"("request_id":"0123456789abcdef","token":"bench-token"})" "\n";
+                                    R"("request_id":"0123456789abcdef","token":"bench-token"})"
+                                    "\n";
         bareExchange(server.port(), request, std::max(1, s.iterations / 10)); // warm up
         const double bare = bareExchange(server.port(), request, s.iterations);
         const double viaBridge = bridgeExchange(server.port(), s.iterations, QString());

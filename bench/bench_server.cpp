@@ -7,14 +7,14 @@
 // listing (dispatch, SQL, JSON), and commands per second over loopback with 1
 // and with 8 concurrent clients, for auth.ping and the 50-row listing.
 
-#include "server/commanddispatcher.h"
-#include "server/database.h"
-#include "tests/e2e/demoserverprocess.h"
 #include "core/log/logstate.h"
-#include "tests/core/scriptedserver.h"
-#include "server/serversettings.h"
 #include "core/session/tcpstate.h"
 #include "core/session/wirecodec.h"
+#include "server/commanddispatcher.h"
+#include "server/database.h"
+#include "server/serversettings.h"
+#include "tests/core/scriptedserver.h"
+#include "tests/e2e/demoserverprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,19 +53,29 @@ struct RawClient
             return false;
         conn = std::make_unique<test::ScriptedConnection>(fd);
         std::string line;
-        conn->write(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"},"token":""})" "\n");
+        conn->write(
+            R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"},"token":""})"
+            "\n");
         if (!conn->readLine(line))
             return false;
         const std::string dbToken = QJsonDocument::fromJson(QByteArray::fromStdString(line))
-                                        .object().value(QStringLiteral("data")).toObject()
-                                        .value(QStringLiteral("token")).toString().toStdString();
-        conn->write(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")" +
-                    dbToken + "\"}\n");
+                                        .object()
+                                        .value(QStringLiteral("data"))
+                                        .toObject()
+                                        .value(QStringLiteral("token"))
+                                        .toString()
+                                        .toStdString();
+        conn->write(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")"
+                    + dbToken + "\"}\n");
         if (!conn->readLine(line))
             return false;
         token = QJsonDocument::fromJson(QByteArray::fromStdString(line))
-                    .object().value(QStringLiteral("data")).toObject()
-                    .value(QStringLiteral("token")).toString().toStdString();
+                    .object()
+                    .value(QStringLiteral("data"))
+                    .toObject()
+                    .value(QStringLiteral("token"))
+                    .toString()
+                    .toStdString();
         return !token.empty();
     }
 };
@@ -137,7 +147,8 @@ int main(int argc, char **argv)
         test::acceptAuth(c);
         std::string line;
         while (c.readLine(line))
-            c.write(R"({"data":{"valid":true},"message":"Sessão ativa","status":"ok"})" "\n");
+            c.write(R"({"data":{"valid":true},"message":"Sessão ativa","status":"ok"})"
+                    "\n");
     });
     LogState bareLog;
     TcpState bareTcp(bareLog);
@@ -152,7 +163,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bare server: %s\n", qPrintable(bareToken.error));
         return 1;
     }
-    const double baseUs = clientCoreMicros(bareTcp, bareToken.value, QStringLiteral("auth.ping"), QStringLiteral("{}"), 5000);
+    const double baseUs =
+        clientCoreMicros(bareTcp, bareToken.value, QStringLiteral("auth.ping"), QStringLiteral("{}"), 5000);
     bareTcp.disconnect();
 
     // 2. The listing inside the server, without the network.
@@ -169,14 +181,34 @@ int main(int argc, char **argv)
         server::Dispatch d = dispatcher.handleLine(line);
         return server::CommandDispatcher::encode(d.reply.resolve(), d.requestId);
     };
-    const QByteArray dbToken = QJsonDocument::fromJson(call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"))
-                                   .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString().toUtf8();
-    const QByteArray erpToken = QJsonDocument::fromJson(call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")" + dbToken + "\"}"))
-                                    .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString().toUtf8();
+    const QByteArray dbToken =
+        QJsonDocument::fromJson(
+            call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"))
+            .object()
+            .value(QStringLiteral("data"))
+            .toObject()
+            .value(QStringLiteral("token"))
+            .toString()
+            .toUtf8();
+    const QByteArray erpToken =
+        QJsonDocument::fromJson(
+            call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")"
+                 + dbToken + "\"}"))
+            .object()
+            .value(QStringLiteral("data"))
+            .toObject()
+            .value(QStringLiteral("token"))
+            .toString()
+            .toUtf8();
     const QByteArray listLine = QByteArray::fromStdString(kListLine) + erpToken + "\"}";
     const QByteArray sample = call(listLine);
-    const int rows = QJsonDocument::fromJson(sample).object().value(QStringLiteral("data")).toObject()
-                         .value(QStringLiteral("items")).toArray().size();
+    const int rows = QJsonDocument::fromJson(sample)
+                         .object()
+                         .value(QStringLiteral("data"))
+                         .toObject()
+                         .value(QStringLiteral("items"))
+                         .toArray()
+                         .size();
     constexpr int kInProcess = 2000;
     QElapsedTimer t;
     t.start();
@@ -188,11 +220,11 @@ int main(int argc, char **argv)
     // The same 50 rows serialised two ways, their query included: one
     // QJsonObject per row and the envelope as an object (the former way),
     // against the rows written straight to the wire form.
-    const QString rowsSql = QStringLiteral(
-        "SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
-        "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em FROM usuario u "
-        "JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = 1 "
-        "JOIN perfil p ON p.cod = u.perfil_cod ORDER BY u.nome, u.cod LIMIT 50");
+    const QString rowsSql =
+        QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
+                       "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em FROM usuario u "
+                       "JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = 1 "
+                       "JOIN perfil p ON p.cod = u.perfil_cod ORDER BY u.nome, u.cod LIMIT 50");
     const QStringList flags{QStringLiteral("ativo"), QStringLiteral("senha_definida")};
     auto timeRows = [&](bool direct) {
         QElapsedTimer timer;
@@ -200,10 +232,12 @@ int main(int argc, char **argv)
         qsizetype size = 0;
         for (int i = 0; i < kInProcess; ++i) {
             QSqlQuery *q = db.cached(rowsSql);
-            server::Envelope e = direct ? server::Envelope::success(QJsonObject{{QStringLiteral("total"), 64}},
-                                                                    QStringLiteral("items"), server::Database::rowsJson(*q, flags))
-                                        : server::Envelope::success(QJsonObject{{QStringLiteral("items"), server::Database::rows(*q, flags)},
-                                                                                {QStringLiteral("total"), 64}});
+            server::Envelope e =
+                direct
+                    ? server::Envelope::success(QJsonObject{{QStringLiteral("total"), 64}}, QStringLiteral("items"),
+                                                server::Database::rowsJson(*q, flags))
+                    : server::Envelope::success(QJsonObject{
+                        {QStringLiteral("items"), server::Database::rows(*q, flags)}, {QStringLiteral("total"), 64}});
             size += direct ? server::CommandDispatcher::encode(e, QJsonValue()).size()
                            : wire::toCompactJson(e.toJson()).size() + 1;
         }
@@ -213,7 +247,8 @@ int main(int argc, char **argv)
     const auto directRows = timeRows(true);
 
     // The sales orders view's page: 50 orders with customer and seller names.
-    const QByteArray ordersLine = R"({"command":"pdv.listarVendas","data":{"limite":50,"offset":0},"token":")" + erpToken + "\"}";
+    const QByteArray ordersLine =
+        R"({"command":"pdv.listarVendas","data":{"limite":50,"offset":0},"token":")" + erpToken + "\"}";
     t.restart();
     qsizetype ordersBytes = 0;
     for (int i = 0; i < kInProcess / 4; ++i)
@@ -249,9 +284,11 @@ int main(int argc, char **argv)
     const Result<QString> conn = tcp.connect(params);
     const Result<QJsonValue> login = tcp.send(conn.value, QStringLiteral("auth.login"),
                                               QStringLiteral(R"({"empresa_cod":1,"login":"admin","senha":"admin"})"));
-    const QString token = login.value.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+    const QString token =
+        login.value.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
     const double corePingUs = clientCoreMicros(tcp, token, QStringLiteral("auth.ping"), QStringLiteral("{}"), 3000);
-    const double coreListUs = clientCoreMicros(tcp, token, QStringLiteral("usuario.listar"), QStringLiteral(R"({"limite":50})"), 1000);
+    const double coreListUs =
+        clientCoreMicros(tcp, token, QStringLiteral("usuario.listar"), QStringLiteral(R"({"limite":50})"), 1000);
     tcp.disconnect();
 
     std::size_t listBytes = 0;

@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string_view>
 
@@ -59,8 +59,13 @@ struct Lcg
 };
 
 const char *const kMemos[] = {
-    "PAGTO BOLETO FORNECEDOR LTDA", "PIX RECEBIDO JOS\xc9 DA CONCEI\xc7\xc3O", "TARIFA MANUTEN\xc7\xc3O CONTA",
-    "COMPRA CART\xc3O D\xc9" "BITO SUPERMERCADO", "TED RECEBIDA CLIENTE", "SAQUE 24H",
+    "PAGTO BOLETO FORNECEDOR LTDA",
+    "PIX RECEBIDO JOS\xc9 DA CONCEI\xc7\xc3O",
+    "TARIFA MANUTEN\xc7\xc3O CONTA",
+    "COMPRA CART\xc3O D\xc9"
+    "BITO SUPERMERCADO",
+    "TED RECEBIDA CLIENTE",
+    "SAQUE 24H",
 };
 
 // An OFX 1.x statement in Windows-1252, as Brazilian banks write it.
@@ -101,7 +106,9 @@ QByteArray makeCsv(int count)
 {
     QByteArray out;
     out.reserve(qsizetype(count) * 80 + 64);
-    out += "Data;Hist\xc3\xb3rico;Documento;D\xc3\xa9" "bito;Cr\xc3\xa9" "dito;Saldo\r\n";
+    out += "Data;Hist\xc3\xb3rico;Documento;D\xc3\xa9"
+           "bito;Cr\xc3\xa9"
+           "dito;Saldo\r\n";
     Lcg rng;
     char line[256];
     for (int i = 0; i < count; ++i) {

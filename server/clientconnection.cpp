@@ -48,9 +48,10 @@ void ClientConnection::processLines()
         if (nl < 0) {
             m_scanned = pending();
             if (pending() > CommandDispatcher::kMaxLineBytes) {
-                write(CommandDispatcher::encode(
-                    Envelope::failure(QStringLiteral("Linha da requisição excede o limite de 16 MiB; conexão encerrada")),
-                    {}));
+                write(
+                    CommandDispatcher::encode(Envelope::failure(QStringLiteral(
+                                                  "Linha da requisição excede o limite de 16 MiB; conexão encerrada")),
+                                              {}));
                 closeConnection();
             }
             return;
@@ -90,7 +91,7 @@ void ClientConnection::deliver(const Envelope &envelope, const QJsonValue &reque
     if (m_closing)
         return;
     QByteArray bytes = fault.kind == FaultKind::Garbage ? FaultInjector::garbageLine() + '\n'
-                                                         : CommandDispatcher::encode(envelope, requestId);
+                                                        : CommandDispatcher::encode(envelope, requestId);
     if (fault.kind == FaultKind::Delay && fault.ms > 0) {
         m_busy = true;
         QTimer::singleShot(fault.ms, this, [this, bytes] {

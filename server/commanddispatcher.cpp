@@ -1,8 +1,8 @@
 #include "server/commanddispatcher.h"
 
+#include "core/session/wirecodec.h"
 #include "server/database.h"
 #include "server/serversettings.h"
-#include "core/session/wirecodec.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -59,8 +59,8 @@ bool isValidUtf8(const QByteArray &bytes)
 } // namespace
 
 CommandDispatcher::CommandDispatcher(const ServerSettings &settings, Database &db, SessionStore::Clock clock)
-    : m_settings(settings), m_db(db), m_sessions(settings.sessionTtlMs, std::move(clock)),
-      m_services{db, m_sessions, settings, m_faults, m_pool}
+    : m_settings(settings), m_db(db),
+      m_sessions(settings.sessionTtlMs, std::move(clock)), m_services{db, m_sessions, settings, m_faults, m_pool}
 {
     m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
     for (const CommandSpec &spec : commandSpecs()) {
@@ -105,7 +105,8 @@ QByteArray CommandDispatcher::encode(const Envelope &envelope, const QJsonValue 
         std::vector<std::size_t> order(keys.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a].first < keys[b].first; });
+        std::sort(order.begin(), order.end(),
+                  [&keys](std::size_t a, std::size_t b) { return keys[a].first < keys[b].first; });
         line.append('{');
         for (std::size_t n = 0; n < order.size(); ++n) {
             const std::size_t i = order[n];
@@ -206,11 +207,12 @@ std::optional<QString> CommandDispatcher::checkCompanyAccess(const Session &sess
 {
     // Rights are read on every command, so that a user who lost access to the
     // company, or was deactivated, is refused at once.
-    QSqlQuery *q = m_db.cached(QStringLiteral("SELECT u.ativo, EXISTS (SELECT 1 FROM usuario_empresa ue "
-                                 "WHERE ue.usuario_cod = u.cod AND ue.empresa_cod = ?), "
-                                 "EXISTS (SELECT 1 FROM perfil_funcao pf WHERE pf.perfil_cod = u.perfil_cod "
-                                 "AND pf.funcao_cod = ?) FROM usuario u WHERE u.cod = ?"),
-                  {session.empresaCod, function ? QString::fromLatin1(function) : QString(), session.usuarioCod});
+    QSqlQuery *q =
+        m_db.cached(QStringLiteral("SELECT u.ativo, EXISTS (SELECT 1 FROM usuario_empresa ue "
+                                   "WHERE ue.usuario_cod = u.cod AND ue.empresa_cod = ?), "
+                                   "EXISTS (SELECT 1 FROM perfil_funcao pf WHERE pf.perfil_cod = u.perfil_cod "
+                                   "AND pf.funcao_cod = ?) FROM usuario u WHERE u.cod = ?"),
+                    {session.empresaCod, function ? QString::fromLatin1(function) : QString(), session.usuarioCod});
     if (!q)
         return Database::internalError();
     if (!q->next() || q->value(0).toInt() != 1)

@@ -1,9 +1,9 @@
 #include "server/database.h"
 
+#include "core/session/wirecodec.h"
 #include "server/passwordhash.h"
 #include "server/schemapart.h"
 #include "server/serversettings.h"
-#include "core/session/wirecodec.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -38,19 +38,20 @@ QJsonValue jsonFor(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return static_cast<double>(v.toLongLong());
-    case QMetaType::Double: return v.toDouble();
-    case QMetaType::Bool: return v.toBool();
-    default: return v.toString();
+    case QMetaType::ULongLong:
+        return static_cast<double>(v.toLongLong());
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::Bool:
+        return v.toBool();
+    default:
+        return v.toString();
     }
 }
 
 } // namespace
 
-Database::Database()
-    : m_connection(QStringLiteral("orvala-demo-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+Database::Database() : m_connection(QStringLiteral("orvala-demo-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
 
 Database::~Database()
 {
@@ -255,11 +256,20 @@ QByteArray Database::rowsJson(QSqlQuery &query, const QStringList &flags, qsizet
             case QMetaType::Int:
             case QMetaType::LongLong:
             case QMetaType::UInt:
-            case QMetaType::ULongLong: wire::appendNumber(out, static_cast<double>(v.toLongLong())); break;
-            case QMetaType::Double: wire::appendNumber(out, v.toDouble()); break;
-            case QMetaType::Bool: out.append(v.toBool() ? "true" : "false"); break;
-            case QMetaType::QString: wire::appendString(out, *static_cast<const QString *>(v.constData())); break;
-            default: wire::appendString(out, v.toString());
+            case QMetaType::ULongLong:
+                wire::appendNumber(out, static_cast<double>(v.toLongLong()));
+                break;
+            case QMetaType::Double:
+                wire::appendNumber(out, v.toDouble());
+                break;
+            case QMetaType::Bool:
+                out.append(v.toBool() ? "true" : "false");
+                break;
+            case QMetaType::QString:
+                wire::appendString(out, *static_cast<const QString *>(v.constData()));
+                break;
+            default:
+                wire::appendString(out, v.toString());
             }
         }
         if (!columns.empty())

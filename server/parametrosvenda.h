@@ -62,9 +62,12 @@ inline QJsonValue fallbackValue(const Field &f)
 {
     switch (f.kind) {
     case Kind::Integer:
-    case Kind::Real: return f.fallback;
-    case Kind::Boolean: return f.fallback != 0;
-    case Kind::Text: return QString();
+    case Kind::Real:
+        return f.fallback;
+    case Kind::Boolean:
+        return f.fallback != 0;
+    case Kind::Text:
+        return QString();
     }
     return QJsonValue();
 }

@@ -86,7 +86,9 @@ QDate isoDate(const QString &text)
 QString containsPattern(const QString &text)
 {
     QString pattern = text;
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    pattern.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     return u'%' + pattern + u'%';
 }
 

@@ -53,9 +53,8 @@ SchemaRegistration::SchemaRegistration(const SchemaPart &part)
 std::vector<const SchemaPart *> schemaParts()
 {
     std::vector<const SchemaPart *> parts = partList();
-    std::stable_sort(parts.begin(), parts.end(), [](const SchemaPart *a, const SchemaPart *b) {
-        return a->order < b->order;
-    });
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const SchemaPart *a, const SchemaPart *b) { return a->order < b->order; });
     return parts;
 }
 

@@ -46,15 +46,17 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
     parser.setApplicationDescription(QStringLiteral("Servidor de demonstração do Orvala ERP."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Mostra esta ajuda."));
-    const QCommandLineOption listen(QStringLiteral("listen"),
-                                    QStringLiteral("Endereço e porta de escuta (padrão 127.0.0.1:9090; porta 0 escolhe uma livre)."),
-                                    QStringLiteral("host:porta"), QStringLiteral("127.0.0.1:9090"));
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("Endereço e porta de escuta (padrão 127.0.0.1:9090; porta 0 escolhe uma livre)."),
+        QStringLiteral("host:porta"), QStringLiteral("127.0.0.1:9090"));
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Arquivo SQLite dos dados (criado e populado quando não existe)."),
                                   QStringLiteral("arquivo"));
     const QCommandLineOption dbName(QStringLiteral("db-name"), QStringLiteral("Nome do banco aceito na autenticação."),
                                     QStringLiteral("nome"), s.dbName);
-    const QCommandLineOption dbUser(QStringLiteral("db-user"), QStringLiteral("Usuário do banco aceito na autenticação."),
+    const QCommandLineOption dbUser(QStringLiteral("db-user"),
+                                    QStringLiteral("Usuário do banco aceito na autenticação."),
                                     QStringLiteral("usuario"), s.dbUser);
     const QCommandLineOption dbPassword(QStringLiteral("db-password"),
                                         QStringLiteral("Senha do banco aceita na autenticação."),
@@ -62,9 +64,10 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
     const QCommandLineOption adminPassword(QStringLiteral("admin-password"),
                                            QStringLiteral("Senha do usuário ERP admin."), QStringLiteral("senha"),
                                            s.adminPassword);
-    const QCommandLineOption demoPassword(QStringLiteral("demo-password"),
-                                          QStringLiteral("Senha dos demais usuários ERP de demonstração, na criação do banco."),
-                                          QStringLiteral("senha"), s.demoPassword);
+    const QCommandLineOption demoPassword(
+        QStringLiteral("demo-password"),
+        QStringLiteral("Senha dos demais usuários ERP de demonstração, na criação do banco."), QStringLiteral("senha"),
+        s.demoPassword);
     const QCommandLineOption ttl(QStringLiteral("session-ttl"),
                                  QStringLiteral("Segundos que um token vive sem uso (aceita frações)."),
                                  QStringLiteral("segundos"), QStringLiteral("28800"));

@@ -15,7 +15,7 @@ namespace {
 
 enum Field { DtPosted, TrnAmt, Memo, Name, TrnType, FitId, FieldCount };
 
-constexpr std::array<QStringView, FieldCount> kFieldNames = {u"DTPOSTED", u"TRNAMT", u"MEMO",
+constexpr std::array<QStringView, FieldCount> kFieldNames = {u"DTPOSTED", u"TRNAMT",  u"MEMO",
                                                              u"NAME",     u"TRNTYPE", u"FITID"};
 
 // A value slot: a field of one STMTTRN, or the statement's DTSTART / DTEND.

@@ -80,12 +80,11 @@ enum class Label { Ignore, Windows1252, Other };
 Label classifyLabel(const QByteArray &label)
 {
     const QByteArray l = label.toLower();
-    if (l.isEmpty() || l == "none" || l == "utf-8" || l == "utf8" || l == "usascii" || l == "us-ascii"
-        || l == "ascii" || l == "unicode")
+    if (l.isEmpty() || l == "none" || l == "utf-8" || l == "utf8" || l == "usascii" || l == "us-ascii" || l == "ascii"
+        || l == "unicode")
         return Label::Ignore; // cannot describe these bytes
-    if (l == "1252" || l == "windows-1252" || l == "cp1252" || l == "x-cp1252" || l == "iso-8859-1"
-        || l == "iso8859-1" || l == "iso_8859-1" || l == "latin1" || l == "latin-1" || l == "l1"
-        || l == "8859-1" || l == "8859_1")
+    if (l == "1252" || l == "windows-1252" || l == "cp1252" || l == "x-cp1252" || l == "iso-8859-1" || l == "iso8859-1"
+        || l == "iso_8859-1" || l == "latin1" || l == "latin-1" || l == "l1" || l == "8859-1" || l == "8859_1")
         return Label::Windows1252;
     return Label::Other;
 }
@@ -141,7 +140,8 @@ void decodeInto(QString &out, QByteArrayView bytes, ByteCharset charset)
             *d++ = char16_t(c);
         return;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     out.resize(utf8.requiredSpace(bytes.size()));
     const QChar *end = utf8.appendToBuffer(out.data(), bytes);
     out.resize(end - out.constData());

@@ -22,8 +22,8 @@ bool normaliseOfxDate(QStringView value, char16_t (&out)[10])
     }
     if (count < 8)
         return false;
-    const char16_t date[10] = {digits[0], digits[1], digits[2], digits[3], u'-', digits[4],
-                               digits[5], u'-',      digits[6], digits[7]};
+    const char16_t date[10] = {digits[0], digits[1], digits[2], digits[3], u'-',
+                               digits[4], digits[5], u'-',      digits[6], digits[7]};
     std::copy(date, date + 10, out);
     return true;
 }

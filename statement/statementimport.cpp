@@ -94,10 +94,8 @@ StatementResult readStatementPath(const QString &path)
 QJsonObject statementTransactionToJson(const StatementTransaction &transaction)
 {
     return QJsonObject{
-        {QStringLiteral("fitid"), transaction.fitid},
-        {QStringLiteral("dtposted"), transaction.dtposted},
-        {QStringLiteral("trnamt"), transaction.trnamt},
-        {QStringLiteral("memo"), transaction.memo},
+        {QStringLiteral("fitid"), transaction.fitid},     {QStringLiteral("dtposted"), transaction.dtposted},
+        {QStringLiteral("trnamt"), transaction.trnamt},   {QStringLiteral("memo"), transaction.memo},
         {QStringLiteral("trntype"), transaction.trntype},
     };
 }

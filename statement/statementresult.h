@@ -12,11 +12,11 @@ namespace orvala::statement {
 // One bank transaction. These field names travel to the server unchanged.
 struct StatementTransaction
 {
-    QString fitid;    // the bank's id, or a generated "auto-…" / "csv-…" one
-    QString dtposted; // yyyy-mm-dd, never empty
+    QString fitid;     // the bank's id, or a generated "auto-…" / "csv-…" one
+    QString dtposted;  // yyyy-mm-dd, never empty
     double trnamt = 0; // positive: money in; negative: money out
-    QString memo;     // whitespace collapsed, at most 200 characters
-    QString trntype;  // OFX: the file's type in upper case (may be empty); CSV: CREDIT or DEBIT
+    QString memo;      // whitespace collapsed, at most 200 characters
+    QString trntype;   // OFX: the file's type in upper case (may be empty); CSV: CREDIT or DEBIT
 };
 
 struct StatementResult

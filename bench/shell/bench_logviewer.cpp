@@ -5,11 +5,11 @@
 
 #include "core/bridge/commandbridge.h"
 #include "ui/services/clientlog.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/logviewer/loglinemodel.h"
 #include "ui/shell/logviewer/logsync.h"
 #include "ui/shell/logviewer/logtext.h"
 #include "ui/shell/logviewer/logviewer.h"
-#include "ui/services/whenready.h"
 
 #include <QApplication>
 #include <QListView>
@@ -54,8 +54,9 @@ private:
 
 QString line(int n)
 {
-    return QStringLiteral("[2024-05-02 10:%1:%2.%3] [%4] {\"command\":\"produto.listar\",\"data\":{\"busca\":\"item %5\","
-                          "\"limite\":50,\"offset\":0},\"request_id\":\"b1c2d3e4-%5\",\"token\":\"********\"}")
+    return QStringLiteral(
+               "[2024-05-02 10:%1:%2.%3] [%4] {\"command\":\"produto.listar\",\"data\":{\"busca\":\"item %5\","
+               "\"limite\":50,\"offset\":0},\"request_id\":\"b1c2d3e4-%5\",\"token\":\"********\"}")
         .arg(n / 60000 % 60, 2, 10, QLatin1Char('0'))
         .arg(n / 1000 % 60, 2, 10, QLatin1Char('0'))
         .arg(n % 1000, 3, 10, QLatin1Char('0'))
@@ -103,8 +104,8 @@ int main(int argc, char **argv)
         bridge.lines = window(first);
         const auto start = Clock::now();
         viewer.refresh();
-        while (viewer.nativeModel()->data(viewer.nativeModel()->index(0)).toString() != logview::displayText(
-                   logview::nativeRow(bridge.lines.first())))
+        while (viewer.nativeModel()->data(viewer.nativeModel()->index(0)).toString()
+               != logview::displayText(logview::nativeRow(bridge.lines.first())))
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         incremental.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

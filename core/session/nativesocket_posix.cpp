@@ -3,12 +3,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orvala::net {
@@ -50,9 +50,15 @@ IoStatus setTimeout(int handle, int option, int milliseconds)
 
 } // namespace
 
-SocketHandle NativeSocket::invalidHandle() { return -1; }
+SocketHandle NativeSocket::invalidHandle()
+{
+    return -1;
+}
 
-NativeSocket::~NativeSocket() { close(); }
+NativeSocket::~NativeSocket()
+{
+    close();
+}
 
 NativeSocket::NativeSocket(NativeSocket &&other) noexcept : m_handle(other.m_handle)
 {
@@ -69,9 +75,15 @@ NativeSocket &NativeSocket::operator=(NativeSocket &&other) noexcept
     return *this;
 }
 
-bool NativeSocket::isOpen() const { return m_handle != invalidHandle(); }
+bool NativeSocket::isOpen() const
+{
+    return m_handle != invalidHandle();
+}
 
-std::string NativeSocket::timedOutText() { return osErrorText(ETIMEDOUT); }
+std::string NativeSocket::timedOutText()
+{
+    return osErrorText(ETIMEDOUT);
+}
 
 IoStatus NativeSocket::connectTo(const std::string &address, NativeSocket &out)
 {
@@ -119,9 +131,15 @@ IoStatus NativeSocket::connectTo(const std::string &address, NativeSocket &out)
     return status;
 }
 
-IoStatus NativeSocket::setReceiveTimeout(int milliseconds) { return setTimeout(m_handle, SO_RCVTIMEO, milliseconds); }
+IoStatus NativeSocket::setReceiveTimeout(int milliseconds)
+{
+    return setTimeout(m_handle, SO_RCVTIMEO, milliseconds);
+}
 
-IoStatus NativeSocket::setSendTimeout(int milliseconds) { return setTimeout(m_handle, SO_SNDTIMEO, milliseconds); }
+IoStatus NativeSocket::setSendTimeout(int milliseconds)
+{
+    return setTimeout(m_handle, SO_SNDTIMEO, milliseconds);
+}
 
 IoStatus NativeSocket::duplicate(NativeSocket &out) const
 {

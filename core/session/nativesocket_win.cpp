@@ -3,9 +3,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 
 #include <mutex>
 
@@ -25,10 +25,10 @@ void ensureStarted()
 std::string osErrorText(int code)
 {
     char *text = nullptr;
-    const DWORD len = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                     reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    const DWORD len =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                       reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string description = len && text ? std::string(text, len) : std::string("Unknown error");
     if (text)
         LocalFree(text);
@@ -55,9 +55,15 @@ IoStatus setTimeout(SOCKET handle, int option, int milliseconds)
 
 } // namespace
 
-SocketHandle NativeSocket::invalidHandle() { return static_cast<SocketHandle>(INVALID_SOCKET); }
+SocketHandle NativeSocket::invalidHandle()
+{
+    return static_cast<SocketHandle>(INVALID_SOCKET);
+}
 
-NativeSocket::~NativeSocket() { close(); }
+NativeSocket::~NativeSocket()
+{
+    close();
+}
 
 NativeSocket::NativeSocket(NativeSocket &&other) noexcept : m_handle(other.m_handle)
 {
@@ -74,9 +80,15 @@ NativeSocket &NativeSocket::operator=(NativeSocket &&other) noexcept
     return *this;
 }
 
-bool NativeSocket::isOpen() const { return m_handle != invalidHandle(); }
+bool NativeSocket::isOpen() const
+{
+    return m_handle != invalidHandle();
+}
 
-std::string NativeSocket::timedOutText() { return osErrorText(WSAETIMEDOUT); }
+std::string NativeSocket::timedOutText()
+{
+    return osErrorText(WSAETIMEDOUT);
+}
 
 IoStatus NativeSocket::connectTo(const std::string &address, NativeSocket &out)
 {

@@ -14,7 +14,10 @@ const QString kSend = QStringLiteral("SEND");
 const QString kRecv = QStringLiteral("RECV");
 const QString kError = QStringLiteral("ERROR");
 
-QString text(const std::string &s) { return QString::fromStdString(s); }
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 
 void chopLineBreaks(QByteArray &line)
 {
@@ -77,10 +80,10 @@ void TcpState::closeLocked()
 
 Result<QString> TcpState::connect(const ConnectParams &p)
 {
-    m_log.append(kInfo, u"connect_orvala: host=" + p.host + u" port=" + QString::number(p.port) +
-                            u" database=" + p.database + u" username=" + p.username + u" servidor_db=" +
-                            p.servidorDb + u" porta_db=" + QString::number(p.portaDb) + u" orvalafiscal_url=" +
-                            p.orvalafiscalUrl + u" ambiente_nfe=" + QString::number(p.ambienteNfe));
+    m_log.append(kInfo, u"connect_orvala: host=" + p.host + u" port=" + QString::number(p.port) + u" database="
+                            + p.database + u" username=" + p.username + u" servidor_db=" + p.servidorDb + u" porta_db="
+                            + QString::number(p.portaDb) + u" orvalafiscal_url=" + p.orvalafiscalUrl + u" ambiente_nfe="
+                            + QString::number(p.ambienteNfe));
     int receiveMs = 0;
     int sendMs = 0;
     {
@@ -156,7 +159,8 @@ Result<QString> TcpState::connect(const ConnectParams &p)
     QJsonValue response;
     QString parseError;
     const bool parsed = !line.isEmpty() && wire::parseJson(line, response, &parseError);
-    const QString loggedLine = parsed ? QString::fromUtf8(wire::maskedLogBytes(line, response)) : wire::maskedLogText(line);
+    const QString loggedLine =
+        parsed ? QString::fromUtf8(wire::maskedLogBytes(line, response)) : wire::maskedLogText(line);
     m_log.append(kRecv, QStringLiteral("AUTH ← ") + loggedLine);
 
     auto fail = [this](const QString &error) {
@@ -173,8 +177,8 @@ Result<QString> TcpState::connect(const ConnectParams &p)
     const QString statusText = statusValue.isString() ? statusValue.toString() : QString();
     if (statusText != u"ok" && statusText != u"success") {
         const QJsonValue messageValue = envelope.value(QStringLiteral("message"));
-        const QString message = messageValue.isString() ? messageValue.toString()
-                                                        : QStringLiteral("Falha na autenticação com o banco");
+        const QString message =
+            messageValue.isString() ? messageValue.toString() : QStringLiteral("Falha na autenticação com o banco");
         return fail(QStringLiteral("Autenticação falhou (%1): %2").arg(statusText, message));
     }
     const QJsonValue tokenValue = envelope.value(QStringLiteral("data")).toObject().value(QStringLiteral("token"));
@@ -211,14 +215,14 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     const QByteArray dataJson = wire::toCompactJson(data);
     const QByteArray idJson = wire::toCompactJson(requestId);
     auto requestText = [&](const QByteArray &dataText, const QByteArray &tokenText) -> QByteArray {
-        return "{\"command\":" + commandJson + ",\"data\":" + dataText + ",\"request_id\":" + idJson +
-               ",\"token\":" + tokenText + '}';
+        return "{\"command\":" + commandJson + ",\"data\":" + dataText + ",\"request_id\":" + idJson
+               + ",\"token\":" + tokenText + '}';
     };
     QByteArray wireText = requestText(dataJson, wire::toCompactJson(token));
     const QByteArray loggedData =
         wire::mayHoldSecretKey(dataJson) ? wire::toCompactJson(wire::maskSecrets(data)) : dataJson;
-    m_log.append(kSend, "CMD " + command.toUtf8() + " [" + requestId.toLatin1() + "] → " +
-                            requestText(loggedData, "\"********\""));
+    m_log.append(kSend, "CMD " + command.toUtf8() + " [" + requestId.toLatin1() + "] → "
+                            + requestText(loggedData, "\"********\""));
     wireText.append('\n');
 
     // A failed read or write leaves the stream at an unknown place: an answer
@@ -261,7 +265,8 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     const bool parsed = !m_line.isEmpty() && wire::parseJson(m_line, response, &parseError);
     // Answers can be megabytes long: logged as UTF-8, converted to text only
     // where an error message needs it.
-    const QByteArray loggedLine = parsed ? wire::maskedLogBytes(m_line, response) : wire::maskedLogText(m_line).toUtf8();
+    const QByteArray loggedLine =
+        parsed ? wire::maskedLogBytes(m_line, response) : wire::maskedLogText(m_line).toUtf8();
     m_log.append(kRecv, "CMD " + command.toUtf8() + " ← " + loggedLine);
     if (m_line.isEmpty()) {
         const QString error = QStringLiteral("Resposta vazia para '%1'").arg(command);
@@ -269,8 +274,8 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
         return R::failure(error);
     }
     if (!parsed) {
-        const QString error =
-            QStringLiteral("JSON inválido para '%1': %2 — conteúdo: %3").arg(command, parseError, QString::fromUtf8(loggedLine));
+        const QString error = QStringLiteral("JSON inválido para '%1': %2 — conteúdo: %3")
+                                  .arg(command, parseError, QString::fromUtf8(loggedLine));
         m_log.append(kError, error);
         return R::failure(error);
     }

@@ -43,7 +43,8 @@ Reply authenticate(CommandContext &ctx)
         return Envelope::failure(p.error());
     const ServerSettings &settings = ctx.services.settings;
     if (database != settings.dbName)
-        return Envelope::failure(QStringLiteral("Banco de dados \"%1\" não existe neste servidor").arg(database.left(100)));
+        return Envelope::failure(
+            QStringLiteral("Banco de dados \"%1\" não existe neste servidor").arg(database.left(100)));
     // Both are compared, always, so that the time taken says nothing about which was wrong.
     const bool userOk = sameSecret(username, settings.dbUser);
     const bool passwordOk = sameSecret(password, settings.dbPassword);
@@ -79,8 +80,8 @@ std::optional<QJsonObject> sessionData(Database &db, qint64 usuario, qint64 empr
     if (!db.run(q,
                 QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.perfil_cod "
                                "FROM usuario u JOIN perfil p ON p.cod = u.perfil_cod WHERE u.cod = ?"),
-                {usuario}) ||
-        !q.next()) {
+                {usuario})
+        || !q.next()) {
         error = Database::internalError();
         return std::nullopt;
     }
@@ -90,11 +91,12 @@ std::optional<QJsonObject> sessionData(Database &db, qint64 usuario, qint64 empr
 
     QJsonArray empresas;
     QJsonObject empresaAtual;
-    if (!db.run(q,
-                QStringLiteral("SELECT %1, e.ambiente_nfe FROM empresa e JOIN usuario_empresa ue ON ue.empresa_cod = e.cod "
-                               "WHERE ue.usuario_cod = ? AND e.ativa = 1 ORDER BY e.cod")
-                    .arg(companyColumns()),
-                {usuario})) {
+    if (!db.run(
+            q,
+            QStringLiteral("SELECT %1, e.ambiente_nfe FROM empresa e JOIN usuario_empresa ue ON ue.empresa_cod = e.cod "
+                           "WHERE ue.usuario_cod = ? AND e.ativa = 1 ORDER BY e.cod")
+                .arg(companyColumns()),
+            {usuario})) {
         error = Database::internalError();
         return std::nullopt;
     }
@@ -110,8 +112,9 @@ std::optional<QJsonObject> sessionData(Database &db, qint64 usuario, qint64 empr
     }
     if (empresaAtual.isEmpty()) {
         QSqlQuery exists(db.handle());
-        const bool known = db.run(exists, QStringLiteral("SELECT 1 FROM empresa WHERE cod = ? AND ativa = 1"), {empresa}) &&
-                           exists.next();
+        const bool known =
+            db.run(exists, QStringLiteral("SELECT 1 FROM empresa WHERE cod = ? AND ativa = 1"), {empresa})
+            && exists.next();
         error = known ? QStringLiteral("Usuário sem acesso à empresa %1").arg(empresa)
                       : QStringLiteral("Empresa %1 não encontrada").arg(empresa);
         return std::nullopt;
@@ -119,8 +122,9 @@ std::optional<QJsonObject> sessionData(Database &db, qint64 usuario, qint64 empr
 
     QJsonArray funcoes;
     if (!db.run(q,
-                QStringLiteral("SELECT f.cod, f.modulo, f.nome FROM funcao f JOIN perfil_funcao pf ON pf.funcao_cod = f.cod "
-                               "WHERE pf.perfil_cod = ? ORDER BY f.ordem"),
+                QStringLiteral(
+                    "SELECT f.cod, f.modulo, f.nome FROM funcao f JOIN perfil_funcao pf ON pf.funcao_cod = f.cod "
+                    "WHERE pf.perfil_cod = ? ORDER BY f.ordem"),
                 {perfil})) {
         error = Database::internalError();
         return std::nullopt;

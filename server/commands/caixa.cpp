@@ -49,15 +49,17 @@ struct Register
 std::optional<Envelope> usableRegister(CommandContext &ctx, qint64 cod, Register &out)
 {
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT cod, nome, ctrlfnccxvnd, staabtrfch, "
-                                            "EXISTS (SELECT 1 FROM caixa_usuario cu WHERE cu.caixa_cod = c.cod AND cu.usuario_cod = ?) "
-                                            "FROM caixa c WHERE c.cod = ? AND c.empresa_cod = ?"),
-                             {ctx.usuarioCod(), cod, ctx.empresaCod()});
+    QSqlQuery *q = db.cached(
+        QStringLiteral("SELECT cod, nome, ctrlfnccxvnd, staabtrfch, "
+                       "EXISTS (SELECT 1 FROM caixa_usuario cu WHERE cu.caixa_cod = c.cod AND cu.usuario_cod = ?) "
+                       "FROM caixa c WHERE c.cod = ? AND c.empresa_cod = ?"),
+        {ctx.usuarioCod(), cod, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())
         return Envelope::failure(QStringLiteral("Caixa %1 não encontrado").arg(cod));
-    out = Register{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toInt() != 0, q->value(3).toInt() != 0};
+    out =
+        Register{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toInt() != 0, q->value(3).toInt() != 0};
     if (out.controlled && q->value(4).toInt() == 0)
         return Envelope::failure(QStringLiteral("Usuário sem permissão para operar o caixa %1").arg(out.nome));
     return std::nullopt;
@@ -66,7 +68,8 @@ std::optional<Envelope> usableRegister(CommandContext &ctx, qint64 cod, Register
 // The open session of a register: its code and opening time, or 0.
 std::optional<std::pair<qint64, QString>> openSession(Database &db, qint64 codcx)
 {
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT cod, dtabrt FROM caixa_sessao WHERE codcx = ? AND status = 'A'"), {codcx});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT cod, dtabrt FROM caixa_sessao WHERE codcx = ? AND status = 'A'"), {codcx});
     if (!q)
         return std::nullopt;
     if (!q->next())
@@ -76,7 +79,8 @@ std::optional<std::pair<qint64, QString>> openSession(Database &db, qint64 codcx
 
 Envelope alreadyOpen(qint64 codctrlcx, const QString &dtabrt)
 {
-    return Envelope{false, QStringLiteral("O caixa já possui uma sessão aberta desde %1").arg(dtabrt),
+    return Envelope{false,
+                    QStringLiteral("O caixa já possui uma sessão aberta desde %1").arg(dtabrt),
                     QJsonObject{{QStringLiteral("codctrlcx_aberto"), codctrlcx}, {QStringLiteral("dtabrt"), dtabrt}},
                     {}};
 }
@@ -95,11 +99,13 @@ Reply listar(CommandContext &ctx)
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(QStringLiteral("SELECT c.cod, c.nome, c.hrsabtr, c.hrsfecha, c.ctrlfnccxvnd, c.staabtrfch, "
-                                 "(SELECT s.cod FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A') AS codctrlcx_aberto, "
-                                 "c.empresa_cod AS codemp FROM caixa c WHERE c.empresa_cod = ? ORDER BY c.nome, c.cod "
-                                 "LIMIT ? OFFSET ?"),
-                  {ctx.empresaCod(), limite, offset});
+    q = db.cached(
+        QStringLiteral(
+            "SELECT c.cod, c.nome, c.hrsabtr, c.hrsfecha, c.ctrlfnccxvnd, c.staabtrfch, "
+            "(SELECT s.cod FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A') AS codctrlcx_aberto, "
+            "c.empresa_cod AS codemp FROM caixa c WHERE c.empresa_cod = ? ORDER BY c.nome, c.cod "
+            "LIMIT ? OFFSET ?"),
+        {ctx.empresaCod(), limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{
@@ -126,14 +132,16 @@ Reply ctrllistar(CommandContext &ctx)
         return Envelope::failure(QStringLiteral("Data inválida: use o formato aaaa-mm-dd"));
 
     QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT s.cod, s.status, s.empresa_cod AS codemp, s.codcx, c.nome AS nomecx, s.dtabrt, s.dtafch, "
-                       "s.rspbrt, ua.nome AS nomerspbrt, s.rspfch, uf.nome AS nomerspfch, s.vlrabrt, s.vlrfchm, "
-                       "ROUND(COALESCE((SELECT SUM(v.vlrtotliq) FROM venda v WHERE v.codctrlcx = s.cod AND v.stavnd = 'F'), 0), 2) "
-                       "AS vlrtot "
-                       "FROM caixa_sessao s JOIN caixa c ON c.cod = s.codcx LEFT JOIN usuario ua ON ua.cod = s.rspbrt "
-                       "LEFT JOIN usuario uf ON uf.cod = s.rspfch "
-                       "WHERE s.empresa_cod = ? AND (? = '' OR s.status = ?) AND s.dtabrt >= ? AND s.dtabrt < ? "
-                       "ORDER BY s.dtabrt DESC, s.cod DESC LIMIT ?"),
+        QStringLiteral(
+            "SELECT s.cod, s.status, s.empresa_cod AS codemp, s.codcx, c.nome AS nomecx, s.dtabrt, s.dtafch, "
+            "s.rspbrt, ua.nome AS nomerspbrt, s.rspfch, uf.nome AS nomerspfch, s.vlrabrt, s.vlrfchm, "
+            "ROUND(COALESCE((SELECT SUM(v.vlrtotliq) FROM venda v WHERE v.codctrlcx = s.cod AND v.stavnd = 'F'), 0), "
+            "2) "
+            "AS vlrtot "
+            "FROM caixa_sessao s JOIN caixa c ON c.cod = s.codcx LEFT JOIN usuario ua ON ua.cod = s.rspbrt "
+            "LEFT JOIN usuario uf ON uf.cod = s.rspfch "
+            "WHERE s.empresa_cod = ? AND (? = '' OR s.status = ?) AND s.dtabrt >= ? AND s.dtabrt < ? "
+            "ORDER BY s.dtabrt DESC, s.cod DESC LIMIT ?"),
         {ctx.empresaCod(), status, status, from.isValid() ? from.toString(Qt::ISODate) : QStringLiteral("0000-01-01"),
          to.isValid() ? to.addDays(1).toString(Qt::ISODate) : QStringLiteral("9999-12-31"), limite});
     if (!q)
@@ -162,7 +170,8 @@ Reply abrir(CommandContext &ctx)
         return Envelope::failure(QStringLiteral("O caixa %1 está desabilitado").arg(reg.nome));
 
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT senha_hash FROM usuario WHERE cod = ? AND ativo = 1"), {ctx.usuarioCod()});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT senha_hash FROM usuario WHERE cod = ? AND ativo = 1"), {ctx.usuarioCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     const QString record = q->next() && !q->value(0).isNull() ? q->value(0).toString() : passwordhash::decoyRecord();
@@ -192,8 +201,9 @@ Reply abrir(CommandContext &ctx)
         const QString dtabrt = now();
         QSqlQuery insert(db.handle());
         if (!db.run(insert,
-                    QStringLiteral("INSERT INTO caixa_sessao (empresa_cod, codcx, status, dtabrt, rspbrt, dnh, crd, deb, vlrabrt) "
-                                   "VALUES (?, ?, 'A', ?, ?, ?, ?, ?, ?)"),
+                    QStringLiteral(
+                        "INSERT INTO caixa_sessao (empresa_cod, codcx, status, dtabrt, rspbrt, dnh, crd, deb, vlrabrt) "
+                        "VALUES (?, ?, 'A', ?, ?, ?, ?, ?, ?)"),
                     {empresa, codcx, dtabrt, usuario, money(dnh), money(crd), money(deb), money(dnh + crd + deb)}))
             return Envelope::failure(Database::internalError());
         return Envelope::success(QJsonObject{{QStringLiteral("codctrlcx"), insert.lastInsertId().toLongLong()},
@@ -260,8 +270,9 @@ Reply forcarFechar(CommandContext &ctx)
                                "WHERE cod = ? AND status = 'A'"),
                 {dtafch, ctx.usuarioCod(), open->first}))
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("codctrlcx"), open->first}, {QStringLiteral("dtafch"), dtafch}},
-                             QStringLiteral("Sessão encerrada sem valor de fechamento"));
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("codctrlcx"), open->first}, {QStringLiteral("dtafch"), dtafch}},
+        QStringLiteral("Sessão encerrada sem valor de fechamento"));
 }
 
 // A time field: empty, or HH:MM (seconds allowed), stored as HH:MM:00.
@@ -301,8 +312,9 @@ Reply save(CommandContext &ctx, bool isNew)
         return Envelope::failure(QStringLiteral("Hora de fechamento inválida: use HH:MM"));
 
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT cod FROM caixa WHERE empresa_cod = ? AND lower(nome) = lower(?) AND cod <> ?"),
-                             {ctx.empresaCod(), nome, cod});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT cod FROM caixa WHERE empresa_cod = ? AND lower(nome) = lower(?) AND cod <> ?"),
+                  {ctx.empresaCod(), nome, cod});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (q->next())
@@ -318,8 +330,9 @@ Reply save(CommandContext &ctx, bool isNew)
         const qint64 created = write.lastInsertId().toLongLong();
         // Whoever creates a controlled register may use it.
         QSqlQuery grant(db.handle());
-        if (controlled && !db.run(grant, QStringLiteral("INSERT INTO caixa_usuario (caixa_cod, usuario_cod) VALUES (?, ?)"),
-                                  {created, ctx.usuarioCod()}))
+        if (controlled
+            && !db.run(grant, QStringLiteral("INSERT INTO caixa_usuario (caixa_cod, usuario_cod) VALUES (?, ?)"),
+                       {created, ctx.usuarioCod()}))
             return Envelope::failure(Database::internalError());
         return Envelope::success(QJsonObject{{QStringLiteral("cod"), created}}, QStringLiteral("Caixa cadastrado"));
     }
@@ -351,10 +364,11 @@ Reply excluir(CommandContext &ctx)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT (SELECT COUNT(*) FROM caixa_sessao s WHERE s.codcx = c.cod), "
-                                            "(SELECT COUNT(*) FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A') "
-                                            "FROM caixa c WHERE c.cod = ? AND c.empresa_cod = ?"),
-                             {cod, ctx.empresaCod()});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT (SELECT COUNT(*) FROM caixa_sessao s WHERE s.codcx = c.cod), "
+                                 "(SELECT COUNT(*) FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A') "
+                                 "FROM caixa c WHERE c.cod = ? AND c.empresa_cod = ?"),
+                  {cod, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())

@@ -44,8 +44,9 @@ Reply listar(CommandContext &ctx)
     }
     if (!busca.isEmpty()) {
         const QString pattern = containsPattern(busca);
-        where += QStringLiteral(" AND (c.nome LIKE ? ESCAPE '\\' OR c.fone LIKE ? ESCAPE '\\' OR c.fone2 LIKE ? ESCAPE '\\' "
-                                "OR c.email LIKE ? ESCAPE '\\' OR c.nomemun LIKE ? ESCAPE '\\'");
+        where +=
+            QStringLiteral(" AND (c.nome LIKE ? ESCAPE '\\' OR c.fone LIKE ? ESCAPE '\\' OR c.fone2 LIKE ? ESCAPE '\\' "
+                           "OR c.email LIKE ? ESCAPE '\\' OR c.nomemun LIKE ? ESCAPE '\\'");
         filter << pattern << pattern << pattern << pattern << pattern;
         // A CPF or CNPJ may be typed with its punctuation.
         QString digits;
@@ -65,10 +66,11 @@ Reply listar(CommandContext &ctx)
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(QStringLiteral("SELECT c.cod, c.stafisjrd, c.nome, c.cgc, c.cpf, c.fone, c.fone2, c.email, c.nomemun, c.uf, "
-                                 "c.codprzpgto, c.ativo ") +
-                      where + QStringLiteral(" ORDER BY c.nome, c.cod LIMIT ? OFFSET ?"),
-                  filter + QVariantList{limite, offset});
+    q = db.cached(
+        QStringLiteral("SELECT c.cod, c.stafisjrd, c.nome, c.cgc, c.cpf, c.fone, c.fone2, c.email, c.nomemun, c.uf, "
+                       "c.codprzpgto, c.ativo ")
+            + where + QStringLiteral(" ORDER BY c.nome, c.cod LIMIT ? OFFSET ?"),
+        filter + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),
@@ -106,8 +108,7 @@ Reply customerList(CommandContext &ctx, const char *key, const QString &sql, con
     QSqlQuery *q = ctx.services.db.cached(sql, values + extra);
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(
-        QJsonObject{{QStringLiteral("cod"), cod}, {QLatin1String(key), Database::rows(*q)}});
+    return Envelope::success(QJsonObject{{QStringLiteral("cod"), cod}, {QLatin1String(key), Database::rows(*q)}});
 }
 
 // limite: the customer's credit limits; what is used is the customer's open
@@ -116,13 +117,14 @@ Reply limite(CommandContext &ctx)
 {
     return customerList(
         ctx, "limites",
-        QStringLiteral("SELECT l.id, l.limite_tipo, l.limite_status, l.limite_validade, l.limite_credito, "
-                       "u.used AS limite_utilizado, ROUND(MAX(0, l.limite_credito - u.used), 2) AS limite_disponivel, "
-                       "a.nome AS aprovador_nome, l.limite_ultima_analise, l.limite_data_alteracao, l.limite_observacao "
-                       "FROM (SELECT ROUND(COALESCE(SUM(t.valor - t.valor_pago), 0), 2) AS used FROM titulo t "
-                       "      WHERE t.cliente_cod = ? AND t.tipo = 'R' AND t.status = 'A') u "
-                       "CROSS JOIN cliente_limite l LEFT JOIN usuario a ON a.cod = l.aprovador_cod "
-                       "WHERE l.cliente_cod = ? ORDER BY l.id"),
+        QStringLiteral(
+            "SELECT l.id, l.limite_tipo, l.limite_status, l.limite_validade, l.limite_credito, "
+            "u.used AS limite_utilizado, ROUND(MAX(0, l.limite_credito - u.used), 2) AS limite_disponivel, "
+            "a.nome AS aprovador_nome, l.limite_ultima_analise, l.limite_data_alteracao, l.limite_observacao "
+            "FROM (SELECT ROUND(COALESCE(SUM(t.valor - t.valor_pago), 0), 2) AS used FROM titulo t "
+            "      WHERE t.cliente_cod = ? AND t.tipo = 'R' AND t.status = 'A') u "
+            "CROSS JOIN cliente_limite l LEFT JOIN usuario a ON a.cod = l.aprovador_cod "
+            "WHERE l.cliente_cod = ? ORDER BY l.id"),
         {}, 2);
 }
 
@@ -133,11 +135,12 @@ Reply creditos(CommandContext &ctx)
     const qint64 max = p.integer(QStringLiteral("limite"), 100, 1, 500);
     if (!p.ok())
         return Envelope::failure(p.error());
-    return customerList(ctx, "creditos",
-                        QStringLiteral("SELECT c.id, c.dtacd, c.hist, c.tipcd, c.vlr, COALESCE(u.nome, '') AS usuario_nome "
-                                       "FROM cliente_credito c LEFT JOIN usuario u ON u.cod = c.usuario_cod "
-                                       "WHERE c.cliente_cod = ? ORDER BY c.dtacd DESC, c.id DESC LIMIT ?"),
-                        {max});
+    return customerList(
+        ctx, "creditos",
+        QStringLiteral("SELECT c.id, c.dtacd, c.hist, c.tipcd, c.vlr, COALESCE(u.nome, '') AS usuario_nome "
+                       "FROM cliente_credito c LEFT JOIN usuario u ON u.cod = c.usuario_cod "
+                       "WHERE c.cliente_cod = ? ORDER BY c.dtacd DESC, c.id DESC LIMIT ?"),
+        {max});
 }
 
 Reply enderecos(CommandContext &ctx)

@@ -46,9 +46,10 @@ Reply dashboardKpis(CommandContext &ctx)
     const double total = kpis.value(QStringLiteral("valor_total")).toDouble();
     kpis.insert(QStringLiteral("ticket_medio"), count > 0 ? std::round(total / count * 100) / 100 : 0.0);
 
-    q = db.cached(QStringLiteral("SELECT COUNT(DISTINCT i.produto_cod) FROM compra c JOIN compra_item i ON i.compra_id = c.id "
-                                 "WHERE c.empresa_cod = ? AND c.dtaemissao >= ? AND c.dtaemissao < ? AND c.status <> 'C'"),
-                  values);
+    q = db.cached(
+        QStringLiteral("SELECT COUNT(DISTINCT i.produto_cod) FROM compra c JOIN compra_item i ON i.compra_id = c.id "
+                       "WHERE c.empresa_cod = ? AND c.dtaemissao >= ? AND c.dtaemissao < ? AND c.status <> 'C'"),
+        values);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     kpis.insert(QStringLiteral("qtd_produtos"), q->value(0).toLongLong());

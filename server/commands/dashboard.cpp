@@ -36,8 +36,8 @@ Reply kpis(CommandContext &ctx)
         {QStringLiteral("kpis"), QJsonObject{{QStringLiteral("total_vendas"), total},
                                              {QStringLiteral("total_pedidos"), pedidos},
                                              {QStringLiteral("ticket_medio"), ticket}}},
-        {QStringLiteral("periodo"), QJsonObject{{QStringLiteral("inicio"), period->from},
-                                                {QStringLiteral("fim_exclusivo"), period->until}}},
+        {QStringLiteral("periodo"),
+         QJsonObject{{QStringLiteral("inicio"), period->from}, {QStringLiteral("fim_exclusivo"), period->until}}},
     });
 }
 
@@ -87,24 +87,27 @@ Reply pedidosAbertos(CommandContext &ctx)
         QStringLiteral("SELECT COUNT(*) AS total_pedidos, ROUND(COALESCE(SUM(v.vlrtotliq), 0), 2) AS valor_total, "
                        "ROUND(COALESCE(AVG(v.vlrtotliq), 0), 2) AS valor_medio, "
                        "COALESCE(MAX(CAST(julianday(?) - julianday(substr(v.data_pedido, 1, 10)) AS INTEGER)), 0) "
-                       "AS max_dias_aberto") + where,
+                       "AS max_dias_aberto")
+            + where,
         QVariantList{todayText} + filter);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const QJsonObject totais = Database::row(*q);
 
-    q = db.cached(QStringLiteral("SELECT v.cod AS numero_pedido, substr(v.data_pedido, 1, 10) AS data, "
-                                 "COALESCE(c.nome, '') AS cliente, COALESCE(vd.nome, '') AS vendedor, v.qtditns AS itens, "
-                                 "v.vlrtotliq AS valor, "
-                                 "CAST(julianday(?) - julianday(substr(v.data_pedido, 1, 10)) AS INTEGER) AS dias_aberto "
-                                 "FROM venda v LEFT JOIN cliente c ON c.cod = v.cliente_cod "
-                                 "LEFT JOIN vendedor vd ON vd.cod = v.vendedor_cod "
-                                 "WHERE v.empresa_cod = ? AND v.stavnd = 'A' AND v.data_pedido >= ? AND v.data_pedido < ? "
-                                 "ORDER BY v.data_pedido, v.cod LIMIT ?"),
-                  QVariantList{todayText} + filter + QVariantList{limit});
+    q = db.cached(
+        QStringLiteral("SELECT v.cod AS numero_pedido, substr(v.data_pedido, 1, 10) AS data, "
+                       "COALESCE(c.nome, '') AS cliente, COALESCE(vd.nome, '') AS vendedor, v.qtditns AS itens, "
+                       "v.vlrtotliq AS valor, "
+                       "CAST(julianday(?) - julianday(substr(v.data_pedido, 1, 10)) AS INTEGER) AS dias_aberto "
+                       "FROM venda v LEFT JOIN cliente c ON c.cod = v.cliente_cod "
+                       "LEFT JOIN vendedor vd ON vd.cod = v.vendedor_cod "
+                       "WHERE v.empresa_cod = ? AND v.stavnd = 'A' AND v.data_pedido >= ? AND v.data_pedido < ? "
+                       "ORDER BY v.data_pedido, v.cod LIMIT ?"),
+        QVariantList{todayText} + filter + QVariantList{limit});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("pedidos"), Database::rows(*q)}, {QStringLiteral("totais"), totais}});
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("pedidos"), Database::rows(*q)}, {QStringLiteral("totais"), totais}});
 }
 
 const CommandTable kTable{

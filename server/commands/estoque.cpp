@@ -20,14 +20,15 @@ namespace {
 Reply dashboardKpis(CommandContext &ctx)
 {
     QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT COUNT(*) AS total_produtos, COALESCE(SUM(estoque > 0), 0) AS produtos_com_estoque, "
-                       "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * custo END), 0), 2) AS valor_custo_total, "
-                       "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * preco END), 0), 2) AS valor_venda_total, "
-                       "COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque END), 0) AS total_itens_estoque, "
-                       "COALESCE(SUM(estoque = 0), 0) AS produtos_zerados, "
-                       "COALESCE(SUM(estoque < 0), 0) AS produtos_negativos, "
-                       "COALESCE(SUM(estoque > 0 AND estoque < estoque_minimo), 0) AS produtos_criticos "
-                       "FROM produto WHERE empresa_cod = ? AND ativo = 1"),
+        QStringLiteral(
+            "SELECT COUNT(*) AS total_produtos, COALESCE(SUM(estoque > 0), 0) AS produtos_com_estoque, "
+            "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * custo END), 0), 2) AS valor_custo_total, "
+            "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * preco END), 0), 2) AS valor_venda_total, "
+            "COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque END), 0) AS total_itens_estoque, "
+            "COALESCE(SUM(estoque = 0), 0) AS produtos_zerados, "
+            "COALESCE(SUM(estoque < 0), 0) AS produtos_negativos, "
+            "COALESCE(SUM(estoque > 0 AND estoque < estoque_minimo), 0) AS produtos_criticos "
+            "FROM produto WHERE empresa_cod = ? AND ativo = 1"),
         {ctx.empresaCod()});
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
@@ -35,7 +36,8 @@ Reply dashboardKpis(CommandContext &ctx)
     const double cost = kpis.value(QStringLiteral("valor_custo_total")).toDouble();
     const double sale = kpis.value(QStringLiteral("valor_venda_total")).toDouble();
     // The margin the stock would give if sold at its prices, over its cost.
-    kpis.insert(QStringLiteral("margem_potencial_pct"), cost > 0 ? std::round((sale - cost) / cost * 10000) / 100 : 0.0);
+    kpis.insert(QStringLiteral("margem_potencial_pct"),
+                cost > 0 ? std::round((sale - cost) / cost * 10000) / 100 : 0.0);
     return Envelope::success(QJsonObject{{QStringLiteral("kpis"), kpis}});
 }
 

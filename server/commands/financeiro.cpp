@@ -27,9 +27,11 @@ Reply saldoAtual(CommandContext &ctx)
                        "AS receber_vencido, "
                        "ROUND(COALESCE(SUM(CASE WHEN tipo = 'P' AND dtavnc < ? THEN valor - valor_pago END), 0), 2) "
                        "AS pagar_vencido, "
-                       "ROUND(COALESCE(SUM(CASE WHEN tipo = 'R' AND dtavnc >= ? AND dtavnc <= ? THEN valor - valor_pago END), 0), 2) "
+                       "ROUND(COALESCE(SUM(CASE WHEN tipo = 'R' AND dtavnc >= ? AND dtavnc <= ? THEN valor - "
+                       "valor_pago END), 0), 2) "
                        "AS receber_30_dias, "
-                       "ROUND(COALESCE(SUM(CASE WHEN tipo = 'P' AND dtavnc >= ? AND dtavnc <= ? THEN valor - valor_pago END), 0), 2) "
+                       "ROUND(COALESCE(SUM(CASE WHEN tipo = 'P' AND dtavnc >= ? AND dtavnc <= ? THEN valor - "
+                       "valor_pago END), 0), 2) "
                        "AS pagar_30_dias, "
                        "SUM(tipo = 'R') AS titulos_receber, SUM(tipo = 'P') AS titulos_pagar "
                        "FROM titulo WHERE empresa_cod = ? AND status = 'A'"),
@@ -41,8 +43,8 @@ Reply saldoAtual(CommandContext &ctx)
         if (saldos.value(QLatin1String(key)).isNull())
             saldos.insert(QLatin1String(key), 0);
     }
-    const double previsto = saldos.value(QStringLiteral("total_receber")).toDouble() -
-                            saldos.value(QStringLiteral("total_pagar")).toDouble();
+    const double previsto = saldos.value(QStringLiteral("total_receber")).toDouble()
+                            - saldos.value(QStringLiteral("total_pagar")).toDouble();
     saldos.insert(QStringLiteral("saldo_previsto"), std::round(previsto * 100) / 100);
     return Envelope::success(QJsonObject{{QStringLiteral("saldos"), saldos}});
 }

@@ -29,10 +29,18 @@ Reply obter(CommandContext &ctx)
         QJsonValue value = fallbackValue(f);
         if (!v.isNull()) {
             switch (f.kind) {
-            case Kind::Integer: value = static_cast<double>(v.toLongLong()); break;
-            case Kind::Real: value = v.toDouble(); break;
-            case Kind::Boolean: value = v.toLongLong() != 0; break;
-            case Kind::Text: value = v.toString(); break;
+            case Kind::Integer:
+                value = static_cast<double>(v.toLongLong());
+                break;
+            case Kind::Real:
+                value = v.toDouble();
+                break;
+            case Kind::Boolean:
+                value = v.toLongLong() != 0;
+                break;
+            case Kind::Text:
+                value = v.toString();
+                break;
             }
         }
         out.insert(QString::fromLatin1(f.name), value);

@@ -43,10 +43,10 @@ Reply listarVendas(CommandContext &ctx)
     if (!status.isEmpty() && (status.size() != 1 || !QStringLiteral("AOFCL").contains(status)))
         return Envelope::failure(QStringLiteral("Status de pedido inválido: %1").arg(status));
     QString error;
-    const std::optional<QString> from =
-        dateParam(ctx.data, QStringLiteral("dtainicio"), QStringLiteral("Data inicial"), QStringLiteral("0000-01-01"), error);
-    const std::optional<QString> to =
-        dateParam(ctx.data, QStringLiteral("dtafim"), QStringLiteral("Data final"), QStringLiteral("9999-12-30"), error);
+    const std::optional<QString> from = dateParam(ctx.data, QStringLiteral("dtainicio"), QStringLiteral("Data inicial"),
+                                                  QStringLiteral("0000-01-01"), error);
+    const std::optional<QString> to = dateParam(ctx.data, QStringLiteral("dtafim"), QStringLiteral("Data final"),
+                                                QStringLiteral("9999-12-30"), error);
     if (!from || !to)
         return Envelope::failure(error);
     const QString until = QDate::fromString(*to, Qt::ISODate).addDays(1).toString(Qt::ISODate);
@@ -70,21 +70,23 @@ Reply listarVendas(CommandContext &ctx)
 
     Database &db = ctx.services.db;
     // Without a search the count needs no customer.
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") +
-                                 (busca.isEmpty() ? QStringLiteral("FROM venda v WHERE ") : join) + conditions,
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ")
+                                 + (busca.isEmpty() ? QStringLiteral("FROM venda v WHERE ") : join) + conditions,
                              values);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
 
-    q = db.cached(QStringLiteral("SELECT v.cod, v.stavnd, v.data_pedido, COALESCE(c.nome, '') AS nomecli, "
-                                 "COALESCE((SELECT vd.nome FROM vendedor vd WHERE vd.cod = v.vendedor_cod), '') AS nomevend, "
-                                 "v.qtditns, v.vlrtotliq, v.dtafch ") +
-                      join + conditions + QStringLiteral(" ORDER BY v.data_pedido DESC, v.cod DESC LIMIT ? OFFSET ?"),
-                  values + QVariantList{limite, offset});
+    q = db.cached(
+        QStringLiteral("SELECT v.cod, v.stavnd, v.data_pedido, COALESCE(c.nome, '') AS nomecli, "
+                       "COALESCE((SELECT vd.nome FROM vendedor vd WHERE vd.cod = v.vendedor_cod), '') AS nomevend, "
+                       "v.qtditns, v.vlrtotliq, v.dtafch ")
+            + join + conditions + QStringLiteral(" ORDER BY v.data_pedido DESC, v.cod DESC LIMIT ? OFFSET ?"),
+        values + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("vendas"), Database::rowsJson(*q));
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("vendas"),
+                             Database::rowsJson(*q));
 }
 
 // listarItens: the items of order `codvnd` of the company, in order.
@@ -95,17 +97,20 @@ Reply listarItens(CommandContext &ctx)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT 1 FROM venda WHERE cod = ? AND empresa_cod = ?"), {codvnd, ctx.empresaCod()});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT 1 FROM venda WHERE cod = ? AND empresa_cod = ?"), {codvnd, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())
         return Envelope::failure(QStringLiteral("Pedido %1 não encontrado").arg(codvnd));
-    q = db.cached(QStringLiteral("SELECT i.seq, p.nome, p.codbrras, p.codprod, i.qtde, p.unidade, i.vlrunit, i.vlrdsc, i.vlrtot "
-                                 "FROM venda_item i JOIN produto p ON p.cod = i.produto_cod WHERE i.codvnd = ? ORDER BY i.seq"),
-                  {codvnd});
+    q = db.cached(
+        QStringLiteral("SELECT i.seq, p.nome, p.codbrras, p.codprod, i.qtde, p.unidade, i.vlrunit, i.vlrdsc, i.vlrtot "
+                       "FROM venda_item i JOIN produto p ON p.cod = i.produto_cod WHERE i.codvnd = ? ORDER BY i.seq"),
+        {codvnd});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("codvnd"), codvnd}, {QStringLiteral("itens"), Database::rows(*q)}});
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("codvnd"), codvnd}, {QStringLiteral("itens"), Database::rows(*q)}});
 }
 
 const CommandTable kTable{

@@ -22,12 +22,14 @@ Reply listar(CommandContext &ctx)
 
     // LIKE wildcards typed by the operator are matched literally.
     QString pattern = busca;
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    pattern.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     pattern = u'%' + pattern + u'%';
-    const QString where = QStringLiteral(
-        "FROM usuario u JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = ? "
-        "JOIN perfil p ON p.cod = u.perfil_cod "
-        "WHERE (? = '' OR u.nome LIKE ? ESCAPE '\\' OR u.login LIKE ? ESCAPE '\\')");
+    const QString where =
+        QStringLiteral("FROM usuario u JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = ? "
+                       "JOIN perfil p ON p.cod = u.perfil_cod "
+                       "WHERE (? = '' OR u.nome LIKE ? ESCAPE '\\' OR u.login LIKE ? ESCAPE '\\')");
     const QVariantList filter{ctx.empresaCod(), busca, pattern, pattern};
 
     Database &db = ctx.services.db;
@@ -40,8 +42,8 @@ Reply listar(CommandContext &ctx)
     values << limite << offset;
     // Flags come out of SQLite as 0/1 and go out as true/false.
     q = db.cached(QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
-                                 "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em ") +
-                      where + QStringLiteral(" ORDER BY u.nome, u.cod LIMIT ? OFFSET ?"),
+                                 "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em ")
+                      + where + QStringLiteral(" ORDER BY u.nome, u.cod LIMIT ? OFFSET ?"),
                   values);
     if (!q)
         return Envelope::failure(Database::internalError());

@@ -22,7 +22,8 @@ struct CompanySeed
 };
 
 const CompanySeed kCompanies[] = {
-    {"Distribuidora Ipê Amarelo Ltda", "Ipê Amarelo Distribuidora", "278659430001", "244.381.902.117", "SP", "Campinas"},
+    {"Distribuidora Ipê Amarelo Ltda", "Ipê Amarelo Distribuidora", "278659430001", "244.381.902.117", "SP",
+     "Campinas"},
     {"Comercial Serra Verde de Alimentos Ltda", "Serra Verde Atacado", "412380760001", "062.118.453.0091", "MG",
      "Belo Horizonte"},
     {"Costa Azul Comércio de Materiais Ltda", "Costa Azul Materiais", "086723150001", "25.774.910-6", "SC",
@@ -105,12 +106,12 @@ const UserSeed kUsers[] = {
     {"joana", "Joana Ribeiro Castro", 5, {3}, false},
 };
 
-const char *const kFirstNames[] = {"Ana",   "Bruno",   "Camila", "Diego",  "Eduarda", "Felipe",  "Gabriela",
-                                   "Henrique", "Isabela", "João", "Larissa", "Marcos", "Natália", "Otávio",
-                                   "Patrícia", "Rafael", "Sabrina", "Thiago", "Vanessa", "Wesley"};
-const char *const kSurnames[] = {"Almeida", "Barbosa", "Cardoso", "Dias",    "Esteves", "Fernandes", "Gomes",
-                                 "Honorato", "Izidoro", "Jesus",  "Lopes",  "Moreira", "Nogueira",  "Oliveira",
-                                 "Pinto",   "Queiroz", "Rocha",   "Santos", "Teixeira", "Vieira"};
+const char *const kFirstNames[] = {"Ana",      "Bruno",   "Camila",  "Diego",   "Eduarda", "Felipe",  "Gabriela",
+                                   "Henrique", "Isabela", "João",    "Larissa", "Marcos",  "Natália", "Otávio",
+                                   "Patrícia", "Rafael",  "Sabrina", "Thiago",  "Vanessa", "Wesley"};
+const char *const kSurnames[] = {"Almeida",  "Barbosa", "Cardoso", "Dias",   "Esteves",  "Fernandes", "Gomes",
+                                 "Honorato", "Izidoro", "Jesus",   "Lopes",  "Moreira",  "Nogueira",  "Oliveira",
+                                 "Pinto",    "Queiroz", "Rocha",   "Santos", "Teixeira", "Vieira"};
 
 QString asciiLogin(const QString &text)
 {
@@ -131,7 +132,8 @@ bool seed(SeedContext &s)
                                    "criado_em) VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?)"),
                     {cod++, QString::fromUtf8(c.nome), QString::fromUtf8(c.fantazia),
                      cnpj::withCheckDigits(QString::fromLatin1(c.cnpjBase)), QString::fromLatin1(c.ie),
-                     QString::fromLatin1(c.uf), QString::fromUtf8(c.cidade), s.today.addYears(-3).toString(Qt::ISODate)}))
+                     QString::fromLatin1(c.uf), QString::fromUtf8(c.cidade),
+                     s.today.addYears(-3).toString(Qt::ISODate)}))
             return false;
     }
     int order = 0;
@@ -160,7 +162,8 @@ bool seed(SeedContext &s)
                     {cod, login, nome, email, perfil, hash, since}))
             return false;
         for (int e : empresas) {
-            if (!s.exec(QStringLiteral("INSERT INTO usuario_empresa (usuario_cod, empresa_cod) VALUES (?, ?)"), {cod, e}))
+            if (!s.exec(QStringLiteral("INSERT INTO usuario_empresa (usuario_cod, empresa_cod) VALUES (?, ?)"),
+                        {cod, e}))
                 return false;
         }
         return true;
@@ -204,10 +207,11 @@ const SchemaPart kPart{
     "base",
     0,
     {{
-        QStringLiteral("CREATE TABLE empresa (cod INTEGER PRIMARY KEY, nome TEXT NOT NULL, fantazia TEXT NOT NULL, "
-                       "cnpj TEXT NOT NULL UNIQUE, ie TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL, cidade TEXT NOT NULL, "
-                       "ambiente_nfe INTEGER NOT NULL DEFAULT 2, ativa INTEGER NOT NULL DEFAULT 1, "
-                       "criado_em TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE empresa (cod INTEGER PRIMARY KEY, nome TEXT NOT NULL, fantazia TEXT NOT NULL, "
+            "cnpj TEXT NOT NULL UNIQUE, ie TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL, cidade TEXT NOT NULL, "
+            "ambiente_nfe INTEGER NOT NULL DEFAULT 2, ativa INTEGER NOT NULL DEFAULT 1, "
+            "criado_em TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE funcao (cod TEXT PRIMARY KEY, modulo TEXT NOT NULL, nome TEXT NOT NULL, "
                        "ordem INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE perfil (cod INTEGER PRIMARY KEY, nome TEXT NOT NULL UNIQUE)"),

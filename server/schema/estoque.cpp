@@ -20,26 +20,46 @@ struct ProductSeed
 };
 
 const ProductSeed kProducts[] = {
-    {"Arroz Tipo 1 5kg", "Mercearia", "UN", 19.90},        {"Feijão Carioca 1kg", "Mercearia", "UN", 6.40},
-    {"Açúcar Cristal 5kg", "Mercearia", "UN", 17.20},       {"Café Torrado e Moído 500g", "Mercearia", "UN", 14.80},
-    {"Óleo de Soja 900ml", "Mercearia", "UN", 6.90},        {"Macarrão Espaguete 500g", "Mercearia", "UN", 3.70},
-    {"Farinha de Trigo 1kg", "Mercearia", "UN", 4.60},      {"Sal Refinado 1kg", "Mercearia", "UN", 1.90},
-    {"Molho de Tomate 340g", "Mercearia", "UN", 2.40},      {"Leite UHT Integral 1L", "Laticínios", "UN", 4.30},
-    {"Queijo Muçarela kg", "Laticínios", "KG", 32.50},      {"Manteiga com Sal 200g", "Laticínios", "UN", 9.80},
-    {"Iogurte Natural 170g", "Laticínios", "UN", 2.20},     {"Requeijão Cremoso 200g", "Laticínios", "UN", 6.10},
-    {"Refrigerante Cola 2L", "Bebidas", "UN", 6.80},        {"Água Mineral 500ml", "Bebidas", "UN", 0.95},
-    {"Suco de Laranja 1L", "Bebidas", "UN", 7.40},          {"Cerveja Lata 350ml", "Bebidas", "UN", 2.90},
-    {"Energético 250ml", "Bebidas", "UN", 5.20},            {"Detergente Líquido 500ml", "Limpeza", "UN", 2.10},
-    {"Sabão em Pó 1kg", "Limpeza", "UN", 11.90},            {"Água Sanitária 2L", "Limpeza", "UN", 5.30},
-    {"Desinfetante 2L", "Limpeza", "UN", 8.70},             {"Esponja Multiuso c/3", "Limpeza", "PC", 3.60},
-    {"Papel Higiênico 12 rolos", "Higiene", "PC", 17.90},   {"Sabonete 90g", "Higiene", "UN", 1.80},
-    {"Creme Dental 90g", "Higiene", "UN", 3.90},            {"Shampoo 350ml", "Higiene", "UN", 12.40},
-    {"Desodorante Aerossol 150ml", "Higiene", "UN", 11.20}, {"Biscoito Recheado 140g", "Padaria", "UN", 2.60},
-    {"Pão de Forma 500g", "Padaria", "UN", 6.90},           {"Bolo Pronto 300g", "Padaria", "UN", 8.20},
-    {"Frango Congelado kg", "Congelados", "KG", 11.50},     {"Hambúrguer Bovino c/12", "Congelados", "CX", 18.90},
-    {"Batata Pré-frita 2kg", "Congelados", "PC", 21.40},    {"Sorvete 2L", "Congelados", "UN", 16.90},
-    {"Saco de Lixo 100L c/10", "Utilidades", "PC", 7.80},   {"Copo Descartável 200ml c/100", "Utilidades", "PC", 4.90},
-    {"Guardanapo de Papel c/50", "Utilidades", "PC", 2.30}, {"Papel Toalha c/2", "Utilidades", "PC", 5.10},
+    {"Arroz Tipo 1 5kg", "Mercearia", "UN", 19.90},
+    {"Feijão Carioca 1kg", "Mercearia", "UN", 6.40},
+    {"Açúcar Cristal 5kg", "Mercearia", "UN", 17.20},
+    {"Café Torrado e Moído 500g", "Mercearia", "UN", 14.80},
+    {"Óleo de Soja 900ml", "Mercearia", "UN", 6.90},
+    {"Macarrão Espaguete 500g", "Mercearia", "UN", 3.70},
+    {"Farinha de Trigo 1kg", "Mercearia", "UN", 4.60},
+    {"Sal Refinado 1kg", "Mercearia", "UN", 1.90},
+    {"Molho de Tomate 340g", "Mercearia", "UN", 2.40},
+    {"Leite UHT Integral 1L", "Laticínios", "UN", 4.30},
+    {"Queijo Muçarela kg", "Laticínios", "KG", 32.50},
+    {"Manteiga com Sal 200g", "Laticínios", "UN", 9.80},
+    {"Iogurte Natural 170g", "Laticínios", "UN", 2.20},
+    {"Requeijão Cremoso 200g", "Laticínios", "UN", 6.10},
+    {"Refrigerante Cola 2L", "Bebidas", "UN", 6.80},
+    {"Água Mineral 500ml", "Bebidas", "UN", 0.95},
+    {"Suco de Laranja 1L", "Bebidas", "UN", 7.40},
+    {"Cerveja Lata 350ml", "Bebidas", "UN", 2.90},
+    {"Energético 250ml", "Bebidas", "UN", 5.20},
+    {"Detergente Líquido 500ml", "Limpeza", "UN", 2.10},
+    {"Sabão em Pó 1kg", "Limpeza", "UN", 11.90},
+    {"Água Sanitária 2L", "Limpeza", "UN", 5.30},
+    {"Desinfetante 2L", "Limpeza", "UN", 8.70},
+    {"Esponja Multiuso c/3", "Limpeza", "PC", 3.60},
+    {"Papel Higiênico 12 rolos", "Higiene", "PC", 17.90},
+    {"Sabonete 90g", "Higiene", "UN", 1.80},
+    {"Creme Dental 90g", "Higiene", "UN", 3.90},
+    {"Shampoo 350ml", "Higiene", "UN", 12.40},
+    {"Desodorante Aerossol 150ml", "Higiene", "UN", 11.20},
+    {"Biscoito Recheado 140g", "Padaria", "UN", 2.60},
+    {"Pão de Forma 500g", "Padaria", "UN", 6.90},
+    {"Bolo Pronto 300g", "Padaria", "UN", 8.20},
+    {"Frango Congelado kg", "Congelados", "KG", 11.50},
+    {"Hambúrguer Bovino c/12", "Congelados", "CX", 18.90},
+    {"Batata Pré-frita 2kg", "Congelados", "PC", 21.40},
+    {"Sorvete 2L", "Congelados", "UN", 16.90},
+    {"Saco de Lixo 100L c/10", "Utilidades", "PC", 7.80},
+    {"Copo Descartável 200ml c/100", "Utilidades", "PC", 4.90},
+    {"Guardanapo de Papel c/50", "Utilidades", "PC", 2.30},
+    {"Papel Toalha c/2", "Utilidades", "PC", 5.10},
 };
 
 // EAN-13 of a 12-digit body.
@@ -54,9 +74,9 @@ QString ean13(const QString &body)
 bool seed(SeedContext &s)
 {
     SeedRandom rng(20240715);
-    SeedStatement product(s, QStringLiteral(
-        "INSERT INTO produto (empresa_cod, codprod, codbrras, nome, categoria, unidade, custo, preco, estoque_minimo, "
-        "ativo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement product(s, QStringLiteral("INSERT INTO produto (empresa_cod, codprod, codbrras, nome, categoria, "
+                                            "unidade, custo, preco, estoque_minimo, "
+                                            "ativo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString brands[] = {QString(), QStringLiteral(" Premium"), QStringLiteral(" Econômico")};
     const int variants[] = {3, 2, 2}; // company 1: 120 products, 2 and 3: 80
     for (int empresa = 1; empresa <= 3; ++empresa) {
@@ -64,14 +84,18 @@ bool seed(SeedContext &s)
         for (int v = 0; v < variants[empresa - 1]; ++v) {
             for (const ProductSeed &p : kProducts) {
                 ++serial;
-                const double custo = std::round(p.custo * (1.0 + v * 0.18) * (0.95 + rng.between(0, 10) / 100.0) * 100) / 100;
+                const double custo =
+                    std::round(p.custo * (1.0 + v * 0.18) * (0.95 + rng.between(0, 10) / 100.0) * 100) / 100;
                 const double preco = std::round(custo * (1.25 + rng.between(0, 30) / 100.0) * 100) / 100;
                 // A few products are sold without a bar code.
                 const QString barcode =
-                    rng.between(0, 9) == 0 ? QString() : ean13(QStringLiteral("789%1%2").arg(empresa).arg(10000000 + serial * 97, 8, 10, QChar(u'0')));
+                    rng.between(0, 9) == 0
+                        ? QString()
+                        : ean13(QStringLiteral("789%1%2").arg(empresa).arg(10000000 + serial * 97, 8, 10, QChar(u'0')));
                 if (!product.run({empresa, QStringLiteral("P%1").arg(serial, 5, 10, QChar(u'0')), barcode,
                                   QString(QString::fromUtf8(p.nome) + brands[v]), QString::fromUtf8(p.categoria),
-                                  QString::fromLatin1(p.unidade), custo, preco, rng.between(5, 30), rng.between(0, 40) ? 1 : 0}))
+                                  QString::fromLatin1(p.unidade), custo, preco, rng.between(5, 30),
+                                  rng.between(0, 40) ? 1 : 0}))
                     return false;
             }
         }
@@ -83,15 +107,17 @@ const SchemaPart kPart{
     "estoque",
     12,
     {{
-        QStringLiteral("CREATE TABLE produto (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
-                       "codprod TEXT NOT NULL, codbrras TEXT NOT NULL DEFAULT '', nome TEXT NOT NULL, "
-                       "categoria TEXT NOT NULL DEFAULT '', unidade TEXT NOT NULL DEFAULT 'UN', custo REAL NOT NULL DEFAULT 0, "
-                       "preco REAL NOT NULL DEFAULT 0, estoque REAL NOT NULL DEFAULT 0, estoque_minimo REAL NOT NULL DEFAULT 0, "
-                       "ativo INTEGER NOT NULL DEFAULT 1, UNIQUE (empresa_cod, codprod))"),
+        QStringLiteral(
+            "CREATE TABLE produto (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+            "codprod TEXT NOT NULL, codbrras TEXT NOT NULL DEFAULT '', nome TEXT NOT NULL, "
+            "categoria TEXT NOT NULL DEFAULT '', unidade TEXT NOT NULL DEFAULT 'UN', custo REAL NOT NULL DEFAULT 0, "
+            "preco REAL NOT NULL DEFAULT 0, estoque REAL NOT NULL DEFAULT 0, estoque_minimo REAL NOT NULL DEFAULT 0, "
+            "ativo INTEGER NOT NULL DEFAULT 1, UNIQUE (empresa_cod, codprod))"),
         QStringLiteral("CREATE INDEX produto_empresa_nome ON produto (empresa_cod, nome)"),
         // tipo: E entrada, S saída. origem: VENDA, COMPRA, SALDO (opening
         // balance), AJUSTE.
-        QStringLiteral("CREATE TABLE estoque_movimento (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+        QStringLiteral("CREATE TABLE estoque_movimento (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL "
+                       "REFERENCES empresa(cod), "
                        "produto_cod INTEGER NOT NULL REFERENCES produto(cod), data TEXT NOT NULL, "
                        "tipo TEXT NOT NULL CHECK (tipo IN ('E', 'S')), qtde REAL NOT NULL, custo_unit REAL NOT NULL, "
                        "origem TEXT NOT NULL, origem_cod INTEGER)"),

@@ -22,8 +22,8 @@ struct ExpenseSeed
 };
 
 const ExpenseSeed kExpenses[] = {
-    {"Aluguel do galpão", 8500.00, 5},       {"Energia elétrica", 2300.00, 12}, {"Água e esgoto", 480.00, 15},
-    {"Internet e telefonia", 390.00, 20},    {"Folha de pagamento", 24000.00, 5}, {"Contabilidade", 1200.00, 10},
+    {"Aluguel do galpão", 8500.00, 5},    {"Energia elétrica", 2300.00, 12},   {"Água e esgoto", 480.00, 15},
+    {"Internet e telefonia", 390.00, 20}, {"Folha de pagamento", 24000.00, 5}, {"Contabilidade", 1200.00, 10},
 };
 
 double money(double v)
@@ -34,26 +34,29 @@ double money(double v)
 bool seed(SeedContext &s)
 {
     SeedRandom rng(20241101);
-    SeedStatement title(s, QStringLiteral(
-        "INSERT INTO titulo (empresa_cod, tipo, origem, origem_cod, cliente_cod, fornecedor_cod, historico, numdoc, parcela, "
-        "dtaemissao, dtavnc, valor, valor_pago, dtapgto, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement title(s, QStringLiteral("INSERT INTO titulo (empresa_cod, tipo, origem, origem_cod, cliente_cod, "
+                                          "fornecedor_cod, historico, numdoc, parcela, "
+                                          "dtaemissao, dtavnc, valor, valor_pago, dtapgto, status) VALUES (?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
     // Settles a title due before today most of the time.
-    auto add = [&](int empresa, const char *tipo, const char *origem, const QVariant &origemCod, const QVariant &cliente,
-                   const QVariant &fornecedor, const QString &historico, const QString &numdoc, int parcela,
-                   const QDate &issued, const QDate &due, double valor) {
+    auto add = [&](int empresa, const char *tipo, const char *origem, const QVariant &origemCod,
+                   const QVariant &cliente, const QVariant &fornecedor, const QString &historico, const QString &numdoc,
+                   int parcela, const QDate &issued, const QDate &due, double valor) {
         const bool past = due < s.today;
         const bool paid = past && rng.between(0, 99) < (tipo[0] == 'R' ? 88 : 95);
         const QDate paidOn = std::min(due.addDays(rng.between(-3, 4)), s.today);
-        return title.run({empresa, QString::fromLatin1(tipo), QString::fromLatin1(origem), origemCod, cliente, fornecedor,
-                          historico, numdoc, parcela, issued.toString(Qt::ISODate), due.toString(Qt::ISODate), valor,
-                          paid ? valor : 0.0, paid ? QVariant(paidOn.toString(Qt::ISODate)) : QVariant(),
+        return title.run({empresa, QString::fromLatin1(tipo), QString::fromLatin1(origem), origemCod, cliente,
+                          fornecedor, historico, numdoc, parcela, issued.toString(Qt::ISODate),
+                          due.toString(Qt::ISODate), valor, paid ? valor : 0.0,
+                          paid ? QVariant(paidOn.toString(Qt::ISODate)) : QVariant(),
                           paid ? QStringLiteral("B") : QStringLiteral("A")});
     };
 
     QSqlQuery q(s.db);
-    if (!q.exec(QStringLiteral("SELECT empresa_cod, cod, cliente_cod, formapgto, substr(dtafch, 1, 10), vlrtotliq FROM venda "
-                               "WHERE stavnd = 'F' AND formapgto IN ('CRD', 'BOL') ORDER BY cod"))) {
+    if (!q.exec(QStringLiteral(
+            "SELECT empresa_cod, cod, cliente_cod, formapgto, substr(dtafch, 1, 10), vlrtotliq FROM venda "
+            "WHERE stavnd = 'F' AND formapgto IN ('CRD', 'BOL') ORDER BY cod"))) {
         s.error = QStringLiteral("vendas");
         return false;
     }
@@ -91,7 +94,8 @@ bool seed(SeedContext &s)
             left -= valor;
             if (!add(empresa, "P", "COMPRA", q.value(1), QVariant(), q.value(2),
                      QStringLiteral("NF %1 - parcela %2/%3").arg(q.value(5).toString()).arg(p).arg(parts),
-                     QStringLiteral("%1-%2").arg(q.value(5).toString()).arg(p), p, issued, issued.addDays(28 * p), valor))
+                     QStringLiteral("%1-%2").arg(q.value(5).toString()).arg(p), p, issued, issued.addDays(28 * p),
+                     valor))
                 return false;
         }
     }
@@ -104,7 +108,8 @@ bool seed(SeedContext &s)
                 const QDate due(month.year(), month.month(), e.dia);
                 const double valor = money(e.valor * scale[empresa - 1] * (0.92 + rng.between(0, 16) / 100.0));
                 if (!add(empresa, "P", "DESPESA", QVariant(), QVariant(), QVariant(),
-                         QString::fromUtf8(e.historico) + QStringLiteral(" - %1").arg(month.toString(QStringLiteral("MM/yyyy"))),
+                         QString::fromUtf8(e.historico)
+                             + QStringLiteral(" - %1").arg(month.toString(QStringLiteral("MM/yyyy"))),
                          QString(), 1, due.addDays(-10), due, valor))
                     return false;
             }
@@ -118,12 +123,13 @@ const SchemaPart kPart{
     35,
     {{
         // tipo: R receivable, P payable. status: A open, B settled.
-        QStringLiteral("CREATE TABLE titulo (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
-                       "tipo TEXT NOT NULL CHECK (tipo IN ('R', 'P')), origem TEXT NOT NULL, origem_cod INTEGER, "
-                       "cliente_cod INTEGER REFERENCES cliente(cod), fornecedor_cod INTEGER REFERENCES fornecedor(cod), "
-                       "historico TEXT NOT NULL DEFAULT '', numdoc TEXT NOT NULL DEFAULT '', parcela INTEGER NOT NULL DEFAULT 1, "
-                       "dtaemissao TEXT NOT NULL, dtavnc TEXT NOT NULL, valor REAL NOT NULL, valor_pago REAL NOT NULL DEFAULT 0, "
-                       "dtapgto TEXT, status TEXT NOT NULL CHECK (status IN ('A', 'B')))"),
+        QStringLiteral(
+            "CREATE TABLE titulo (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+            "tipo TEXT NOT NULL CHECK (tipo IN ('R', 'P')), origem TEXT NOT NULL, origem_cod INTEGER, "
+            "cliente_cod INTEGER REFERENCES cliente(cod), fornecedor_cod INTEGER REFERENCES fornecedor(cod), "
+            "historico TEXT NOT NULL DEFAULT '', numdoc TEXT NOT NULL DEFAULT '', parcela INTEGER NOT NULL DEFAULT 1, "
+            "dtaemissao TEXT NOT NULL, dtavnc TEXT NOT NULL, valor REAL NOT NULL, valor_pago REAL NOT NULL DEFAULT 0, "
+            "dtapgto TEXT, status TEXT NOT NULL CHECK (status IN ('A', 'B')))"),
         QStringLiteral("CREATE INDEX titulo_empresa_tipo_status ON titulo (empresa_cod, tipo, status, dtavnc)"),
         QStringLiteral("CREATE INDEX titulo_cliente ON titulo (cliente_cod, status)"),
     }},

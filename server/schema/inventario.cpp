@@ -18,9 +18,10 @@ namespace {
 bool seed(SeedContext &s)
 {
     SeedRandom rng(20241201);
-    SeedStatement movement(s, QStringLiteral(
-        "INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, origem) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement movement(
+        s,
+        QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, origem) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     const QString opening = s.today.addMonths(-18).addDays(-1).toString(Qt::ISODate) + QStringLiteral("T07:00:00");
     const QString adjusted = s.today.addDays(-3).toString(Qt::ISODate) + QStringLiteral("T18:00:00");
 
@@ -49,7 +50,8 @@ bool seed(SeedContext &s)
         // opening balance never is negative.
         const double needed = target - net;
         if (needed > 0) {
-            if (!movement.run({q.value(1), q.value(0), opening, QStringLiteral("E"), needed, q.value(2), QStringLiteral("SALDO")}))
+            if (!movement.run({q.value(1), q.value(0), opening, QStringLiteral("E"), needed, q.value(2),
+                               QStringLiteral("SALDO")}))
                 return false;
         } else if (needed < 0) {
             if (!movement.run({q.value(1), q.value(0), adjusted, QStringLiteral("S"), -needed, q.value(2),

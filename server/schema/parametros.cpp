@@ -11,9 +11,10 @@ using namespace parametrosvenda;
 
 QString createTable()
 {
-    QString sql = QStringLiteral("CREATE TABLE parametros_venda (empresa_cod INTEGER PRIMARY KEY REFERENCES empresa(cod)");
+    QString sql =
+        QStringLiteral("CREATE TABLE parametros_venda (empresa_cod INTEGER PRIMARY KEY REFERENCES empresa(cod)");
     for (const Field &f : kFields) {
-        const char *type = f.kind == Kind::Text ? "TEXT NOT NULL DEFAULT ''"
+        const char *type = f.kind == Kind::Text   ? "TEXT NOT NULL DEFAULT ''"
                            : f.kind == Kind::Real ? "REAL NOT NULL DEFAULT 0"
                                                   : "INTEGER NOT NULL DEFAULT 0";
         sql += QStringLiteral(", %1 %2").arg(QString::fromLatin1(f.name), QString::fromLatin1(type));
@@ -38,13 +39,31 @@ struct CompanyParams
 bool seed(SeedContext &s)
 {
     const CompanyParams companies[] = {
-        {1, 10, 2, 1, 1, 5, "Orçamento válido por 7 dias. Preços sujeitos a alteração sem aviso prévio.",
+        {1,
+         10,
+         2,
+         1,
+         1,
+         5,
+         "Orçamento válido por 7 dias. Preços sujeitos a alteração sem aviso prévio.",
          {QStringLiteral("arredondar"), QStringLiteral("mprdoc"), QStringLiteral("trvvlrunitmenor"),
           QStringLiteral("ctrldscvnd"), QStringLiteral("pdvhbdesconto"), QStringLiteral("mprcupomautopdv")}},
-        {2, 5, 3, 2, 2, 3, "Mercadoria sujeita à disponibilidade de estoque. Frete por conta do cliente.",
+        {2,
+         5,
+         3,
+         2,
+         2,
+         3,
+         "Mercadoria sujeita à disponibilidade de estoque. Frete por conta do cliente.",
          {QStringLiteral("trvtbpreco"), QStringLiteral("trvvlrunit"), QStringLiteral("nfevndabr"),
           QStringLiteral("pdvhbfaturar"), QStringLiteral("undpdv")}},
-        {3, 15, 2, 1, 1, 10, "Orçamento válido por 15 dias. Entrega em até 5 dias úteis.",
+        {3,
+         15,
+         2,
+         1,
+         1,
+         10,
+         "Orçamento válido por 15 dias. Entrega em até 5 dias úteis.",
          {QStringLiteral("arredondar"), QStringLiteral("metragem"), QStringLiteral("undpdv"),
           QStringLiteral("prvmprautopdv")}},
     };

@@ -20,8 +20,9 @@ const char *const kSellers[][5] = {
     {"Rodrigo Schmitt", "Kátia Werner", "Jonas Hoffmann", "Elisa Berger", "Mateus Kraus"},
 };
 
-const char *const kNotes[] = {"Entregar no período da manhã", "Cliente retira no balcão", "Conferir validade dos laticínios",
-                              "Pedido feito por telefone", "Nota fiscal com CNPJ da matriz"};
+const char *const kNotes[] = {"Entregar no período da manhã", "Cliente retira no balcão",
+                              "Conferir validade dos laticínios", "Pedido feito por telefone",
+                              "Nota fiscal com CNPJ da matriz"};
 
 struct ProductRow
 {
@@ -48,14 +49,14 @@ bool seed(SeedContext &s)
 {
     SeedRandom rng(20240901);
     SeedStatement seller(s, QStringLiteral("INSERT INTO vendedor (empresa_cod, nome) VALUES (?, ?)"));
-    SeedStatement order(s, QStringLiteral(
-        "INSERT INTO venda (empresa_cod, stavnd, data_pedido, cliente_cod, vendedor_cod, qtditns, vlrdsc, vlrtotliq, dtafch, "
-        "formapgto, codctrlcx, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    SeedStatement item(s, QStringLiteral(
-        "INSERT INTO venda_item (codvnd, seq, produto_cod, qtde, vlrunit, vlrdsc, vlrtot) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    SeedStatement exit(s, QStringLiteral(
-        "INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, origem, origem_cod) "
-        "VALUES (?, ?, ?, 'S', ?, ?, 'VENDA', ?)"));
+    SeedStatement order(s, QStringLiteral("INSERT INTO venda (empresa_cod, stavnd, data_pedido, cliente_cod, "
+                                          "vendedor_cod, qtditns, vlrdsc, vlrtotliq, dtafch, "
+                                          "formapgto, codctrlcx, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement item(s, QStringLiteral("INSERT INTO venda_item (codvnd, seq, produto_cod, qtde, vlrunit, vlrdsc, "
+                                         "vlrtot) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement exit(s, QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, "
+                                         "custo_unit, origem, origem_cod) "
+                                         "VALUES (?, ?, ?, 'S', ?, ?, 'VENDA', ?)"));
 
     const double perDay[] = {2.6, 1.3, 0.9};
     const int days = static_cast<int>(s.today.addMonths(-18).daysTo(s.today));
@@ -80,12 +81,14 @@ bool seed(SeedContext &s)
             q.exec();
             while (q.next())
                 customers << q.value(0).toLongLong();
-            q.prepare(QStringLiteral("SELECT cod, preco, custo FROM produto WHERE empresa_cod = ? AND ativo = 1 ORDER BY cod"));
+            q.prepare(QStringLiteral(
+                "SELECT cod, preco, custo FROM produto WHERE empresa_cod = ? AND ativo = 1 ORDER BY cod"));
             q.addBindValue(empresa);
             q.exec();
             while (q.next())
                 products.append({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()});
-            q.prepare(QStringLiteral("SELECT substr(dtabrt, 1, 10), cod FROM caixa_sessao WHERE empresa_cod = ? ORDER BY cod"));
+            q.prepare(QStringLiteral(
+                "SELECT substr(dtabrt, 1, 10), cod FROM caixa_sessao WHERE empresa_cod = ? ORDER BY cod"));
             q.addBindValue(empresa);
             q.exec();
             while (q.next())
@@ -101,7 +104,8 @@ bool seed(SeedContext &s)
             // Sales grow over the period and slow down on Sundays.
             const double growth = 0.75 + 0.5 * (days - back) / days;
             double expected = perDay[empresa - 1] * growth * (day.dayOfWeek() == Qt::Sunday ? 0.3 : 1.0);
-            int count = static_cast<int>(expected) + (rng.between(0, 999) < (expected - std::floor(expected)) * 1000 ? 1 : 0);
+            int count =
+                static_cast<int>(expected) + (rng.between(0, 999) < (expected - std::floor(expected)) * 1000 ? 1 : 0);
             if (back == 0)
                 count = std::max(count, 4); // "Hoje" always has something to show
             for (int n = 0; n < count; ++n) {
@@ -147,7 +151,13 @@ bool seed(SeedContext &s)
                     if (!chosen.contains(p))
                         chosen << p;
                 }
-                struct Line { const ProductRow *p; int qtde; double desconto; double total; };
+                struct Line
+                {
+                    const ProductRow *p;
+                    int qtde;
+                    double desconto;
+                    double total;
+                };
                 QList<Line> lines;
                 double total = 0;
                 double discount = 0;
@@ -160,8 +170,8 @@ bool seed(SeedContext &s)
                     total += gross - desconto;
                     discount += desconto;
                 }
-                if (!order.run({empresa, status, placed, customer, vendedor, static_cast<int>(lines.size()), money(discount),
-                                money(total), closed, form, session, note}))
+                if (!order.run({empresa, status, placed, customer, vendedor, static_cast<int>(lines.size()),
+                                money(discount), money(total), closed, form, session, note}))
                     return false;
                 const qint64 cod = order.lastId();
                 int seq = 0;
@@ -175,30 +185,33 @@ bool seed(SeedContext &s)
         }
     }
     // What each closed session counted: its opening amount and its sales.
-    return s.exec(QStringLiteral(
-        "UPDATE caixa_sessao SET vlrfchm = vlrabrt + COALESCE((SELECT SUM(v.vlrtotliq) FROM venda v "
-        "WHERE v.codctrlcx = caixa_sessao.cod AND v.stavnd = 'F'), 0) WHERE status = 'F'"));
+    return s.exec(
+        QStringLiteral("UPDATE caixa_sessao SET vlrfchm = vlrabrt + COALESCE((SELECT SUM(v.vlrtotliq) FROM venda v "
+                       "WHERE v.codctrlcx = caixa_sessao.cod AND v.stavnd = 'F'), 0) WHERE status = 'F'"));
 }
 
 const SchemaPart kPart{
     "pdv",
     20,
     {{
-        QStringLiteral("CREATE TABLE vendedor (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
-                       "nome TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE vendedor (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+            "nome TEXT NOT NULL)"),
         // stavnd: A open, O quotation, F finished, C cancelled, L bin.
-        QStringLiteral("CREATE TABLE venda (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
-                       "stavnd TEXT NOT NULL, data_pedido TEXT NOT NULL, cliente_cod INTEGER REFERENCES cliente(cod), "
-                       "vendedor_cod INTEGER REFERENCES vendedor(cod), qtditns INTEGER NOT NULL DEFAULT 0, "
-                       "vlrdsc REAL NOT NULL DEFAULT 0, vlrtotliq REAL NOT NULL DEFAULT 0, dtafch TEXT, "
-                       "formapgto TEXT NOT NULL DEFAULT 'DIN', codctrlcx INTEGER REFERENCES caixa_sessao(cod), "
-                       "obs TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral(
+            "CREATE TABLE venda (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+            "stavnd TEXT NOT NULL, data_pedido TEXT NOT NULL, cliente_cod INTEGER REFERENCES cliente(cod), "
+            "vendedor_cod INTEGER REFERENCES vendedor(cod), qtditns INTEGER NOT NULL DEFAULT 0, "
+            "vlrdsc REAL NOT NULL DEFAULT 0, vlrtotliq REAL NOT NULL DEFAULT 0, dtafch TEXT, "
+            "formapgto TEXT NOT NULL DEFAULT 'DIN', codctrlcx INTEGER REFERENCES caixa_sessao(cod), "
+            "obs TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE INDEX venda_empresa_data ON venda (empresa_cod, data_pedido)"),
         QStringLiteral("CREATE INDEX venda_empresa_status_data ON venda (empresa_cod, stavnd, data_pedido)"),
         QStringLiteral("CREATE INDEX venda_sessao ON venda (codctrlcx)"),
-        QStringLiteral("CREATE TABLE venda_item (codvnd INTEGER NOT NULL REFERENCES venda(cod), seq INTEGER NOT NULL, "
-                       "produto_cod INTEGER NOT NULL REFERENCES produto(cod), qtde REAL NOT NULL, vlrunit REAL NOT NULL, "
-                       "vlrdsc REAL NOT NULL DEFAULT 0, vlrtot REAL NOT NULL, PRIMARY KEY (codvnd, seq))"),
+        QStringLiteral(
+            "CREATE TABLE venda_item (codvnd INTEGER NOT NULL REFERENCES venda(cod), seq INTEGER NOT NULL, "
+            "produto_cod INTEGER NOT NULL REFERENCES produto(cod), qtde REAL NOT NULL, vlrunit REAL NOT NULL, "
+            "vlrdsc REAL NOT NULL DEFAULT 0, vlrtot REAL NOT NULL, PRIMARY KEY (codvnd, seq))"),
     }},
     &seed,
 };

@@ -136,7 +136,9 @@ inline std::string acceptAuth(ScriptedConnection &c, const std::string &token = 
 {
     std::string line;
     c.readLine(line);
-    c.write(R"({"data":{"token":")" + token + R"("},"message":"ok","status":"ok"})" "\n");
+    c.write(R"({"data":{"token":")" + token
+            + R"("},"message":"ok","status":"ok"})"
+              "\n");
     return line;
 }
 

@@ -27,7 +27,8 @@ TEST(NativeBridge, FreshStartHasNoLogsAndNoSession)
 {
     NativeBridge bridge;
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
-    const Result<QJsonValue> r = bridge.send_command(QString(), QStringLiteral("auth.ping"), QStringLiteral("{}")).result();
+    const Result<QJsonValue> r =
+        bridge.send_command(QString(), QStringLiteral("auth.ping"), QStringLiteral("{}")).result();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, QStringLiteral("Não conectado ao servidor"));
 }
@@ -45,7 +46,8 @@ TEST(NativeBridge, OutOfRangeArgumentsNeverReachTheServer)
     const Case cases[] = {
         {&ConnectArgs::port, 65536, "Valor inválido para a porta do servidor: 65536 (deve estar entre 0 e 65535)"},
         {&ConnectArgs::port, -1, "Valor inválido para a porta do servidor: -1 (deve estar entre 0 e 65535)"},
-        {&ConnectArgs::portaDb, 70000, "Valor inválido para a porta do banco de dados: 70000 (deve estar entre 0 e 65535)"},
+        {&ConnectArgs::portaDb, 70000,
+         "Valor inválido para a porta do banco de dados: 70000 (deve estar entre 0 e 65535)"},
         {&ConnectArgs::ambienteNfe, 256, "Valor inválido para o ambiente da NF-e: 256 (deve estar entre 0 e 255)"},
     };
     for (const Case &c : cases) {

@@ -40,8 +40,9 @@ CliRun runCli(const QStringList &args, const QByteArray &stdinText = {}, const Q
 
 QStringList connection(quint16 port)
 {
-    return {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
-            QStringLiteral("--database"), QStringLiteral("orvala_demo"), QStringLiteral("--user"), QStringLiteral("orvala")};
+    return {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),  QStringLiteral("--port"),
+            QString::number(port),    QStringLiteral("--database"), QStringLiteral("orvala_demo"),
+            QStringLiteral("--user"), QStringLiteral("orvala")};
 }
 
 // Answers "ok" with the request's data echoed, except for commands named
@@ -71,10 +72,11 @@ TEST(OrvalaCli, SendsEachCommandOnOneSessionAndPrintsCompactLines)
     ScriptedServer server([&](ScriptedConnection &c) { echoServer(c, &auth); });
     QTemporaryDir dir;
     const QString logFile = dir.filePath(QStringLiteral("cli.log"));
-    const CliRun r = runCli(connection(server.port()) +
-                         QStringList{QStringLiteral("--log"), logFile, QStringLiteral("auth.ping"), QStringLiteral("{}"),
-                                     QStringLiteral("produto.listar"), QStringLiteral(R"({"z":1, "a":{"c":2,"b":3}})"),
-                                     QStringLiteral("x.y"), QStringLiteral("nao json")});
+    const CliRun r =
+        runCli(connection(server.port())
+               + QStringList{QStringLiteral("--log"), logFile, QStringLiteral("auth.ping"), QStringLiteral("{}"),
+                             QStringLiteral("produto.listar"), QStringLiteral(R"({"z":1, "a":{"c":2,"b":3}})"),
+                             QStringLiteral("x.y"), QStringLiteral("nao json")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("{\"data\":{},\"status\":\"ok\"}\n"
                                     "{\"data\":{\"a\":{\"b\":3,\"c\":2},\"z\":1},\"status\":\"ok\"}\n"
@@ -94,9 +96,10 @@ TEST(OrvalaCli, PasswordFromStandardInputAndFailedCommandsDoNotStopTheRest)
 {
     std::promise<std::string> auth;
     ScriptedServer server([&](ScriptedConnection &c) { echoServer(c, &auth); });
-    const CliRun r = runCli(connection(server.port()) + QStringList{QStringLiteral("--password-stdin"), QStringLiteral("quebrado.um"),
-                                                                QStringLiteral("{}"), QStringLiteral("auth.ping"), QStringLiteral("{}")},
-                         "s3nha da entrada\n", QString());
+    const CliRun r = runCli(connection(server.port())
+                                + QStringList{QStringLiteral("--password-stdin"), QStringLiteral("quebrado.um"),
+                                              QStringLiteral("{}"), QStringLiteral("auth.ping"), QStringLiteral("{}")},
+                            "s3nha da entrada\n", QString());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, QStringLiteral("{\"data\":{},\"status\":\"ok\"}\n"));
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("JSON inválido para 'quebrado.um': "))) << r.err.toStdString();
@@ -121,7 +124,7 @@ TEST(OrvalaCli, BadUsageAndConnectionFailuresHaveTheirExitStatus)
     QStringList badPort = connection(closedPort);
     badPort[3] = QStringLiteral("70000");
     const Case cases[] = {
-        {connection(closedPort), 2},                                 // no command
+        {connection(closedPort), 2},                                            // no command
         {connection(closedPort) + QStringList{QStringLiteral("auth.ping")}, 2}, // odd pair
         {noHost + ping, 2},
         {badPort + ping, 2},

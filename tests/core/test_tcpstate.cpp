@@ -1,6 +1,6 @@
 #include "core/log/logstate.h"
-#include "tests/core/scriptedserver.h"
 #include "core/session/tcpstate.h"
+#include "tests/core/scriptedserver.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -51,16 +51,18 @@ struct Fixture
 TEST(TcpState, AuthenticatesWithTheExactRequestAndLogsEveryStep)
 {
     std::promise<std::string> authLine;
-    ScriptedServer server([&](ScriptedConnection &c) { authLine.set_value(test::acceptAuth(c, "abcdefghijklmnopqrstuvwxyz")); });
+    ScriptedServer server(
+        [&](ScriptedConnection &c) { authLine.set_value(test::acceptAuth(c, "abcdefghijklmnopqrstuvwxyz")); });
     Fixture f;
     const Result<QString> r = f.tcp.connect(paramsFor(server.port()));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.value, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_TRUE(f.tcp.isConnected());
-    EXPECT_EQ(authLine.get_future().get(),
-              R"({"command":"auth","data":{"ambiente_nfe":2,"client_id":"orvala_demo","database":"orvala_demo",)"
-              R"("orvalafiscal_url":"http://fiscal:8080","password":"segredo","porta_db":5432,"servidor_db":"db.local",)"
-              R"("username":"orvala"},"token":""})");
+    EXPECT_EQ(
+        authLine.get_future().get(),
+        R"({"command":"auth","data":{"ambiente_nfe":2,"client_id":"orvala_demo","database":"orvala_demo",)"
+        R"("orvalafiscal_url":"http://fiscal:8080","password":"segredo","porta_db":5432,"servidor_db":"db.local",)"
+        R"("username":"orvala"},"token":""})");
     const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
     const QStringList expected{
         QStringLiteral("[INFO] connect_orvala: host=127.0.0.1 port=%1 database=orvala_demo username=orvala "
@@ -86,12 +88,24 @@ TEST(TcpState, AuthenticationFailuresGiveTheirTexts)
         const char *error;
     };
     const Case cases[] = {
-        {R"({"status":"success","data":{"token":"t1"}})" "\n", nullptr},
-        {R"({"status":"erro"})" "\n", "Autenticação falhou (erro): Falha na autenticação com o banco"},
-        {R"({"status":"erro","message":"Senha inválida"})" "\n", "Autenticação falhou (erro): Senha inválida"},
-        {R"({"message":5})" "\n", "Autenticação falhou (): Falha na autenticação com o banco"},
-        {R"({"status":"ok","data":{}})" "\n", "Servidor não retornou token de sessão"},
-        {R"({"status":"ok","data":{"token":""}})" "\n", "Servidor não retornou token de sessão"},
+        {R"({"status":"success","data":{"token":"t1"}})"
+         "\n",
+         nullptr},
+        {R"({"status":"erro"})"
+         "\n",
+         "Autenticação falhou (erro): Falha na autenticação com o banco"},
+        {R"({"status":"erro","message":"Senha inválida"})"
+         "\n",
+         "Autenticação falhou (erro): Senha inválida"},
+        {R"({"message":5})"
+         "\n",
+         "Autenticação falhou (): Falha na autenticação com o banco"},
+        {R"({"status":"ok","data":{}})"
+         "\n",
+         "Servidor não retornou token de sessão"},
+        {R"({"status":"ok","data":{"token":""}})"
+         "\n",
+         "Servidor não retornou token de sessão"},
         {"", "Servidor fechou conexão sem resposta"},
         {"\r\n", "Servidor fechou conexão sem resposta"},
     };
@@ -178,14 +192,16 @@ TEST(TcpState, SendsCommandsByteExactAndReturnsAnyJsonValue)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.value.isDouble());
     EXPECT_EQ(r.value.toInt(), 42);
-    r = f.tcp.send(QStringLiteral("T0K"), QStringLiteral("x.segredo"), QStringLiteral(R"({"cert_base64":"MIIB","senha":"abc"})"));
+    r = f.tcp.send(QStringLiteral("T0K"), QStringLiteral("x.segredo"),
+                   QStringLiteral(R"({"cert_base64":"MIIB","senha":"abc"})"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const std::vector<std::string> lines = seen.get_future().get();
     ASSERT_EQ(lines.size(), 4u);
     static const std::regex idForm("[0-9a-f]{12}4[0-9a-f]{3}");
     std::smatch m;
-    const std::regex first(R"re(\{"command":"produto\.listar","data":\{"busca":"café","limit":50,"z":\{"a":\[\{"c":3,"d":2\}\],"b":1\}\},"request_id":"([0-9a-f]{16})","token":"T0K"\})re");
+    const std::regex first(
+        R"re(\{"command":"produto\.listar","data":\{"busca":"café","limit":50,"z":\{"a":\[\{"c":3,"d":2\}\],"b":1\}\},"request_id":"([0-9a-f]{16})","token":"T0K"\})re");
     ASSERT_TRUE(std::regex_match(lines[0], m, first)) << lines[0];
     EXPECT_TRUE(std::regex_match(m[1].str(), idForm));
     const std::regex empty(R"re(\{"command":"auth\.ping","data":\{\},"request_id":"[0-9a-f]{16}","token":"T0K"\})re");
@@ -200,11 +216,14 @@ TEST(TcpState, SendsCommandsByteExactAndReturnsAnyJsonValue)
     const QString recvEntry = log.last();
     EXPECT_TRUE(sendEntry.startsWith(QStringLiteral("[SEND] CMD x.segredo [")));
     EXPECT_TRUE(sendEntry.endsWith(QStringLiteral(R"(] → {"command":"x.segredo","data":{"cert_base64":"********",)"
-                                                  R"("senha":"********"},"request_id":")") +
-                                   sendEntry.mid(sendEntry.indexOf(u'[', 7) + 1, 16) +
-                                   QStringLiteral(R"(","token":"********"})")))
+                                                  R"("senha":"********"},"request_id":")")
+                                   + sendEntry.mid(sendEntry.indexOf(u'[', 7) + 1, 16)
+                                   + QStringLiteral(R"(","token":"********"})")))
         << sendEntry.toStdString();
-    EXPECT_EQ(recvEntry, QStringLiteral(R"([RECV] CMD x.segredo ← {"data":{"lista":[{"senha":"********"}],"token":"********"},"status":"ok"})"));
+    EXPECT_EQ(
+        recvEntry,
+        QStringLiteral(
+            R"([RECV] CMD x.segredo ← {"data":{"lista":[{"senha":"********"}],"token":"********"},"status":"ok"})"));
     EXPECT_TRUE(log.contains(QStringLiteral(R"([RECV] CMD auth.ping ←   {"status":"ok", "message":" a  b "})")));
 }
 
@@ -221,7 +240,8 @@ TEST(TcpState, ServerClosingMidSessionGivesEmptyAnswerAndStaysConnected)
     const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("auth.ping"), QStringLiteral("{}"));
     EXPECT_EQ(r.error, QStringLiteral("Resposta vazia para 'auth.ping'"));
     EXPECT_EQ(entries(f.log).mid(entries(f.log).size() - 2),
-              (QStringList{QStringLiteral("[RECV] CMD auth.ping ← "), QStringLiteral("[ERROR] Resposta vazia para 'auth.ping'")}));
+              (QStringList{QStringLiteral("[RECV] CMD auth.ping ← "),
+                           QStringLiteral("[ERROR] Resposta vazia para 'auth.ping'")}));
     EXPECT_TRUE(f.tcp.isConnected());
 }
 

@@ -63,9 +63,10 @@ TEST(WireCodec, MasksTheFiveSecretKeysAtAnyDepth)
     bool changed = false;
     const QByteArray masked = wire::toCompactJson(wire::maskSecrets(v, &changed));
     EXPECT_TRUE(changed);
-    EXPECT_EQ(masked, QByteArray(R"({"data":{"inner":{"token":"********"},"list":[{"passuser":"********"},)"
-                                 R"({"cert_base64":"********"}],"senha":"********"},"nome":"Ana","password":"********",)"
-                                 R"("tokens":"kept"})"));
+    EXPECT_EQ(masked,
+              QByteArray(R"({"data":{"inner":{"token":"********"},"list":[{"passuser":"********"},)"
+                         R"({"cert_base64":"********"}],"senha":"********"},"nome":"Ana","password":"********",)"
+                         R"("tokens":"kept"})"));
 }
 
 TEST(WireCodec, MaskedLogTextKeepsCleanLinesAndMasksEvenMalformedOnes)

@@ -45,7 +45,8 @@ public:
         QByteArray out;
         while (!out.contains('\n')) {
             if (!m_process.waitForReadyRead(timeoutMs))
-                return fail(error, QStringLiteral("sem resposta: ") + QString::fromUtf8(m_process.readAllStandardError()));
+                return fail(error,
+                            QStringLiteral("sem resposta: ") + QString::fromUtf8(m_process.readAllStandardError()));
             out += m_process.readAllStandardOutput();
         }
         const auto match = listening.match(QString::fromUtf8(out));

@@ -55,9 +55,8 @@ public:
     QJsonObject call(const QString &command, const QJsonObject &data = {}, const QString &token = {},
                      const QString &requestId = {})
     {
-        QJsonObject request{{QStringLiteral("command"), command},
-                            {QStringLiteral("data"), data},
-                            {QStringLiteral("token"), token}};
+        QJsonObject request{
+            {QStringLiteral("command"), command}, {QStringLiteral("data"), data}, {QStringLiteral("token"), token}};
         if (!requestId.isEmpty())
             request.insert(QStringLiteral("request_id"), requestId);
         sendRaw(wire::toCompactJson(request) + '\n');

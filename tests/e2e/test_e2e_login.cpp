@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QThread>
 
-
 #include <gtest/gtest.h>
 
 using namespace orvala;
@@ -28,7 +27,8 @@ ConnectArgs argsFor(quint16 port, const QString &password = QStringLiteral("orva
     return a;
 }
 
-QJsonObject send(NativeBridge &bridge, const QString &token, const QString &command, const QString &params = QStringLiteral("{}"))
+QJsonObject send(NativeBridge &bridge, const QString &token, const QString &command,
+                 const QString &params = QStringLiteral("{}"))
 {
     const Result<QJsonValue> r = bridge.send_command(token, command, params).result();
     EXPECT_TRUE(r.ok) << qPrintable(r.error);
@@ -100,7 +100,8 @@ TEST_F(EndToEnd, ListsCompaniesLogsInPingsAndSeesExpiry)
     // Pings within the lifetime keep the session alive.
     for (int i = 0; i < 3; ++i) {
         QThread::msleep(kTtlMs / 3);
-        EXPECT_TRUE(dataOf(send(bridge, erpToken, QStringLiteral("auth.ping"))).value(QStringLiteral("valid")).toBool());
+        EXPECT_TRUE(
+            dataOf(send(bridge, erpToken, QStringLiteral("auth.ping"))).value(QStringLiteral("valid")).toBool());
     }
     // Left unused for longer than its lifetime, the token is reported invalid,
     // as an ordinary answer.

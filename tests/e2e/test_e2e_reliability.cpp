@@ -6,9 +6,9 @@
 // and commands fail at once.
 
 #include "core/bridge/nativebridge.h"
+#include "tests/e2e/demoserverprocess.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
-#include "tests/e2e/demoserverprocess.h"
 #include "ui/services/sessionmanager.h"
 
 #include <QCoreApplication>

@@ -2,23 +2,23 @@
 // demo server: connect with a saved profile, pick a company, log in, enter
 // every module, log out.
 
-#include "ui/services/appstore.h"
 #include "core/bridge/nativebridge.h"
-#include "ui/services/clientlog.h"
-#include "ui/services/commandcatalogue.h"
 #include "tests/e2e/demoserverprocess.h"
-#include "ui/shell/frame/moduleframe.h"
 #include "ui/finance/financemodule.h"
 #include "ui/inventory/inventorymodule.h"
-#include "ui/shell/launcher/modulelauncher.h"
-#include "ui/shell/login/loginview.h"
-#include "ui/services/memorysecretstore.h"
 #include "ui/purchasing/purchasingmodule.h"
-#include "ui/shell/root/mainview.h"
-#include "ui/shell/root/rootview.h"
 #include "ui/sales/salesmodule.h"
+#include "ui/services/appstore.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/setup/setupmodule.h"
+#include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/login/loginview.h"
+#include "ui/shell/root/mainview.h"
+#include "ui/shell/root/rootview.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -64,8 +64,7 @@ TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
 
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
     const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), finance::financeModule(),
-                                          setup::setupModule()};
+                                          inventory::inventoryModule(), finance::financeModule(), setup::setupModule()};
     RootView root(context, modules, dir.path(), &window);
     root.resize(window.size());
     root.show();

@@ -29,7 +29,7 @@ std::string expected(const char *dtstart, const char *dtend, const char *format,
                      const char *transactions)
 {
     return std::string("{\"dtend\":\"") + dtend + "\",\"dtstart\":\"" + dtstart + "\",\"errors\":[" + errors
-        + "],\"format\":\"" + format + "\",\"transactions\":[" + transactions + "]}";
+           + "],\"format\":\"" + format + "\",\"transactions\":[" + transactions + "]}";
 }
 
 class StatementTextCase : public ::testing::TestWithParam<Case>
@@ -50,11 +50,12 @@ TEST_P(StatementTextCase, ReadsAsExpected)
     EXPECT_EQ(resultJson(readStatementFile(QByteArray(c.text))).toStdString(), std::string(c.json)) << c.name;
 }
 
-#define TX(fitid, date, amount, memo, type)                                                             \
-    "{\"dtposted\":\"" date "\",\"fitid\":\"" fitid "\",\"memo\":\"" memo "\",\"trnamt\":" amount        \
+#define TX(fitid, date, amount, memo, type)                                                                            \
+    "{\"dtposted\":\"" date "\",\"fitid\":\"" fitid "\",\"memo\":\"" memo "\",\"trnamt\":" amount                      \
     ",\"trntype\":\"" type "\"}"
 
-const std::string kUnknown = expected("", "", "unknown", "\"Formato não reconhecido. Use OFX (preferido) ou CSV.\"", "");
+const std::string kUnknown =
+    expected("", "", "unknown", "\"Formato não reconhecido. Use OFX (preferido) ou CSV.\"", "");
 
 // clang-format off
 const Case kOfxCases[] = {
@@ -199,16 +200,16 @@ INSTANTIATE_TEST_SUITE_P(Csv, StatementTextCase, ::testing::ValuesIn(withExpecte
 TEST(StatementImport, MemoIsCollapsedAndCutAt200WithoutSplittingASurrogatePair)
 {
     const QString longMemo = QString(199, u'a') + QString::fromUtf8("\xf0\x9f\x98\x80") + u"tail";
-    const StatementResult r = parseStatementText(QString(
-        u"OFXHEADER:100\n<OFX><STMTTRN><DTPOSTED>20240101<TRNAMT>1<MEMO>" + longMemo
-        + u"<STMTTRN><DTPOSTED>20240102<TRNAMT>1<MEMO>\t x \u00a0\n y  "));
+    const StatementResult r =
+        parseStatementText(QString(u"OFXHEADER:100\n<OFX><STMTTRN><DTPOSTED>20240101<TRNAMT>1<MEMO>" + longMemo
+                                   + u"<STMTTRN><DTPOSTED>20240102<TRNAMT>1<MEMO>\t x \u00a0\n y  "));
     ASSERT_EQ(r.transactions.size(), 2);
     EXPECT_EQ(r.transactions[0].memo, QString(199, u'a'));
     EXPECT_EQ(r.transactions[1].memo, u"x y");
 
     // Collapsed and trimmed first, then cut: the 200th character may be the space.
-    const StatementResult cut = parseStatementText(
-        QString(u"Data;Descrição;Valor\n01/01/2024;" + QString(199, u'b') + u"  \t c;1\n"));
+    const StatementResult cut =
+        parseStatementText(QString(u"Data;Descrição;Valor\n01/01/2024;" + QString(199, u'b') + u"  \t c;1\n"));
     ASSERT_EQ(cut.transactions.size(), 1);
     EXPECT_EQ(cut.transactions[0].memo, QString(199, u'b') + u' ');
 }

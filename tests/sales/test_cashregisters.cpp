@@ -1,8 +1,8 @@
+#include "tests/support/viewharness.h"
 #include "ui/sales/cashclosedialog.h"
 #include "ui/sales/cashopendialog.h"
 #include "ui/sales/cashregisterdialog.h"
 #include "ui/sales/cashregistersview.h"
-#include "tests/support/viewharness.h"
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/jsontablemodel.h"
@@ -32,15 +32,26 @@ const QString kAbrir = QStringLiteral("caixa.abrir");
 
 QJsonObject cashRegister(int cod, const QString &name, const QJsonValue &openSession = QJsonValue::Null)
 {
-    return QJsonObject{{"cod", cod},          {"nome", name},           {"hrsabtr", "08:00:00"},
-                       {"hrsfecha", "18:00"}, {"ctrlfnccxvnd", false},  {"staabtrfch", true},
-                       {"codctrlcx_aberto", openSession}, {"codemp", 1}};
+    return QJsonObject{{"cod", cod},
+                       {"nome", name},
+                       {"hrsabtr", "08:00:00"},
+                       {"hrsfecha", "18:00"},
+                       {"ctrlfnccxvnd", false},
+                       {"staabtrfch", true},
+                       {"codctrlcx_aberto", openSession},
+                       {"codemp", 1}};
 }
 
 QJsonObject session(int cod, int codcx, double total)
 {
-    return QJsonObject{{"cod", cod},        {"status", "A"},     {"codcx", codcx}, {"nomecx", "Caixa 1"},
-                       {"dtabrt", "2025-03-07 08:00"}, {"nomerspbrt", "Ana"}, {"vlrabrt", 100}, {"vlrtot", total}};
+    return QJsonObject{{"cod", cod},
+                       {"status", "A"},
+                       {"codcx", codcx},
+                       {"nomecx", "Caixa 1"},
+                       {"dtabrt", "2025-03-07 08:00"},
+                       {"nomerspbrt", "Ana"},
+                       {"vlrabrt", 100},
+                       {"vlrtot", total}};
 }
 
 class CashRegistersTest : public ::testing::Test
@@ -125,7 +136,7 @@ TEST_F(CashRegistersTest, OpeningChecksThePasswordSendsItAsTypedAndForceClosesTh
     in<QLineEdit>(dialog(), "openCash")->setText(QString());
     in<QLineEdit>(dialog(), "openDebit")->setText(QStringLiteral("1.234,56"));
     QTest::keyClick(password, Qt::Key_Return); // Enter submits
-    dialog()->submitButton()->click();        // no double submit
+    dialog()->submitButton()->click();         // no double submit
     ASSERT_EQ(h.count(kAbrir), 1);
     const QJsonObject opening = obj(R"({"codcx":1,"passuser":" s3nha ","dnh":0,"crd":0,"deb":1234.56})");
     EXPECT_EQ(h.lastParams(kAbrir), opening);

@@ -1,7 +1,7 @@
+#include "tests/support/viewharness.h"
 #include "ui/sales/customerdetailpanel.h"
 #include "ui/sales/customersview.h"
 #include "ui/sales/customertexts.h"
-#include "tests/support/viewharness.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/pagedlist.h"
 
@@ -26,10 +26,9 @@ const char *const kListar = "cliente.listar";
 
 QJsonObject person(int cod, const char *kind, const QString &name = QStringLiteral("Cliente"))
 {
-    return QJsonObject{{"cod", cod},           {"stafisjrd", kind},      {"nome", name},
-                       {"cgc", "11222333000181"}, {"cpf", "12345678909"}, {"fone", "3333-4444"},
-                       {"nomemun", "Recife"},  {"uf", "PE"},             {"email", "a@b.c"},
-                       {"codprzpgto", 3},      {"ativo", true}};
+    return QJsonObject{{"cod", cod},           {"stafisjrd", kind},   {"nome", name},        {"cgc", "11222333000181"},
+                       {"cpf", "12345678909"}, {"fone", "3333-4444"}, {"nomemun", "Recife"}, {"uf", "PE"},
+                       {"email", "a@b.c"},     {"codprzpgto", 3},     {"ativo", true}};
 }
 
 QJsonObject customers(const QJsonArray &rows, int total)
@@ -126,10 +125,13 @@ TEST_F(CustomersTest, DetailTabsAskOnceEachAndAFailedCallIsAskedAgain)
     panel->tabs()->setCurrentIndex(CustomerDetailPanel::Limite);
     EXPECT_EQ(h.lastParams(QStringLiteral("cliente.limite")), obj(R"({"cod":7})"));
     EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Limite)).contains(QStringLiteral("Carregando...")));
-    const QJsonArray limits{QJsonObject{{"limite_tipo", "C"}, {"limite_status", "B"}, {"limite_credito", 1000},
-                                        {"limite_utilizado", 1500}, {"limite_disponivel", 0}},
-                            QJsonObject{{"limite_tipo", "Z"}, {"limite_status", "A"}, {"limite_credito", 0},
-                                        {"limite_utilizado", 10}}};
+    const QJsonArray limits{
+        QJsonObject{{"limite_tipo", "C"},
+                    {"limite_status", "B"},
+                    {"limite_credito", 1000},
+                    {"limite_utilizado", 1500},
+                    {"limite_disponivel", 0}},
+        QJsonObject{{"limite_tipo", "Z"}, {"limite_status", "A"}, {"limite_credito", 0}, {"limite_utilizado", 10}}};
     h.okLast(QStringLiteral("cliente.limite"), QJsonObject{{"limites", limits}});
     const QStringList limitTexts = texts(panel->page(CustomerDetailPanel::Limite));
     EXPECT_TRUE(limitTexts.contains(QStringLiteral("Comercial")));
@@ -183,8 +185,8 @@ TEST(CustomerTexts, UsageTypesAndAddresses)
     EXPECT_EQ(customer::addressTypeName(QJsonValue(QJsonValue::Undefined)), QStringLiteral("Endereço"));
     EXPECT_EQ(customer::addressTypeName(QJsonValue(QStringLiteral("C"))), QStringLiteral("Cobrança"));
     EXPECT_EQ(customer::addressTypeName(QJsonValue(QStringLiteral("Q"))), QStringLiteral("Q"));
-    const QJsonObject full{{"endrco", "Rua A"}, {"numend", "10"}, {"compend", "ap 2"},
-                           {"cidade", "Recife"}, {"uf", "PE"}, {"cep", "50000-000"}};
+    const QJsonObject full{{"endrco", "Rua A"},  {"numend", "10"}, {"compend", "ap 2"},
+                           {"cidade", "Recife"}, {"uf", "PE"},     {"cep", "50000-000"}};
     EXPECT_EQ(customer::streetLine(full), QStringLiteral("Rua A, 10 - ap 2"));
     EXPECT_EQ(customer::cityLine(full), QStringLiteral("Recife / PE — CEP 50000-000"));
     const QJsonObject bare{{"endrco", "Rua B"}, {"uf", "PE"}};

@@ -1,6 +1,6 @@
+#include "tests/support/viewharness.h"
 #include "ui/sales/orderitemspanel.h"
 #include "ui/sales/salesordersview.h"
-#include "tests/support/viewharness.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/pagedlist.h"
@@ -27,9 +27,9 @@ const char *const kListar = "pdv.listarVendas";
 
 QJsonObject order(int cod, const char *status, double value, const QString &client = QStringLiteral("Cliente"))
 {
-    return QJsonObject{{"cod", cod},          {"stavnd", status},    {"data_pedido", "2025-03-07T10:00:00"},
-                       {"nomecli", client},   {"nomevend", "Vera"},  {"qtditns", 2},
-                       {"vlrtotliq", value},  {"dtafch", "2025-03-08"}};
+    return QJsonObject{{"cod", cod},         {"stavnd", status},      {"data_pedido", "2025-03-07T10:00:00"},
+                       {"nomecli", client},  {"nomevend", "Vera"},    {"qtditns", 2},
+                       {"vlrtotliq", value}, {"dtafch", "2025-03-08"}};
 }
 
 QJsonObject orders(const QJsonArray &rows, int total)
@@ -166,10 +166,22 @@ TEST_F(SalesOrdersTest, AnOrdersItemsOpenUnderItsRowAndATabChangeClosesThem)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->statusText(), QStringLiteral("Carregando itens…"));
     const QJsonArray items{
-        QJsonObject{{"nome", "Arroz"}, {"codbrras", ""}, {"codprod", "P-7"}, {"qtde", 2}, {"unidade", "UN"},
-                    {"vlrunit", 10}, {"vlrdsc", 0}, {"vlrtot", 20}},
-        QJsonObject{{"nome", "Feijão"}, {"codbrras", "789"}, {"codprod", "P-8"}, {"qtde", 1.5}, {"unidade", "KG"},
-                    {"vlrunit", 8}, {"vlrdsc", 1.5}, {"vlrtot", 10.5}},
+        QJsonObject{{"nome", "Arroz"},
+                    {"codbrras", ""},
+                    {"codprod", "P-7"},
+                    {"qtde", 2},
+                    {"unidade", "UN"},
+                    {"vlrunit", 10},
+                    {"vlrdsc", 0},
+                    {"vlrtot", 20}},
+        QJsonObject{{"nome", "Feijão"},
+                    {"codbrras", "789"},
+                    {"codprod", "P-8"},
+                    {"qtde", 1.5},
+                    {"unidade", "KG"},
+                    {"vlrunit", 8},
+                    {"vlrdsc", 1.5},
+                    {"vlrtot", 10.5}},
     };
     h.okLast(QStringLiteral("pdv.listarItens"), QJsonObject{{"itens", items}});
     JsonTableModel *itemsModel = panel->items();

@@ -4,10 +4,10 @@
 // logged-in tokens: the module commands are driven in-process, and their
 // figures can be checked against the tables directly.
 
+#include "core/session/wirecodec.h"
 #include "server/commanddispatcher.h"
 #include "server/database.h"
 #include "server/serversettings.h"
-#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,14 +54,13 @@ public:
     {
         const QString key = user + u'@' + QString::number(empresa);
         if (!s_tokens().contains(key)) {
-            const QString connection =
-                dataOf(call(QStringLiteral("auth"),
-                            {{QStringLiteral("database"), QStringLiteral("orvala_demo")},
-                             {QStringLiteral("username"), QStringLiteral("orvala")},
-                             {QStringLiteral("password"), QStringLiteral("orvala")}},
-                            {}))
-                    .value(QStringLiteral("token"))
-                    .toString();
+            const QString connection = dataOf(call(QStringLiteral("auth"),
+                                                   {{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+                                                    {QStringLiteral("username"), QStringLiteral("orvala")},
+                                                    {QStringLiteral("password"), QStringLiteral("orvala")}},
+                                                   {}))
+                                           .value(QStringLiteral("token"))
+                                           .toString();
             const QString password = user == u"admin" ? s_settings->adminPassword : s_settings->demoPassword;
             const QJsonObject login = call(QStringLiteral("auth.login"),
                                            {{QStringLiteral("login"), user},

@@ -1,16 +1,15 @@
 // The command rules, driven in-process through the dispatcher over a seeded
 // database: envelope checks, tokens, logins, company access, parameters.
 
+#include "core/session/wirecodec.h"
 #include "server/cnpj.h"
 #include "server/commanddispatcher.h"
 #include "server/database.h"
 #include "server/serversettings.h"
-#include "core/session/wirecodec.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
 
 #include <gtest/gtest.h>
 
@@ -41,7 +40,10 @@ protected:
         delete s_dir;
     }
 
-    void SetUp() override { m_dispatcher = std::make_unique<CommandDispatcher>(*s_settings, *s_db, [this] { return m_now; }); }
+    void SetUp() override
+    {
+        m_dispatcher = std::make_unique<CommandDispatcher>(*s_settings, *s_db, [this] { return m_now; });
+    }
 
     // The answer to one raw line, as it goes on the wire.
     QByteArray raw(const QByteArray &line)
@@ -75,7 +77,9 @@ protected:
     QJsonObject login(const QString &token, const QString &user, const QString &password, const QJsonValue &empresa)
     {
         return call(QStringLiteral("auth.login"),
-                    {{QStringLiteral("login"), user}, {QStringLiteral("senha"), password}, {QStringLiteral("empresa_cod"), empresa}},
+                    {{QStringLiteral("login"), user},
+                     {QStringLiteral("senha"), password},
+                     {QStringLiteral("empresa_cod"), empresa}},
                     token);
     }
     QString loginToken(const QString &user, const QString &password, int empresa)
@@ -130,18 +134,22 @@ TEST_F(Dispatcher, NestingUpToTheLimitAndBracketsInTextsPass)
 {
     // The request and its data are two levels: 62 more reach the limit.
     auto line = [](int depth) -> QByteArray {
-        return QByteArray(R"({"command":"auth.ping","data":{"x":)") + QByteArray(depth, '[') + QByteArray(depth, ']') +
-               R"(,"y":"[[[[{{{{"}})";
+        return QByteArray(R"({"command":"auth.ping","data":{"x":)") + QByteArray(depth, '[') + QByteArray(depth, ']')
+               + R"(,"y":"[[[[{{{{"}})";
     };
     EXPECT_TRUE(isOk(answer(line(62)))) << raw(line(62)).constData();
-    EXPECT_EQ(messageOf(answer(line(63))), QStringLiteral("Requisição com aninhamento excessivo (máximo de 64 níveis)"));
+    EXPECT_EQ(messageOf(answer(line(63))),
+              QStringLiteral("Requisição com aninhamento excessivo (máximo de 64 níveis)"));
 }
 
 TEST_F(Dispatcher, AnswersAreCompactSortedOneLineAndEchoTheRequestId)
 {
-    const QByteArray out = raw(R"({"token":"","request_id":"0123456789abcdef","data":{},"command":"auth.ping"})" "\r");
-    EXPECT_EQ(out, QByteArray(R"({"data":{"valid":false},"message":"Sessão expirada","request_id":"0123456789abcdef","status":"ok"})"
-                              "\n"));
+    const QByteArray out = raw(R"({"token":"","request_id":"0123456789abcdef","data":{},"command":"auth.ping"})"
+                               "\r");
+    EXPECT_EQ(
+        out, QByteArray(
+                 R"({"data":{"valid":false},"message":"Sessão expirada","request_id":"0123456789abcdef","status":"ok"})"
+                 "\n"));
 }
 
 TEST_F(Dispatcher, AuthChecksDatabaseAndCredentials)
@@ -154,22 +162,29 @@ TEST_F(Dispatcher, AuthChecksDatabaseAndCredentials)
         QJsonObject data;
         const char *message;
     } refused[] = {
-        {{{QStringLiteral("database"), QStringLiteral("outro")}, {QStringLiteral("username"), QStringLiteral("orvala")},
+        {{{QStringLiteral("database"), QStringLiteral("outro")},
+          {QStringLiteral("username"), QStringLiteral("orvala")},
           {QStringLiteral("password"), QStringLiteral("orvala")}},
          "Banco de dados \"outro\" não existe neste servidor"},
-        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")}, {QStringLiteral("username"), QStringLiteral("root")},
+        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+          {QStringLiteral("username"), QStringLiteral("root")},
           {QStringLiteral("password"), QStringLiteral("orvala")}},
          "Usuário ou senha do banco de dados inválidos"},
-        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")}, {QStringLiteral("username"), QStringLiteral("orvala")},
+        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+          {QStringLiteral("username"), QStringLiteral("orvala")},
           {QStringLiteral("password"), QStringLiteral("orvala ")}},
          "Usuário ou senha do banco de dados inválidos"},
-        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")}, {QStringLiteral("username"), QStringLiteral("orvala")}},
+        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+          {QStringLiteral("username"), QStringLiteral("orvala")}},
          "Parâmetro obrigatório ausente: password"},
-        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")}, {QStringLiteral("username"), QStringLiteral("orvala")},
+        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+          {QStringLiteral("username"), QStringLiteral("orvala")},
           {QStringLiteral("password"), 123}},
          "Parâmetro 'password' deve ser texto"},
-        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")}, {QStringLiteral("username"), QStringLiteral("orvala")},
-          {QStringLiteral("password"), QStringLiteral("orvala")}, {QStringLiteral("porta_db"), QStringLiteral("5432")}},
+        {{{QStringLiteral("database"), QStringLiteral("orvala_demo")},
+          {QStringLiteral("username"), QStringLiteral("orvala")},
+          {QStringLiteral("password"), QStringLiteral("orvala")},
+          {QStringLiteral("porta_db"), QStringLiteral("5432")}},
          "Parâmetro 'porta_db' deve ser um número inteiro"},
     };
     for (const auto &c : refused) {
@@ -193,12 +208,14 @@ TEST_F(Dispatcher, EveryCommandButAuthNeedsALiveToken)
 
 TEST_F(Dispatcher, CompanyListHasValidCnpjs)
 {
-    const QJsonArray items = dataOf(call(QStringLiteral("auth.listarEmpresas"), {}, connect())).value(QStringLiteral("items")).toArray();
+    const QJsonArray items =
+        dataOf(call(QStringLiteral("auth.listarEmpresas"), {}, connect())).value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 3);
     std::set<QString> states;
     for (const QJsonValue &item : items) {
         const QJsonObject e = item.toObject();
-        EXPECT_TRUE(cnpj::isValid(e.value(QStringLiteral("cnpj")).toString())) << qPrintable(e.value(QStringLiteral("cnpj")).toString());
+        EXPECT_TRUE(cnpj::isValid(e.value(QStringLiteral("cnpj")).toString()))
+            << qPrintable(e.value(QStringLiteral("cnpj")).toString());
         EXPECT_FALSE(e.value(QStringLiteral("nome")).toString().isEmpty());
         EXPECT_FALSE(e.value(QStringLiteral("fantazia")).toString().isEmpty());
         states.insert(e.value(QStringLiteral("uf")).toString());
@@ -222,7 +239,8 @@ TEST_F(Dispatcher, LoginAnswersTheSessionAsTheClientReadsIt)
     EXPECT_FALSE(usuario.contains(QStringLiteral("senha_hash")));
     EXPECT_EQ(d.value(QStringLiteral("empresa")).toObject().value(QStringLiteral("cod")).toInt(), 2);
     EXPECT_EQ(d.value(QStringLiteral("empresas_acesso")).toArray().size(), 2);
-    EXPECT_EQ(d.value(QStringLiteral("config")).toObject().value(QStringLiteral("moeda")).toString(), QStringLiteral("BRL"));
+    EXPECT_EQ(d.value(QStringLiteral("config")).toObject().value(QStringLiteral("moeda")).toString(),
+              QStringLiteral("BRL"));
     const QJsonArray funcoes = d.value(QStringLiteral("funcoes")).toArray();
     ASSERT_FALSE(funcoes.isEmpty());
     for (const QJsonValue &f : funcoes)
@@ -258,7 +276,8 @@ TEST_F(Dispatcher, LoginRefusals)
         EXPECT_EQ(messageOf(a), QString::fromUtf8(c.message)) << c.user;
     }
     for (const QString &password : {QString(), QStringLiteral("demo")})
-        EXPECT_EQ(messageOf(login(token, QString::fromUtf8(staff), password, 1)), QStringLiteral("Usuário ou senha inválidos"));
+        EXPECT_EQ(messageOf(login(token, QString::fromUtf8(staff), password, 1)),
+                  QStringLiteral("Usuário ou senha inválidos"));
 }
 
 TEST_F(Dispatcher, CompanyComesFromTheSessionNeverFromThePayload)
@@ -270,7 +289,8 @@ TEST_F(Dispatcher, CompanyComesFromTheSessionNeverFromThePayload)
     EXPECT_EQ(dataOf(a).value(QStringLiteral("empresa_cod")).toInt(), 1);
     EXPECT_EQ(dataOf(a).value(QStringLiteral("dscmax")).toDouble(), 10.0);
 
-    const QJsonObject other = call(QStringLiteral("parametros.obter"), {}, loginToken(QStringLiteral("admin"), QStringLiteral("admin"), 2));
+    const QJsonObject other =
+        call(QStringLiteral("parametros.obter"), {}, loginToken(QStringLiteral("admin"), QStringLiteral("admin"), 2));
     EXPECT_EQ(dataOf(other).value(QStringLiteral("empresa_cod")).toInt(), 2);
     EXPECT_EQ(dataOf(other).value(QStringLiteral("casasdecimais")).toInt(), 3);
     EXPECT_TRUE(dataOf(other).value(QStringLiteral("trvtbpreco")).toBool());
@@ -310,7 +330,8 @@ TEST_F(Dispatcher, AccessLostAfterLoginIsRefusedAtOnce)
 
 TEST_F(Dispatcher, FunctionRequiredByACommandIsChecked)
 {
-    const QJsonObject a = call(QStringLiteral("usuario.listar"), {}, loginToken(QStringLiteral("mariana"), QStringLiteral("demo"), 1));
+    const QJsonObject a =
+        call(QStringLiteral("usuario.listar"), {}, loginToken(QStringLiteral("mariana"), QStringLiteral("demo"), 1));
     EXPECT_FALSE(isOk(a));
     EXPECT_EQ(messageOf(a), QStringLiteral("Usuário sem permissão para esta função (setup.usuarios)"));
 }
@@ -326,17 +347,26 @@ TEST_F(Dispatcher, UserListPagesSearchesAndKeepsToTheCompany)
                                          {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 50}}, token));
     EXPECT_EQ(last.value(QStringLiteral("items")).toArray().size(), total - 50);
 
-    const QJsonArray found = dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QStringLiteral("mariana")}}, token))
-                                 .value(QStringLiteral("items")).toArray();
+    const QJsonArray found =
+        dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QStringLiteral("mariana")}}, token))
+            .value(QStringLiteral("items"))
+            .toArray();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().toObject().value(QStringLiteral("login")).toString(), QStringLiteral("mariana"));
     // Wildcards and quotes typed in the search are plain characters.
     for (const char *busca : {"%", "_", "' OR 1=1 --"})
-        EXPECT_EQ(dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QString::fromLatin1(busca)}}, token))
-                      .value(QStringLiteral("total")).toInt(), 0) << busca;
+        EXPECT_EQ(dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QString::fromLatin1(busca)}},
+                              token))
+                      .value(QStringLiteral("total"))
+                      .toInt(),
+                  0)
+            << busca;
     // Joana works only for company 3.
-    EXPECT_EQ(dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QStringLiteral("joana")}}, token))
-                  .value(QStringLiteral("total")).toInt(), 0);
+    EXPECT_EQ(
+        dataOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("busca"), QStringLiteral("joana")}}, token))
+            .value(QStringLiteral("total"))
+            .toInt(),
+        0);
     EXPECT_EQ(messageOf(call(QStringLiteral("usuario.listar"), {{QStringLiteral("limite"), 0}}, token)),
               QStringLiteral("Parâmetro 'limite' fora do intervalo permitido (1 a 500)"));
 }
@@ -382,7 +412,9 @@ TEST_F(Dispatcher, ReopeningKeepsDataAndRefusesANewerSchema)
         Database db;
         ASSERT_FALSE(db.open(file, settings).has_value());
         QSqlQuery q(db.handle());
-        ASSERT_TRUE(db.run(q, QStringLiteral("SELECT fantazia, (SELECT COUNT(*) FROM empresa) FROM empresa WHERE cod = 1")) && q.next());
+        ASSERT_TRUE(
+            db.run(q, QStringLiteral("SELECT fantazia, (SELECT COUNT(*) FROM empresa) FROM empresa WHERE cod = 1"))
+            && q.next());
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("Alterada"));
         EXPECT_EQ(q.value(1).toInt(), 3);
         ASSERT_TRUE(db.run(q, QStringLiteral("UPDATE schema_versao SET versao = 99 WHERE modulo = 'base'")));

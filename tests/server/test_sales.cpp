@@ -27,7 +27,8 @@ qint64 totalOf(const QJsonObject &answer)
 
 TEST_F(SalesLists, OrdersAreFilteredPagedAndCarryTheirFields)
 {
-    const QJsonObject all = run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 0}});
+    const QJsonObject all =
+        run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 0}});
     ASSERT_TRUE(isOk(all)) << qPrintable(messageOf(all));
     EXPECT_GT(totalOf(all), 500);
     const QJsonArray page = rowsOf(all, "vendas");
@@ -36,21 +37,25 @@ TEST_F(SalesLists, OrdersAreFilteredPagedAndCarryTheirFields)
         EXPECT_TRUE(page.first().toObject().contains(QLatin1String(field))) << field;
 
     // Pages are disjoint and newest first.
-    const QJsonArray next = rowsOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 50}}), "vendas");
+    const QJsonArray next = rowsOf(
+        run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 50}}),
+        "vendas");
     ASSERT_FALSE(next.isEmpty());
     EXPECT_GE(page.last().toObject().value(QStringLiteral("data_pedido")).toString(),
               next.first().toObject().value(QStringLiteral("data_pedido")).toString());
-    EXPECT_NE(page.last().toObject().value(QStringLiteral("cod")), next.first().toObject().value(QStringLiteral("cod")));
+    EXPECT_NE(page.last().toObject().value(QStringLiteral("cod")),
+              next.first().toObject().value(QStringLiteral("cod")));
 
     // Status and date range.
     const QDate today = QDate::currentDate();
     const QString from = today.addDays(-20).toString(Qt::ISODate);
     const QString to = today.addDays(-5).toString(Qt::ISODate);
     for (const char *status : {"A", "O", "F", "C", "L"}) {
-        const QJsonObject a = run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("status"), QLatin1String(status)},
-                                                                       {QStringLiteral("dtainicio"), from},
-                                                                       {QStringLiteral("dtafim"), to},
-                                                                       {QStringLiteral("limite"), 500}});
+        const QJsonObject a =
+            run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("status"), QLatin1String(status)},
+                                                     {QStringLiteral("dtainicio"), from},
+                                                     {QStringLiteral("dtafim"), to},
+                                                     {QStringLiteral("limite"), 500}});
         ASSERT_TRUE(isOk(a));
         EXPECT_EQ(totalOf(a), scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE empresa_cod = 1 AND stavnd = ? "
                                                     "AND substr(data_pedido, 1, 10) BETWEEN ? AND ?"),
@@ -70,19 +75,23 @@ TEST_F(SalesLists, OrdersAreFilteredPagedAndCarryTheirFields)
     // plain text.
     const QJsonObject first = page.first().toObject();
     const QString number = QString::number(first.value(QStringLiteral("cod")).toInteger());
-    const QJsonArray byNumber = rowsOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), QString(number + u' ')}}), "vendas");
+    const QJsonArray byNumber =
+        rowsOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), QString(number + u' ')}}), "vendas");
     ASSERT_EQ(byNumber.size(), 1);
     EXPECT_EQ(byNumber.first().toObject().value(QStringLiteral("cod")), first.value(QStringLiteral("cod")));
     const QString customer = first.value(QStringLiteral("nomecli")).toString();
-    const QJsonObject byName = run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), customer}, {QStringLiteral("limite"), 500}});
+    const QJsonObject byName =
+        run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), customer}, {QStringLiteral("limite"), 500}});
     EXPECT_GE(totalOf(byName), 1);
     for (const QJsonValue &r : rowsOf(byName, "vendas"))
         EXPECT_TRUE(r.toObject().value(QStringLiteral("nomecli")).toString().contains(customer));
     for (const char *text : {"%", "_", "' OR 1=1 --"})
-        EXPECT_EQ(totalOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), QLatin1String(text)}})), 0) << text;
+        EXPECT_EQ(totalOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("busca"), QLatin1String(text)}})), 0)
+            << text;
 
     // Items of an order add up to its net total.
-    const QJsonObject items = run(QStringLiteral("pdv.listarItens"), {{QStringLiteral("codvnd"), first.value(QStringLiteral("cod"))}});
+    const QJsonObject items =
+        run(QStringLiteral("pdv.listarItens"), {{QStringLiteral("codvnd"), first.value(QStringLiteral("cod"))}});
     ASSERT_TRUE(isOk(items));
     const QJsonArray lines = rowsOf(items, "itens");
     EXPECT_EQ(lines.size(), first.value(QStringLiteral("qtditns")).toInt());
@@ -99,20 +108,24 @@ TEST_F(SalesLists, OrdersAreFilteredPagedAndCarryTheirFields)
               QStringLiteral("Status de pedido inválido: X"));
     EXPECT_EQ(messageOf(run(QStringLiteral("pdv.listarVendas"), {{QStringLiteral("dtafim"), QStringLiteral("ontem")}})),
               QStringLiteral("Data final inválida: use o formato aaaa-mm-dd"));
-    const qint64 foreign = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM venda WHERE empresa_cod = 2")));
+    const qint64 foreign =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM venda WHERE empresa_cod = 2")));
     EXPECT_EQ(messageOf(run(QStringLiteral("pdv.listarItens"), {{QStringLiteral("codvnd"), foreign}})),
               QStringLiteral("Pedido %1 não encontrado").arg(foreign));
 }
 
 TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
 {
-    const QJsonObject active = run(QStringLiteral("cliente.listar"),
-                                   {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 0}, {QStringLiteral("ativo"), QStringLiteral("S")}});
+    const QJsonObject active = run(QStringLiteral("cliente.listar"), {{QStringLiteral("limite"), 50},
+                                                                      {QStringLiteral("offset"), 0},
+                                                                      {QStringLiteral("ativo"), QStringLiteral("S")}});
     ASSERT_TRUE(isOk(active));
-    const QJsonObject everyone = run(QStringLiteral("cliente.listar"), {{QStringLiteral("ativo"), QString()}, {QStringLiteral("limite"), 500}});
+    const QJsonObject everyone =
+        run(QStringLiteral("cliente.listar"), {{QStringLiteral("ativo"), QString()}, {QStringLiteral("limite"), 500}});
     EXPECT_GE(totalOf(everyone), 100);
     EXPECT_LT(totalOf(active), totalOf(everyone));
-    for (const char *field : {"cod", "stafisjrd", "nome", "cgc", "cpf", "fone", "fone2", "email", "nomemun", "uf", "codprzpgto", "ativo"})
+    for (const char *field :
+         {"cod", "stafisjrd", "nome", "cgc", "cpf", "fone", "fone2", "email", "nomemun", "uf", "codprzpgto", "ativo"})
         EXPECT_TRUE(rowsOf(active, "items").first().toObject().contains(QLatin1String(field))) << field;
 
     // Documents are valid; each person type has its own.
@@ -136,8 +149,12 @@ TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
         QJsonValue expected;
     } tabs[] = {
         {{{QStringLiteral("ativo"), QStringLiteral("N")}}, "ativo", false},
-        {{{QStringLiteral("ativo"), QStringLiteral("S")}, {QStringLiteral("tipo"), QStringLiteral("F")}}, "stafisjrd", QStringLiteral("F")},
-        {{{QStringLiteral("ativo"), QStringLiteral("S")}, {QStringLiteral("tipo"), QStringLiteral("J")}}, "stafisjrd", QStringLiteral("J")},
+        {{{QStringLiteral("ativo"), QStringLiteral("S")}, {QStringLiteral("tipo"), QStringLiteral("F")}},
+         "stafisjrd",
+         QStringLiteral("F")},
+        {{{QStringLiteral("ativo"), QStringLiteral("S")}, {QStringLiteral("tipo"), QStringLiteral("J")}},
+         "stafisjrd",
+         QStringLiteral("J")},
     };
     for (const auto &tab : tabs) {
         QJsonObject params = tab.params;
@@ -158,10 +175,15 @@ TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
     }
     const QString cpf = person.value(QStringLiteral("cpf")).toString();
     const QString typed = cpf.left(3) + u'.' + cpf.mid(3, 3) + u'.' + cpf.mid(6, 3) + u'-' + cpf.right(2);
-    const QJsonArray found = rowsOf(run(QStringLiteral("cliente.listar"), {{QStringLiteral("busca"), typed}, {QStringLiteral("ativo"), QString()}}), "items");
+    const QJsonArray found = rowsOf(
+        run(QStringLiteral("cliente.listar"), {{QStringLiteral("busca"), typed}, {QStringLiteral("ativo"), QString()}}),
+        "items");
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().toObject().value(QStringLiteral("cod")), person.value(QStringLiteral("cod")));
-    const QJsonArray inCity = rowsOf(run(QStringLiteral("cliente.listar"), {{QStringLiteral("busca"), QStringLiteral("jundiaí")}, {QStringLiteral("limite"), 500}}), "items");
+    const QJsonArray inCity =
+        rowsOf(run(QStringLiteral("cliente.listar"),
+                   {{QStringLiteral("busca"), QStringLiteral("jundiaí")}, {QStringLiteral("limite"), 500}}),
+               "items");
     EXPECT_FALSE(inCity.isEmpty());
     EXPECT_EQ(totalOf(run(QStringLiteral("cliente.listar"), {{QStringLiteral("busca"), QStringLiteral("%")}})), 0);
 
@@ -173,26 +195,40 @@ TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
         const char *table;
         QStringList fields;
     } details[] = {
-        {"cliente.limite", "limites", "cliente_limite",
-         {"id", "limite_tipo", "limite_status", "limite_validade", "limite_credito", "limite_utilizado", "limite_disponivel",
-          "aprovador_nome", "limite_ultima_analise", "limite_data_alteracao", "limite_observacao"}},
+        {"cliente.limite",
+         "limites",
+         "cliente_limite",
+         {"id", "limite_tipo", "limite_status", "limite_validade", "limite_credito", "limite_utilizado",
+          "limite_disponivel", "aprovador_nome", "limite_ultima_analise", "limite_data_alteracao",
+          "limite_observacao"}},
         {"cliente.creditos", "creditos", "cliente_credito", {"id", "dtacd", "hist", "tipcd", "vlr", "usuario_nome"}},
-        {"cliente.enderecos", "enderecos", "cliente_endereco", {"id", "tpoend", "endrco", "numend", "compend", "bairro", "cidade", "uf", "cep"}},
-        {"cliente.contatos", "contatos", "cliente_contato", {"id", "tpotel", "dddtel", "numtel", "cnt", "email", "fnlemail"}},
+        {"cliente.enderecos",
+         "enderecos",
+         "cliente_endereco",
+         {"id", "tpoend", "endrco", "numend", "compend", "bairro", "cidade", "uf", "cep"}},
+        {"cliente.contatos",
+         "contatos",
+         "cliente_contato",
+         {"id", "tpotel", "dddtel", "numtel", "cnt", "email", "fnlemail"}},
     };
     for (const auto &d : details) {
         const QString table = QLatin1String(d.table);
-        const qint64 cod = static_cast<qint64>(scalar(
-            QStringLiteral("SELECT x.cliente_cod FROM %1 x JOIN cliente c ON c.cod = x.cliente_cod WHERE c.empresa_cod = 1 "
-                           "GROUP BY x.cliente_cod ORDER BY COUNT(*) DESC, x.cliente_cod LIMIT 1").arg(table)));
-        const QJsonObject a = run(QLatin1String(d.command), {{QStringLiteral("cod"), cod}, {QStringLiteral("limite"), 100}});
+        const qint64 cod = static_cast<qint64>(
+            scalar(QStringLiteral(
+                       "SELECT x.cliente_cod FROM %1 x JOIN cliente c ON c.cod = x.cliente_cod WHERE c.empresa_cod = 1 "
+                       "GROUP BY x.cliente_cod ORDER BY COUNT(*) DESC, x.cliente_cod LIMIT 1")
+                       .arg(table)));
+        const QJsonObject a =
+            run(QLatin1String(d.command), {{QStringLiteral("cod"), cod}, {QStringLiteral("limite"), 100}});
         ASSERT_TRUE(isOk(a)) << d.command;
         const QJsonArray rows = rowsOf(a, d.key);
-        EXPECT_EQ(rows.size(), scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE cliente_cod = ?").arg(table), {cod}));
+        EXPECT_EQ(rows.size(),
+                  scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE cliente_cod = ?").arg(table), {cod}));
         for (const QString &f : d.fields)
             EXPECT_TRUE(rows.first().toObject().contains(f)) << d.command << " " << qPrintable(f);
         // Another company's customer is not found.
-        const qint64 foreign = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM cliente WHERE empresa_cod = 2")));
+        const qint64 foreign =
+            static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM cliente WHERE empresa_cod = 2")));
         EXPECT_EQ(messageOf(run(QLatin1String(d.command), {{QStringLiteral("cod"), foreign}})),
                   QStringLiteral("Cliente %1 não encontrado").arg(foreign));
     }
@@ -200,8 +236,10 @@ TEST_F(SalesLists, CustomersAreFilteredByTabAndSearchAndOpenTheirDetails)
     const qint64 debtor = static_cast<qint64>(scalar(QStringLiteral(
         "SELECT l.cliente_cod FROM cliente_limite l JOIN titulo t ON t.cliente_cod = l.cliente_cod AND t.status = 'A' "
         "JOIN cliente c ON c.cod = l.cliente_cod WHERE c.empresa_cod = 1 LIMIT 1")));
-    const QJsonObject limit = rowsOf(run(QStringLiteral("cliente.limite"), {{QStringLiteral("cod"), debtor}}), "limites").first().toObject();
-    const double used = scalar(QStringLiteral("SELECT SUM(valor - valor_pago) FROM titulo WHERE cliente_cod = ? AND status = 'A'"), {debtor});
+    const QJsonObject limit =
+        rowsOf(run(QStringLiteral("cliente.limite"), {{QStringLiteral("cod"), debtor}}), "limites").first().toObject();
+    const double used = scalar(
+        QStringLiteral("SELECT SUM(valor - valor_pago) FROM titulo WHERE cliente_cod = ? AND status = 'A'"), {debtor});
     EXPECT_GT(used, 0);
     EXPECT_NEAR(limit.value(QStringLiteral("limite_utilizado")).toDouble(), used, 0.01);
     EXPECT_NEAR(limit.value(QStringLiteral("limite_disponivel")).toDouble(),
@@ -213,8 +251,10 @@ TEST_F(SalesLists, RowsWrittenStraightToTheWireMatchTheirObjectForm)
     // Listings write their rows without QJsonObjects: the line must be the
     // one the object form gives, byte for byte, texts with quotes, accents
     // and control characters, nulls and flags included.
-    ASSERT_TRUE(s_db->handle().exec(QStringLiteral(
-        "UPDATE cliente SET nome = 'Zé \"Aspas\" \\ Barra' || char(9) || 'Tab 😀' WHERE cod = (SELECT MIN(cod) FROM cliente)")).isActive());
+    ASSERT_TRUE(s_db->handle()
+                    .exec(QStringLiteral("UPDATE cliente SET nome = 'Zé \"Aspas\" \\ Barra' || char(9) || 'Tab 😀' "
+                                         "WHERE cod = (SELECT MIN(cod) FROM cliente)"))
+                    .isActive());
     const struct
     {
         const char *command;
@@ -225,16 +265,15 @@ TEST_F(SalesLists, RowsWrittenStraightToTheWireMatchTheirObjectForm)
         {"usuario.listar", {{QStringLiteral("limite"), 50}}},
     };
     for (const auto &c : cases) {
-        server::Dispatch d = s_dispatcher->handleLine(wire::toCompactJson(QJsonObject{
-            {QStringLiteral("command"), QLatin1String(c.command)},
-            {QStringLiteral("data"), c.params},
-            {QStringLiteral("request_id"), QStringLiteral("r1")},
-            {QStringLiteral("token"), token()}}));
+        server::Dispatch d = s_dispatcher->handleLine(
+            wire::toCompactJson(QJsonObject{{QStringLiteral("command"), QLatin1String(c.command)},
+                                            {QStringLiteral("data"), c.params},
+                                            {QStringLiteral("request_id"), QStringLiteral("r1")},
+                                            {QStringLiteral("token"), token()}}));
         const server::Envelope e = d.reply.resolve();
         ASSERT_TRUE(e.ok) << c.command;
         EXPECT_FALSE(e.rawData.isEmpty()) << c.command;
-        EXPECT_EQ(server::CommandDispatcher::encode(e, d.requestId),
-                  wire::toCompactJson(e.toJson(d.requestId)) + '\n')
+        EXPECT_EQ(server::CommandDispatcher::encode(e, d.requestId), wire::toCompactJson(e.toJson(d.requestId)) + '\n')
             << c.command;
     }
 }
@@ -243,26 +282,36 @@ TEST_F(SalesLists, RowsWrittenStraightToTheWireMatchTheirObjectForm)
 qint64 registerWith(const char *condition)
 {
     return static_cast<qint64>(ModuleTest::scalar(
-        QStringLiteral("SELECT c.cod FROM caixa c WHERE c.empresa_cod = 1 AND c.staabtrfch = 1 AND c.ctrlfnccxvnd = 0 AND %1 "
-                       "ORDER BY c.cod LIMIT 1").arg(QLatin1String(condition))));
+        QStringLiteral(
+            "SELECT c.cod FROM caixa c WHERE c.empresa_cod = 1 AND c.staabtrfch = 1 AND c.ctrlfnccxvnd = 0 AND %1 "
+            "ORDER BY c.cod LIMIT 1")
+            .arg(QLatin1String(condition))));
 }
 
 TEST_F(Registers, OpeningChecksThePasswordAndTheOpenSessionWhichCanBeForceClosed)
 {
-    const QJsonArray registers = rowsOf(run(QStringLiteral("caixa.listar"), {{QStringLiteral("limite"), 100}}), "items");
+    const QJsonArray registers =
+        rowsOf(run(QStringLiteral("caixa.listar"), {{QStringLiteral("limite"), 100}}), "items");
     ASSERT_GE(registers.size(), 3);
-    for (const char *field : {"cod", "nome", "hrsabtr", "hrsfecha", "ctrlfnccxvnd", "staabtrfch", "codctrlcx_aberto", "codemp"})
+    for (const char *field :
+         {"cod", "nome", "hrsabtr", "hrsfecha", "ctrlfnccxvnd", "staabtrfch", "codctrlcx_aberto", "codemp"})
         EXPECT_TRUE(registers.first().toObject().contains(QLatin1String(field))) << field;
 
     const qint64 busy = registerWith("EXISTS (SELECT 1 FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A')");
-    const QJsonObject open = rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QStringLiteral("A")}}), "sessoes").first().toObject();
+    const QJsonObject open =
+        rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QStringLiteral("A")}}), "sessoes")
+            .first()
+            .toObject();
     for (const char *field : {"cod", "status", "codemp", "codcx", "nomecx", "dtabrt", "dtafch", "rspbrt", "nomerspbrt",
                               "rspfch", "nomerspfch", "vlrabrt", "vlrfchm", "vlrtot"})
         EXPECT_TRUE(open.contains(QLatin1String(field))) << field;
     ASSERT_EQ(open.value(QStringLiteral("codcx")).toInteger(), busy);
 
-    const QJsonObject opening{{QStringLiteral("codcx"), busy}, {QStringLiteral("passuser"), QStringLiteral("admin")},
-                              {QStringLiteral("dnh"), 100.5}, {QStringLiteral("crd"), 0}, {QStringLiteral("deb"), 20}};
+    const QJsonObject opening{{QStringLiteral("codcx"), busy},
+                              {QStringLiteral("passuser"), QStringLiteral("admin")},
+                              {QStringLiteral("dnh"), 100.5},
+                              {QStringLiteral("crd"), 0},
+                              {QStringLiteral("deb"), 20}};
     // The operator's own password first: a wrong one (or the password with
     // blanks around it) is refused.
     QJsonObject wrong = opening;
@@ -273,20 +322,25 @@ TEST_F(Registers, OpeningChecksThePasswordAndTheOpenSessionWhichCanBeForceClosed
     EXPECT_FALSE(isOk(refused));
     EXPECT_EQ(dataOf(refused).value(QStringLiteral("codctrlcx_aberto")), open.value(QStringLiteral("cod")));
     EXPECT_EQ(dataOf(refused).value(QStringLiteral("dtabrt")), open.value(QStringLiteral("dtabrt")));
-    EXPECT_EQ(messageOf(refused), QStringLiteral("O caixa já possui uma sessão aberta desde %1").arg(open.value(QStringLiteral("dtabrt")).toString()));
+    EXPECT_EQ(messageOf(refused), QStringLiteral("O caixa já possui uma sessão aberta desde %1")
+                                      .arg(open.value(QStringLiteral("dtabrt")).toString()));
 
     // Force-closing ends it without a closing amount; the opening then goes
     // through with the amounts declared.
     ASSERT_TRUE(isOk(run(QStringLiteral("caixa.forcararfechar"), {{QStringLiteral("codcx"), busy}})));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM caixa_sessao WHERE cod = ? AND status = 'F' AND vlrfchm IS NULL "
-                                    "AND rspfch = 1 AND dtafch IS NOT NULL"), {open.value(QStringLiteral("cod")).toInteger()}),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM caixa_sessao WHERE cod = ? AND status = 'F' AND vlrfchm IS NULL "
+                              "AND rspfch = 1 AND dtafch IS NOT NULL"),
+               {open.value(QStringLiteral("cod")).toInteger()}),
+        1);
     EXPECT_EQ(messageOf(run(QStringLiteral("caixa.forcararfechar"), {{QStringLiteral("codcx"), busy}})).left(22),
               QStringLiteral("Nenhuma sessão aberta "));
     const QJsonObject opened = run(QStringLiteral("caixa.abrir"), opening);
     ASSERT_TRUE(isOk(opened)) << qPrintable(messageOf(opened));
     const qint64 session = dataOf(opened).value(QStringLiteral("codctrlcx")).toInteger();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT vlrabrt FROM caixa_sessao WHERE cod = ? AND status = 'A' AND rspbrt = 1"), {session}), 120.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vlrabrt FROM caixa_sessao WHERE cod = ? AND status = 'A' AND rspbrt = 1"),
+                     {session}),
+              120.5);
     bool shownOpen = false;
     for (const QJsonValue &r : rowsOf(run(QStringLiteral("caixa.listar")), "items")) {
         if (r.toObject().value(QStringLiteral("cod")).toInteger() == busy)
@@ -295,23 +349,31 @@ TEST_F(Registers, OpeningChecksThePasswordAndTheOpenSessionWhichCanBeForceClosed
     EXPECT_TRUE(shownOpen);
 
     // Closing records the counted amount, once.
-    ASSERT_TRUE(isOk(run(QStringLiteral("caixa.fechar"), {{QStringLiteral("codctrlcx"), session}, {QStringLiteral("vlrfchm"), 150.25}})));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT vlrfchm FROM caixa_sessao WHERE cod = ? AND status = 'F'"), {session}), 150.25);
-    EXPECT_EQ(messageOf(run(QStringLiteral("caixa.fechar"), {{QStringLiteral("codctrlcx"), session}, {QStringLiteral("vlrfchm"), 1}})),
+    ASSERT_TRUE(isOk(run(QStringLiteral("caixa.fechar"),
+                         {{QStringLiteral("codctrlcx"), session}, {QStringLiteral("vlrfchm"), 150.25}})));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vlrfchm FROM caixa_sessao WHERE cod = ? AND status = 'F'"), {session}),
+              150.25);
+    EXPECT_EQ(messageOf(run(QStringLiteral("caixa.fechar"),
+                            {{QStringLiteral("codctrlcx"), session}, {QStringLiteral("vlrfchm"), 1}})),
               QStringLiteral("A sessão de caixa %1 já está fechada").arg(session));
 
     // History filters: status and the opening date.
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QJsonArray closedToday = rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QStringLiteral("F")},
-                                                                                   {QStringLiteral("dataini"), today},
-                                                                                   {QStringLiteral("datafim"), today}}), "sessoes");
+    const QJsonArray closedToday =
+        rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QStringLiteral("F")},
+                                                        {QStringLiteral("dataini"), today},
+                                                        {QStringLiteral("datafim"), today}}),
+               "sessoes");
     ASSERT_GE(closedToday.size(), 2);
     for (const QJsonValue &s : closedToday) {
         EXPECT_EQ(s.toObject().value(QStringLiteral("status")).toString(), QStringLiteral("F"));
         EXPECT_EQ(s.toObject().value(QStringLiteral("dtabrt")).toString().left(10), today);
     }
-    EXPECT_GT(rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QString()}, {QStringLiteral("dataini"), QString()},
-                                                               {QStringLiteral("datafim"), QString()}}), "sessoes").size(),
+    EXPECT_GT(rowsOf(run(QStringLiteral("caixa.ctrllistar"), {{QStringLiteral("status"), QString()},
+                                                              {QStringLiteral("dataini"), QString()},
+                                                              {QStringLiteral("datafim"), QString()}}),
+                     "sessoes")
+                  .size(),
               closedToday.size());
 }
 
@@ -325,34 +387,42 @@ TEST_F(Registers, RegistersAreMaintainedAndGuarded)
         {{{QStringLiteral("nome"), QStringLiteral("   ")}}, "Nome é obrigatório"},
         {{{QStringLiteral("nome"), QStringLiteral("Caixa X")}, {QStringLiteral("hrsabtr"), QStringLiteral("25:00")}},
          "Hora de abertura inválida: use HH:MM"},
-        {{{QStringLiteral("nome"), QStringLiteral("caixa 01 - loja")}}, "Já existe um caixa com o nome caixa 01 - loja"},
+        {{{QStringLiteral("nome"), QStringLiteral("caixa 01 - loja")}},
+         "Já existe um caixa com o nome caixa 01 - loja"},
     };
     for (const auto &c : bad)
         EXPECT_EQ(messageOf(run(QStringLiteral("caixa.novo"), c.params)), QString::fromUtf8(c.message));
 
     // A controlled register: only its allowed users may open it.
-    const QJsonObject created = run(QStringLiteral("caixa.novo"), {{QStringLiteral("nome"), QStringLiteral("Caixa Teste")},
-                                                                   {QStringLiteral("hrsabtr"), QStringLiteral("08:00")},
-                                                                   {QStringLiteral("hrsfecha"), QString()},
-                                                                   {QStringLiteral("ctrlfnccxvnd"), true}});
+    const QJsonObject created =
+        run(QStringLiteral("caixa.novo"), {{QStringLiteral("nome"), QStringLiteral("Caixa Teste")},
+                                           {QStringLiteral("hrsabtr"), QStringLiteral("08:00")},
+                                           {QStringLiteral("hrsfecha"), QString()},
+                                           {QStringLiteral("ctrlfnccxvnd"), true}});
     ASSERT_TRUE(isOk(created)) << qPrintable(messageOf(created));
     const qint64 cod = dataOf(created).value(QStringLiteral("cod")).toInteger();
-    const QJsonObject seller = call(QStringLiteral("caixa.abrir"),
-                                    {{QStringLiteral("codcx"), cod}, {QStringLiteral("passuser"), QStringLiteral("demo")}},
-                                    token(QStringLiteral("mariana"), 1));
+    const QJsonObject seller =
+        call(QStringLiteral("caixa.abrir"),
+             {{QStringLiteral("codcx"), cod}, {QStringLiteral("passuser"), QStringLiteral("demo")}},
+             token(QStringLiteral("mariana"), 1));
     EXPECT_EQ(messageOf(seller), QStringLiteral("Usuário sem permissão para operar o caixa Caixa Teste"));
     EXPECT_TRUE(dataOf(seller).isEmpty());
 
-    ASSERT_TRUE(isOk(run(QStringLiteral("caixa.alterar"), {{QStringLiteral("cod"), cod}, {QStringLiteral("nome"), QStringLiteral("Caixa Teste 2")},
+    ASSERT_TRUE(isOk(run(QStringLiteral("caixa.alterar"), {{QStringLiteral("cod"), cod},
+                                                           {QStringLiteral("nome"), QStringLiteral("Caixa Teste 2")},
                                                            {QStringLiteral("hrsabtr"), QStringLiteral("07:30")},
                                                            {QStringLiteral("hrsfecha"), QStringLiteral("17:45")},
                                                            {QStringLiteral("ctrlfnccxvnd"), false}})));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE cod = ? AND nome = 'Caixa Teste 2' AND hrsabtr = '07:30:00' "
-                                    "AND hrsfecha = '17:45:00' AND ctrlfnccxvnd = 0"), {cod}),
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM caixa WHERE cod = ? AND nome = 'Caixa Teste 2' AND hrsabtr = '07:30:00' "
+                         "AND hrsfecha = '17:45:00' AND ctrlfnccxvnd = 0"),
+                     {cod}),
               1);
     // A disabled register does not open; one with history is not deleted.
-    const qint64 disabled = static_cast<qint64>(scalar(QStringLiteral("SELECT cod FROM caixa WHERE empresa_cod = 1 AND staabtrfch = 0")));
-    EXPECT_EQ(messageOf(run(QStringLiteral("caixa.abrir"), {{QStringLiteral("codcx"), disabled}, {QStringLiteral("passuser"), QStringLiteral("admin")}})),
+    const qint64 disabled =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT cod FROM caixa WHERE empresa_cod = 1 AND staabtrfch = 0")));
+    EXPECT_EQ(messageOf(run(QStringLiteral("caixa.abrir"), {{QStringLiteral("codcx"), disabled},
+                                                            {QStringLiteral("passuser"), QStringLiteral("admin")}})),
               QStringLiteral("O caixa Caixa 04 - Eventos está desabilitado"));
     const qint64 used = registerWith("EXISTS (SELECT 1 FROM caixa_sessao s WHERE s.codcx = c.cod)");
     EXPECT_FALSE(isOk(run(QStringLiteral("caixa.excluir"), {{QStringLiteral("cod"), used}})));
@@ -360,7 +430,8 @@ TEST_F(Registers, RegistersAreMaintainedAndGuarded)
     ASSERT_TRUE(isOk(run(QStringLiteral("caixa.excluir"), {{QStringLiteral("cod"), cod}})));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE cod = ?"), {cod}), 0);
     // Another company's register is out of reach.
-    const qint64 foreign = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM caixa WHERE empresa_cod = 2")));
+    const qint64 foreign =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM caixa WHERE empresa_cod = 2")));
     EXPECT_EQ(messageOf(run(QStringLiteral("caixa.forcararfechar"), {{QStringLiteral("codcx"), foreign}})),
               QStringLiteral("Caixa %1 não encontrado").arg(foreign));
 }

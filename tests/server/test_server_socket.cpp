@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QThread>
 
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,7 +52,8 @@ protected:
     {
         LineClient control;
         ASSERT_TRUE(control.connectTo(s_server->port()));
-        const QJsonObject a = control.call(QStringLiteral("fault.set"), {{QStringLiteral("regras"), rules}}, control.auth());
+        const QJsonObject a =
+            control.call(QStringLiteral("fault.set"), {{QStringLiteral("regras"), rules}}, control.auth());
         ASSERT_EQ(a.value(QStringLiteral("status")).toString(), QStringLiteral("ok"))
             << qPrintable(a.value(QStringLiteral("message")).toString());
     }
@@ -81,8 +81,9 @@ TEST_F(ServerSocket, BadInputLeavesTheConnectionUsable)
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
     const QString token = c.auth();
-    for (const QByteArray &bad : {QByteArray("\xff\xfe\x00\x01", 4), QByteArray(5000, '['), QByteArray("{\"command\":[]}"),
-                                  QByteArray(QByteArray("{\"command\":\"auth.ping\",\"data\":") + QByteArray(100000, '{'))}) {
+    for (const QByteArray &bad :
+         {QByteArray("\xff\xfe\x00\x01", 4), QByteArray(5000, '['), QByteArray("{\"command\":[]}"),
+          QByteArray(QByteArray("{\"command\":\"auth.ping\",\"data\":") + QByteArray(100000, '{'))}) {
         c.sendRaw(bad + '\n');
         const QByteArray answer = c.readLine();
         EXPECT_TRUE(answer.startsWith("{\"data\":{},\"message\":")) << answer.left(80).constData();
@@ -101,7 +102,10 @@ TEST_F(ServerSocket, OversizedLineIsRefusedAndTheConnectionClosed)
         c.sendRaw(chunk);
     c.sendRaw("a");
     const QByteArray answer = c.readLine(30000);
-    EXPECT_EQ(answer, QByteArray(R"({"data":{},"message":"Linha da requisição excede o limite de 16 MiB; conexão encerrada","status":"erro"})"));
+    EXPECT_EQ(
+        answer,
+        QByteArray(
+            R"({"data":{},"message":"Linha da requisição excede o limite de 16 MiB; conexão encerrada","status":"erro"})"));
     EXPECT_TRUE(c.closed(10000));
 
     // Other clients are served meanwhile and afterwards.
@@ -138,7 +142,8 @@ TEST_F(ServerSocket, ManyClientsAtOnceNeverGetEachOthersAnswers)
             const QString token = c.auth();
             for (int i = 0; i < kRounds; ++i) {
                 const QString id = QStringLiteral("c%1-%2").arg(t).arg(i);
-                const QJsonObject a = c.call(QString::fromLatin1(i % 2 ? "auth.listarEmpresas" : "auth.ping"), {}, token, id);
+                const QJsonObject a =
+                    c.call(QString::fromLatin1(i % 2 ? "auth.listarEmpresas" : "auth.ping"), {}, token, id);
                 if (a.value(QStringLiteral("request_id")).toString() != id)
                     ++mismatches;
                 else
@@ -158,8 +163,8 @@ TEST_F(ServerSocket, ClientLeavingDuringALoginDoesNotDisturbTheServer)
         LineClient c;
         ASSERT_TRUE(c.connectTo(s_server->port()));
         const QString token = c.auth();
-        c.sendRaw(R"({"command":"auth.login","data":{"login":"admin","senha":"admin","empresa_cod":1},"token":")" +
-                  token.toUtf8() + "\"}\n");
+        c.sendRaw(R"({"command":"auth.login","data":{"login":"admin","senha":"admin","empresa_cod":1},"token":")"
+                  + token.toUtf8() + "\"}\n");
     } // closed before the answer
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
@@ -173,7 +178,8 @@ TEST_F(ServerSocket, DelayHoldsTheAnswerAndKeepsTheOrder)
                            {QStringLiteral("ms"), 400}}});
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
-    c.sendRaw("{\"command\":\"auth.ping\",\"request_id\":\"1\"}\n{\"command\":\"auth.listarEmpresas\",\"request_id\":\"2\"}\n");
+    c.sendRaw("{\"command\":\"auth.ping\",\"request_id\":\"1\"}\n{\"command\":\"auth.listarEmpresas\",\"request_id\":"
+              "\"2\"}\n");
     EXPECT_TRUE(c.readLine(100).isEmpty()); // still held back
     EXPECT_TRUE(c.readLine(5000).contains("\"request_id\":\"1\""));
     EXPECT_TRUE(c.readLine(5000).contains("\"request_id\":\"2\""));
@@ -181,7 +187,9 @@ TEST_F(ServerSocket, DelayHoldsTheAnswerAndKeepsTheOrder)
 
 TEST_F(ServerSocket, CloseAfterNCommands)
 {
-    setFaults({QJsonObject{{QStringLiteral("tipo"), QStringLiteral("fechar")}, {QStringLiteral("apos"), 2}, {QStringLiteral("vezes"), 1}}});
+    setFaults({QJsonObject{{QStringLiteral("tipo"), QStringLiteral("fechar")},
+                           {QStringLiteral("apos"), 2},
+                           {QStringLiteral("vezes"), 1}}});
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
     const QString token = c.auth(); // first
@@ -198,10 +206,12 @@ TEST_F(ServerSocket, CloseAfterNCommands)
 
 TEST_F(ServerSocket, GarbageAndSilenceThenNormalService)
 {
-    setFaults({QJsonObject{{QStringLiteral("tipo"), QStringLiteral("lixo")}, {QStringLiteral("comando"), QStringLiteral("auth.ping")},
+    setFaults({QJsonObject{{QStringLiteral("tipo"), QStringLiteral("lixo")},
+                           {QStringLiteral("comando"), QStringLiteral("auth.ping")},
                            {QStringLiteral("vezes"), 1}},
                QJsonObject{{QStringLiteral("tipo"), QStringLiteral("silencio")},
-                           {QStringLiteral("comando"), QStringLiteral("auth.listarEmpresas")}, {QStringLiteral("vezes"), 1}}});
+                           {QStringLiteral("comando"), QStringLiteral("auth.listarEmpresas")},
+                           {QStringLiteral("vezes"), 1}}});
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
     const QString token = c.auth();
@@ -218,12 +228,18 @@ TEST_F(ServerSocket, FaultRulesAreValidatedAndNeedAToken)
 {
     LineClient c;
     ASSERT_TRUE(c.connectTo(s_server->port()));
-    EXPECT_EQ(c.call(QStringLiteral("fault.set"), {{QStringLiteral("regras"), QJsonArray()}}).value(QStringLiteral("message")).toString(),
+    EXPECT_EQ(c.call(QStringLiteral("fault.set"), {{QStringLiteral("regras"), QJsonArray()}})
+                  .value(QStringLiteral("message"))
+                  .toString(),
               QStringLiteral("Sessão inválida ou expirada. Faça login novamente."));
     const QString token = c.auth();
-    EXPECT_EQ(c.call(QStringLiteral("fault.set"), {{QStringLiteral("regras"), QJsonArray{QJsonObject{{QStringLiteral("tipo"), QStringLiteral("x")}}}}}, token)
-                  .value(QStringLiteral("message")).toString(),
-              QStringLiteral("Tipo de falha desconhecido: 'x' (use atraso, fechar, lixo ou silencio)"));
+    EXPECT_EQ(
+        c.call(QStringLiteral("fault.set"),
+               {{QStringLiteral("regras"), QJsonArray{QJsonObject{{QStringLiteral("tipo"), QStringLiteral("x")}}}}},
+               token)
+            .value(QStringLiteral("message"))
+            .toString(),
+        QStringLiteral("Tipo de falha desconhecido: 'x' (use atraso, fechar, lixo ou silencio)"));
     EXPECT_EQ(c.call(QStringLiteral("fault.set"), {}, token).value(QStringLiteral("message")).toString(),
               QStringLiteral("Parâmetro 'regras' deve ser uma lista"));
 }

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 
-
 #include <gtest/gtest.h>
 
 using namespace orvala::server;
@@ -39,9 +38,9 @@ TEST(PasswordHash, VerifiesOnlyTheRightPasswordWithAFreshSaltEachTime)
 
 TEST(PasswordHash, MalformedRecordsMatchNothing)
 {
-    for (const char *record : {"", "segredo", "pbkdf2-sha256$1000$abc", "md5$1000$c2FsdA==$a2V5",
-                               "pbkdf2-sha256$0$c2FsdA==$a2V5", "pbkdf2-sha256$999999999$c2FsdA==$a2V5",
-                               "pbkdf2-sha256$1000$!!!$a2V5", "pbkdf2-sha256$1000$c2FsdA==$a2V5"})
+    for (const char *record :
+         {"", "segredo", "pbkdf2-sha256$1000$abc", "md5$1000$c2FsdA==$a2V5", "pbkdf2-sha256$0$c2FsdA==$a2V5",
+          "pbkdf2-sha256$999999999$c2FsdA==$a2V5", "pbkdf2-sha256$1000$!!!$a2V5", "pbkdf2-sha256$1000$c2FsdA==$a2V5"})
         EXPECT_FALSE(passwordhash::verify(QStringLiteral("segredo"), QString::fromLatin1(record))) << record;
 }
 

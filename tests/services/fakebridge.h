@@ -4,8 +4,8 @@
 // through functions the test sets, at once or when the test decides.
 
 #include "core/bridge/commandbridge.h"
-#include "ui/services/whenready.h"
 #include "tests/support/spin.h"
+#include "ui/services/whenready.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,9 +30,8 @@ struct BridgeCall
 
 inline QJsonValue envelope(const QString &status, const QJsonValue &data = QJsonObject(), const QString &message = {})
 {
-    return QJsonObject{{QStringLiteral("status"), status},
-                       {QStringLiteral("message"), message},
-                       {QStringLiteral("data"), data}};
+    return QJsonObject{
+        {QStringLiteral("status"), status}, {QStringLiteral("message"), message}, {QStringLiteral("data"), data}};
 }
 
 class FakeBridge final : public CommandBridge
@@ -136,7 +135,6 @@ private:
     QElapsedTimer m_clock;
     int m_connects = 0;
 };
-
 
 template <typename T>
 T await(QFuture<T> future)

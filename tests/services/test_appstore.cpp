@@ -1,6 +1,6 @@
+#include "tests/services/fakebridge.h"
 #include "ui/services/appstore.h"
 #include "ui/services/datadirectory.h"
-#include "tests/services/fakebridge.h"
 #include "ui/services/memorysecretstore.h"
 
 #include <QDir>
@@ -105,7 +105,8 @@ TEST_F(StoreTest, DeletingTheDefaultMovesItToTheFirstRemaining)
 
 TEST_F(StoreTest, PasswordsNeverReachTheFile)
 {
-    const QString kept = store.addProfile(makeProfile(QStringLiteral("Matriz"), QStringLiteral("s3nha-guardada"), true));
+    const QString kept =
+        store.addProfile(makeProfile(QStringLiteral("Matriz"), QStringLiteral("s3nha-guardada"), true));
     const QString notKept = store.addProfile(makeProfile(QStringLiteral("Filial"), QStringLiteral("s3nha-esquecida")));
     spinFor(10);
 
@@ -195,8 +196,8 @@ TEST_F(StoreTest, LogoutKeepsProfilesThemeAndRememberedLogin)
     store.addProfile(makeProfile(QStringLiteral("Matriz")));
     store.setTheme(QStringLiteral("slate"));
     store.setLastLogin(QStringLiteral("ana"), 3);
-    store.setSession(QStringLiteral("t"), QJsonObject(), QJsonObject(), QJsonObject(),
-                     QJsonArray{QStringLiteral("f1")}, QJsonArray{1});
+    store.setSession(QStringLiteral("t"), QJsonObject(), QJsonObject(), QJsonObject(), QJsonArray{QStringLiteral("f1")},
+                     QJsonArray{1});
     store.setParametros(QJsonObject{{QStringLiteral("p"), 1}});
     store.setReconnecting(true);
     QSignalSpy session(&store, &AppStore::sessionChanged);
@@ -215,10 +216,10 @@ TEST_F(StoreTest, LogoutKeepsProfilesThemeAndRememberedLogin)
 TEST_F(StoreTest, UnusableFileIsKeptAsideBeforeAnythingOverwritesIt)
 {
     const std::vector<QByteArray> files = {
-        "{\"state\": {\"theme\": ",                          // cut short
-        R"({"state":{"theme":"light"},"version":1})",         // another version
-        R"({"state":{"theme":"light"}})",                     // no version
-        R"([{"state":{}}])",                                  // not an object
+        "{\"state\": {\"theme\": ",                   // cut short
+        R"({"state":{"theme":"light"},"version":1})", // another version
+        R"({"state":{"theme":"light"}})",             // no version
+        R"([{"state":{}}])",                          // not an object
     };
     for (const QByteArray &content : files) {
         SCOPED_TRACE(content.toStdString());

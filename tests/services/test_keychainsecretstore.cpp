@@ -1,8 +1,8 @@
 // Against the system's real secret store. Skipped where none answers, except
 // when ORVALA_REQUIRE_SECRET_STORE is set (the test script sets it, with a
 // private keyring), where it must run.
-#include "ui/services/appstore.h"
 #include "tests/services/fakebridge.h"
+#include "ui/services/appstore.h"
 #include "ui/services/keychainsecretstore.h"
 
 #include <QTemporaryDir>
@@ -31,7 +31,8 @@ protected:
     }
 
     // A service of its own, so that runs never meet each other's secrets.
-    KeychainSecretStore secrets{QStringLiteral("OrvalaERP-teste-") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    KeychainSecretStore secrets{QStringLiteral("OrvalaERP-teste-")
+                                + QUuid::createUuid().toString(QUuid::WithoutBraces)};
 };
 
 } // namespace

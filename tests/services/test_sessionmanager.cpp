@@ -1,6 +1,6 @@
+#include "tests/services/fakebridge.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
-#include "tests/services/fakebridge.h"
 #include "ui/services/sessionmanager.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,9 @@ protected:
     SessionTest()
     {
         setTimings(3'600'000, {30, 60, 90, 120});
-        QObject::connect(&session, &SessionManager::statusChanged,
-                         [this](bool lost, bool reconnecting) { statuses.append({lost, reconnecting}); });
+        QObject::connect(&session, &SessionManager::statusChanged, [this](bool lost, bool reconnecting) {
+            statuses.append({lost, reconnecting});
+        });
         QObject::connect(&session, &SessionManager::sessionExpired, [this] { ++expired; });
     }
 
@@ -140,8 +141,10 @@ TEST_F(SessionTest, SendWithoutConnectionFailsAtOnce)
 TEST_F(SessionTest, SendLogsMaskedParamsAndSendsThemUnchanged)
 {
     connectNow();
-    const QJsonObject params{{QStringLiteral("login"), QStringLiteral("ana")}, {QStringLiteral("senha"), QStringLiteral("s3")}};
-    const Result<QJsonValue> reply = await(session.sendCommand(QStringLiteral("auth"), QStringLiteral("login"), params));
+    const QJsonObject params{{QStringLiteral("login"), QStringLiteral("ana")},
+                             {QStringLiteral("senha"), QStringLiteral("s3")}};
+    const Result<QJsonValue> reply =
+        await(session.sendCommand(QStringLiteral("auth"), QStringLiteral("login"), params));
     ASSERT_TRUE(reply.ok);
     const BridgeCall sent = bridge.callsOf(QStringLiteral("send")).first();
     EXPECT_EQ(sent.params, QStringLiteral(R"({"login":"ana","senha":"s3"})"));
@@ -161,7 +164,8 @@ TEST_F(SessionTest, TimedOutSendReconnectsLogsInAgainAndRetriesOnce)
         if (call.command == kLogin)
             return ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-token-2")}});
         if (++listings == 1)
-            return fails(QStringLiteral("Erro ao ler resposta de 'produto.listar': Connection TiMeD OuT (os error 110)"));
+            return fails(
+                QStringLiteral("Erro ao ler resposta de 'produto.listar': Connection TiMeD OuT (os error 110)"));
         return retryFails ? fails(QStringLiteral("Broken pipe")) : ok(QJsonObject{{QStringLiteral("n"), 2}});
     };
 
@@ -182,7 +186,8 @@ TEST_F(SessionTest, TimedOutSendReconnectsLogsInAgainAndRetriesOnce)
     EXPECT_EQ(sends[2].token, QStringLiteral("erp-token-2"));
     EXPECT_EQ(session.getToken(), QStringLiteral("erp-token-2"));
     for (const char *line :
-         {"ERROR sendCommand produto.listar: Erro ao ler resposta de 'produto.listar': Connection TiMeD OuT (os error 110)",
+         {"ERROR sendCommand produto.listar: Erro ao ler resposta de 'produto.listar': Connection TiMeD OuT (os error "
+          "110)",
           "WARN sendCommand: conexão perdida, tentando reconectar...", "WARN doReconnect: tentando reconectar...",
           "INFO doReconnect: TCP reconectado. Tentando re-login...", "INFO doReconnect: re-login automático OK",
           "DEBUG sendCommand (retry): produto.listar → status=ok"})
@@ -215,7 +220,9 @@ TEST_F(SessionTest, EmptyAnswerIsNotRetried)
 TEST_F(SessionTest, FailedReconnectionOfASendFailsItAndStartsTheChain)
 {
     connectNow();
-    bridge.onConnect = [](const BridgeCall &) { return Result<QString>::failure(QStringLiteral("Connection refused")); };
+    bridge.onConnect = [](const BridgeCall &) {
+        return Result<QString>::failure(QStringLiteral("Connection refused"));
+    };
     bridge.onSend = [](const BridgeCall &) { return fails(QStringLiteral("Connection reset by peer")); };
     const Result<QJsonValue> reply = await(session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar")));
     EXPECT_EQ(reply.error, QStringLiteral("Connection reset by peer"));
@@ -233,7 +240,9 @@ TEST_F(SessionTest, ChainAttemptsFiveTimesAtItsWaitsThenGivesUp)
     connectNow();
     setTimings(15, {30, 60, 90, 120});
     session.startHeartbeat();
-    bridge.onConnect = [](const BridgeCall &) { return Result<QString>::failure(QStringLiteral("Connection refused")); };
+    bridge.onConnect = [](const BridgeCall &) {
+        return Result<QString>::failure(QStringLiteral("Connection refused"));
+    };
     bridge.onSend = [](const BridgeCall &) { return fails(QStringLiteral("Broken pipe (os error 32)")); };
 
     ASSERT_TRUE(spinUntil([&] { return logged(QStringLiteral("ERROR doReconnect: desistindo após 5 tentativas")); }));
@@ -278,7 +287,8 @@ TEST_F(SessionTest, HeartbeatReportingAnExpiredSessionStartsTheChain)
     };
     setTimings(20, {30, 60, 90, 120});
     session.startHeartbeat();
-    ASSERT_TRUE(spinUntil([&] { return bridge.count(QStringLiteral("connect")) == 2 && !session.hasReconnectChain(); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return bridge.count(QStringLiteral("connect")) == 2 && !session.hasReconnectChain(); }));
     EXPECT_TRUE(logged(QStringLiteral("WARN heartbeat: sessão expirada — iniciando re-login automático")));
     EXPECT_EQ(bridge.count(QStringLiteral("send"), kLogin), 0); // nobody logged in
     EXPECT_EQ(expired, 0);
@@ -316,7 +326,8 @@ TEST_F(SessionTest, RefusedOrFailedReloginSignalsSessionExpired)
         const char *line;
     };
     const std::vector<Case> cases = {
-        {Result<QJsonValue>::success(envelope(QStringLiteral("error"), QJsonObject(), QStringLiteral("Senha inválida"))),
+        {Result<QJsonValue>::success(
+             envelope(QStringLiteral("error"), QJsonObject(), QStringLiteral("Senha inválida"))),
          "WARN doReconnect: re-login falhou — Senha inválida"},
         {Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("erro")}}),
          "WARN doReconnect: re-login falhou — undefined"},

@@ -41,7 +41,9 @@ struct ShellFixture
     // Answers `command` with an "ok" envelope carrying `data`.
     void answer(const QString &command, const QJsonValue &data)
     {
-        answers[command] = [data](const BridgeCall &) { return Result<QJsonValue>::success(envelope(QStringLiteral("ok"), data)); };
+        answers[command] = [data](const BridgeCall &) {
+            return Result<QJsonValue>::success(envelope(QStringLiteral("ok"), data));
+        };
     }
     void answerRaw(const QString &command, const QJsonValue &whole)
     {

@@ -47,9 +47,9 @@ int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 40)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) <=
-                tolerance)
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                    + std::abs(c.blue() - colour.blue())
+                <= tolerance)
                 ++n;
         }
     }
@@ -85,8 +85,10 @@ TEST(ChartPalette, TenColoursInOrderTakenModuloTen)
 
 TEST(ChartPoints, ReadFromServerRowsWithNumericTextsAndMissingFields)
 {
-    const QJsonArray rows = QJsonDocument::fromJson(
-        R"([{"nome":"Loja","total":"12.5"},{"nome":7,"total":3},{"total":2},{"mes":"4","valor":9}])").array();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(
+            R"([{"nome":"Loja","total":"12.5"},{"nome":7,"total":3},{"total":2},{"mes":"4","valor":9}])")
+            .array();
     const QList<ChartPoint> points = pointsFromRows(rows, QStringLiteral("nome"), QStringLiteral("total"));
     ASSERT_EQ(points.size(), 4);
     EXPECT_EQ(points[0], (ChartPoint{QStringLiteral("Loja"), 12.5}));
@@ -98,8 +100,8 @@ TEST(ChartPoints, ReadFromServerRowsWithNumericTextsAndMissingFields)
 TEST(MonthLineChart, GeometryPlacesTwelveMonthsOnTheScale)
 {
     const QColor colour(0x12, 0x34, 0x56);
-    const MonthLineGeometry g = monthLineGeometry(
-        {{3, 5000}, {7, 10000}, {7, 20000}, {13, 999}, {0, 999}}, 240, colour);
+    const MonthLineGeometry g =
+        monthLineGeometry({{3, 5000}, {7, 10000}, {7, 20000}, {13, 999}, {0, 999}}, 240, colour);
     EXPECT_EQ(g.plotBottom, 204);
     EXPECT_EQ(g.top, 20000);
     EXPECT_EQ(g.peak, 6);
@@ -200,7 +202,7 @@ TEST(VerticalBarChart, SplitsCategoryLabelsInTwoLines)
         {"Abc Defghijklmn", {"Abc Defgh", "ijklmn"}},          // blank too early
         {"Supermercado Central", {"Supermerc", "ado Centr…"}}, // first blank past 10
         {"Loja Centralizada", {"Loja", "Centraliz…"}},
-        {"Lojas do Brasil", {"Lojas do", "Brasil"}},         // last blank at 8
+        {"Lojas do Brasil", {"Lojas do", "Brasil"}}, // last blank at 8
     };
     for (const Case &c : cases)
         EXPECT_EQ(splitBarLabel(QString::fromUtf8(c.label)), c.lines) << c.label;
@@ -208,9 +210,8 @@ TEST(VerticalBarChart, SplitsCategoryLabelsInTwoLines)
 
 TEST(VerticalBarChart, GeometryOfBarsGridAndLabels)
 {
-    const QList<ChartPoint> points{{QStringLiteral("Loja Virtual Nordeste"), 2000},
-                                   {QStringLiteral("Centro"), 500},
-                                   {QStringLiteral("X"), 0}};
+    const QList<ChartPoint> points{
+        {QStringLiteral("Loja Virtual Nordeste"), 2000}, {QStringLiteral("Centro"), 500}, {QStringLiteral("X"), 0}};
     const VerticalBarGeometry g = verticalBarGeometry(points, 220, true);
     EXPECT_EQ(g.plotTop, 28);
     EXPECT_EQ(g.plotBottom, 168);
@@ -245,8 +246,9 @@ TEST(VerticalBarChart, GeometryOfBarsGridAndLabels)
 
 TEST(VerticalBarChart, HiddenValuesNarrowSlotsFormatterAndEdgeCases)
 {
-    const VerticalBarGeometry hidden = verticalBarGeometry(QList<ChartPoint>{ChartPoint{QStringLiteral("A"), 10}}, 200, false,
-                                                           [](double v) -> QString { return QString::number(v) + u'u'; });
+    const VerticalBarGeometry hidden =
+        verticalBarGeometry(QList<ChartPoint>{ChartPoint{QStringLiteral("A"), 10}}, 200, false,
+                            [](double v) -> QString { return QString::number(v) + u'u'; });
     EXPECT_EQ(hidden.plotTop, 14);
     EXPECT_EQ(hidden.plotBottom, 148);
     EXPECT_TRUE(hidden.valueLabels.isEmpty());
@@ -274,8 +276,10 @@ TEST(VerticalBarChart, HiddenValuesNarrowSlotsFormatterAndEdgeCases)
 
 TEST(LineChart, NegativeValuesExtendTheScaleAndTheAreaFillsToZero)
 {
-    const LineGeometry g = lineGeometry({{QStringLiteral("Jan"), 100}, {QStringLiteral("Fev"), -50},
-                                         {QStringLiteral("Mar"), 200}, {QStringLiteral("Abr"), 0}},
+    const LineGeometry g = lineGeometry({{QStringLiteral("Jan"), 100},
+                                         {QStringLiteral("Fev"), -50},
+                                         {QStringLiteral("Mar"), 200},
+                                         {QStringLiteral("Abr"), 0}},
                                         160);
     EXPECT_EQ(g.top, 200);
     EXPECT_EQ(g.bottom, -50);
@@ -318,10 +322,8 @@ TEST(LineChart, SinglePointSitsInTheMiddlePositiveAreaFillsToTheBottom)
 
 TEST(RankedBarList, RowsWithRankLabelBarValueAndShare)
 {
-    const QList<ChartPoint> points{{QStringLiteral("Alfa"), 300},
-                                   {QString(30, u'B'), 100},
-                                   {QString(26, u'C'), 0},
-                                   {QStringLiteral("Delta"), 0}};
+    const QList<ChartPoint> points{
+        {QStringLiteral("Alfa"), 300}, {QString(30, u'B'), 100}, {QString(26, u'C'), 0}, {QStringLiteral("Delta"), 0}};
     const RankedGeometry g = rankedGeometry(points);
     EXPECT_EQ(g.height, 4 * 32 + 12);
     EXPECT_EQ(g.sum, 400);
@@ -359,7 +361,8 @@ TEST(RankedBarList, OneColourZeroSumFormatterAndLongLists)
     QList<ChartPoint> points;
     for (int i = 0; i < 20; ++i)
         points.append({QString::number(i), 0});
-    const RankedGeometry g = rankedGeometry(points, QColor(Qt::red), [](double) { return QStringLiteral("x"); }, 300);
+    const RankedGeometry g = rankedGeometry(
+        points, QColor(Qt::red), [](double) { return QStringLiteral("x"); }, 300);
     EXPECT_EQ(g.height, 300);
     EXPECT_EQ(g.sum, 1);
     for (const RankedRow &row : g.rows) {

@@ -2,10 +2,10 @@
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
-#include "ui/shell/connections/connectionsview.h"
-#include "ui/shell/connections/profilerules.h"
 #include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/shell/connections/connectionsview.h"
+#include "ui/shell/connections/profilerules.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -391,7 +391,8 @@ TEST_F(ConnectionsViewTest, TheConnectionTestLeavesTheSessionDisconnected)
         EXPECT_FALSE(session.isConnected());
         EXPECT_EQ(child<QPushButton>("testConnectionButton")->text(), QStringLiteral(" Testar"));
         EXPECT_FALSE(child<QPushButton>("testFiscalButton")->isEnabled());
-        EXPECT_EQ(child<QPushButton>("testFiscalButton")->toolTip(), QStringLiteral("Conecte ao OrvalaServer primeiro"));
+        EXPECT_EQ(child<QPushButton>("testFiscalButton")->toolTip(),
+                  QStringLiteral("Conecte ao OrvalaServer primeiro"));
         ASSERT_GE(bridge.calls.size(), 2);
         EXPECT_EQ(bridge.calls.at(0).kind, QStringLiteral("disconnect"));
         const ConnectArgs &args = bridge.calls.at(1).connect;
@@ -418,10 +419,10 @@ TEST_F(ConnectionsViewTest, FiscalTestCountsOnlySuccess)
         QString toast;
     };
     const Case cases[] = {
-        {Result<QJsonValue>::success(envelope(QStringLiteral("success"),
-                                              QJsonObject{{QStringLiteral("api_versao"), QStringLiteral("2.1.0")},
-                                                          {QStringLiteral("latencia_ms"), 35}},
-                                              QStringLiteral("Pong"))),
+        {Result<QJsonValue>::success(envelope(
+             QStringLiteral("success"),
+             QJsonObject{{QStringLiteral("api_versao"), QStringLiteral("2.1.0")}, {QStringLiteral("latencia_ms"), 35}},
+             QStringLiteral("Pong"))),
          true, QStringLiteral("Pong\nVersão: 2.1.0 · 35ms"), QStringLiteral("OrvalaFiscal online!")},
         {Result<QJsonValue>::success(envelope(QStringLiteral("success"))), true,
          QStringLiteral("API OrvalaFiscal respondeu com sucesso"), QStringLiteral("OrvalaFiscal online!")},

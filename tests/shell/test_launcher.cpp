@@ -1,12 +1,12 @@
+#include "tests/services/fakebridge.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
-#include "tests/services/fakebridge.h"
+#include "ui/services/memorysecretstore.h"
+#include "ui/services/sessionmanager.h"
 #include "ui/shell/launcher/launcherfigures.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/launcher/sparkline.h"
-#include "ui/services/memorysecretstore.h"
-#include "ui/services/sessionmanager.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/formatters.h"
 
@@ -40,14 +40,20 @@ QHash<QString, QJsonValue> fullAnswers()
     movimentacao += u']';
     return {
         {"dashboard.kpis", ok(R"({"kpis":{"total_vendas":1534000,"total_pedidos":1234}})")},
-        {"dashboard.vendas_mensais", ok(R"({"dados":[{"mes":1,"total":100},{"mes":"3","total":"300"},{"mes":14,"total":5}]})")},
+        {"dashboard.vendas_mensais",
+         ok(R"({"dados":[{"mes":1,"total":100},{"mes":"3","total":"300"},{"mes":14,"total":5}]})")},
         {"dashboard.pedidos_abertos", ok(R"({"pedidos":[],"totais":{"total_pedidos":7,"max_dias_aberto":12}})")},
-        {"compras.dashboard_kpis", ok(R"({"kpis":{"valor_total":12345,"total_compras":9,"total_abertas":1,"valor_aberto":950}})")},
-        {"compras.dashboard_mensal", ok(R"({"mensal":[{"ano":2024,"mes":2,"valor_total":50},{"ano":2023,"mes":2,"valor_total":999},{"ano":"2024","mes":12,"valor_total":70}]})")},
-        {"estoque.dashboard_kpis", ok(R"({"kpis":{"total_itens_estoque":15000,"produtos_com_estoque":320,"produtos_criticos":1,"produtos_zerados":0,"produtos_negativos":2}})")},
+        {"compras.dashboard_kpis",
+         ok(R"({"kpis":{"valor_total":12345,"total_compras":9,"total_abertas":1,"valor_aberto":950}})")},
+        {"compras.dashboard_mensal",
+         ok(R"({"mensal":[{"ano":2024,"mes":2,"valor_total":50},{"ano":2023,"mes":2,"valor_total":999},{"ano":"2024","mes":12,"valor_total":70}]})")},
+        {"estoque.dashboard_kpis",
+         ok(R"({"kpis":{"total_itens_estoque":15000,"produtos_com_estoque":320,"produtos_criticos":1,"produtos_zerados":0,"produtos_negativos":2}})")},
         {"estoque.dashboard_movimentacao",
-         envelope(QStringLiteral("success"), QJsonObject{{"movimentacao", QJsonDocument::fromJson(movimentacao.toUtf8()).array()}})},
-        {"financeiro.saldo_atual", ok(R"({"saldos":{"total_receber":200000,"total_pagar":100000,"receber_vencido":5000,"pagar_vencido":2500,"receber_30_dias":50000,"saldo_previsto":-800}})")},
+         envelope(QStringLiteral("success"),
+                  QJsonObject{{"movimentacao", QJsonDocument::fromJson(movimentacao.toUtf8()).array()}})},
+        {"financeiro.saldo_atual",
+         ok(R"({"saldos":{"total_receber":200000,"total_pagar":100000,"receber_vencido":5000,"pagar_vencido":2500,"receber_30_dias":50000,"saldo_previsto":-800}})")},
         {"dashboard.kpis#hoje", ok(R"({"kpis":{"total_vendas":3000}})")},
         {"compras.dashboard_kpis#hoje", ok(R"({"kpis":{"valor_total":1500}})")},
     };
@@ -187,7 +193,7 @@ TEST_F(LauncherTest, FiguresAlertsAndSummaryFromTheAnswers)
                   (c.up2 ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + QString::fromUtf8(c.delta2));
     }
     EXPECT_EQ(f.cards[0].chart, (QList<double>{100, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(f.cards[1].chart, (QList<double>{0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70})); // 2023 ignored
+    EXPECT_EQ(f.cards[1].chart, (QList<double>{0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70}));   // 2023 ignored
     EXPECT_EQ(f.cards[2].chart, (QList<double>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})); // the last twelve
     EXPECT_EQ(f.cards[3].chart, (QList<double>{100, 25, 50, 1, 50}));
     EXPECT_EQ(f.cards[4].chart, QList<double>(12, 1.0));
@@ -238,9 +244,13 @@ TEST_F(LauncherTest, FailedCommandsCountAsZeroWithoutAMessage)
     // without the fields read.
     bridge.onSend = [n = 0](const BridgeCall &) mutable {
         switch (n++ % 3) {
-        case 0: return Result<QJsonValue>::failure(QStringLiteral("Comando recusado"));
-        case 1: return Result<QJsonValue>::success(envelope(QStringLiteral("error"), obj(R"({"kpis":{"total_vendas":9}})")));
-        default: return Result<QJsonValue>::success(envelope(QStringLiteral("ok")));
+        case 0:
+            return Result<QJsonValue>::failure(QStringLiteral("Comando recusado"));
+        case 1:
+            return Result<QJsonValue>::success(
+                envelope(QStringLiteral("error"), obj(R"({"kpis":{"total_vendas":9}})")));
+        default:
+            return Result<QJsonValue>::success(envelope(QStringLiteral("ok")));
         }
     };
     ModuleLauncher launcher(catalogue, store, themes);

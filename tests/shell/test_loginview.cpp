@@ -1,5 +1,5 @@
-#include "ui/shell/login/loginview.h"
 #include "tests/shell/shellfixture.h"
+#include "ui/shell/login/loginview.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -18,16 +18,23 @@ namespace {
 QJsonArray companies()
 {
     return QJsonArray{
-        QJsonObject{{QStringLiteral("cod"), 1}, {QStringLiteral("nome"), QStringLiteral("Sol Comércio Ltda")},
-                    {QStringLiteral("fantazia"), QStringLiteral("Mercado Sol")}, {QStringLiteral("cnpj"), QStringLiteral("11222333000181")}},
-        QJsonObject{{QStringLiteral("cod"), 2}, {QStringLiteral("nome"), QStringLiteral("<b>Lua</b> Ltda")},
-                    {QStringLiteral("fantazia"), QString()}, {QStringLiteral("cnpj"), QStringLiteral("123")}},
+        QJsonObject{{QStringLiteral("cod"), 1},
+                    {QStringLiteral("nome"), QStringLiteral("Sol Comércio Ltda")},
+                    {QStringLiteral("fantazia"), QStringLiteral("Mercado Sol")},
+                    {QStringLiteral("cnpj"), QStringLiteral("11222333000181")}},
+        QJsonObject{{QStringLiteral("cod"), 2},
+                    {QStringLiteral("nome"), QStringLiteral("<b>Lua</b> Ltda")},
+                    {QStringLiteral("fantazia"), QString()},
+                    {QStringLiteral("cnpj"), QStringLiteral("123")}},
     };
 }
 
 struct LoginFixture : ShellFixture
 {
-    LoginFixture() { answer(QStringLiteral("auth.listarEmpresas"), QJsonObject{{QStringLiteral("items"), companies()}}); }
+    LoginFixture()
+    {
+        answer(QStringLiteral("auth.listarEmpresas"), QJsonObject{{QStringLiteral("items"), companies()}});
+    }
 
     LoginView &show()
     {
@@ -38,7 +45,10 @@ struct LoginFixture : ShellFixture
         return *view;
     }
     template <typename T>
-    T *find(const char *name) { return view->findChild<T *>(QLatin1StringView(name)); }
+    T *find(const char *name)
+    {
+        return view->findChild<T *>(QLatin1StringView(name));
+    }
 
     std::unique_ptr<LoginView> view;
 };
@@ -104,7 +114,8 @@ TEST(LoginView, AFailedConnectionShowsItsTextAndRetries)
     LoginFixture f;
     f.store.addProfile(f.profile(QStringLiteral("Matriz")));
     f.bridge.onConnect = [](const BridgeCall &) {
-        return Result<QString>::failure(QStringLiteral("Erro ao conectar em srv.local:9090: Connection refused (os error 111)"));
+        return Result<QString>::failure(
+            QStringLiteral("Erro ao conectar em srv.local:9090: Connection refused (os error 111)"));
     };
     LoginView &view = f.show();
     ASSERT_TRUE(spinUntil([&] { return view.body() == LoginView::Body::Error; }));
@@ -120,10 +131,11 @@ TEST(LoginView, LoginValidatesStoresTheSessionAndTheRememberedLogin)
 {
     LoginFixture f;
     f.store.addProfile(f.profile(QStringLiteral("Matriz")));
-    const QJsonObject usuario{{QStringLiteral("cod"), 7}, {QStringLiteral("nome"), QStringLiteral("Ana")},
+    const QJsonObject usuario{{QStringLiteral("cod"), 7},
+                              {QStringLiteral("nome"), QStringLiteral("Ana")},
                               {QStringLiteral("login"), QStringLiteral("ana")}};
-    f.answer(QStringLiteral("auth.login"), QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-token")},
-                                                       {QStringLiteral("usuario"), usuario}});
+    f.answer(QStringLiteral("auth.login"),
+             QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-token")}, {QStringLiteral("usuario"), usuario}});
     f.answer(QStringLiteral("parametros.obter"), QJsonObject{{QStringLiteral("casas_decimais"), 2}});
     LoginView &view = f.show();
     ASSERT_TRUE(spinUntil([&] { return !view.companies().isEmpty(); }));
@@ -147,8 +159,10 @@ TEST(LoginView, LoginValidatesStoresTheSessionAndTheRememberedLogin)
     f.find<QCheckBox>("rememberToggle")->setChecked(false);
     f.find<QPushButton>("enterButton")->click();
     ASSERT_TRUE(spinUntil([&] { return f.store.isAuthenticated() && f.store.parametros().isObject(); }));
-    const QJsonObject sent = ShellFixture::params(f.bridge.callsOf(QStringLiteral("send"), QStringLiteral("auth.login")).first());
-    EXPECT_EQ(sent, (QJsonObject{{QStringLiteral("login"), QStringLiteral("ana")}, {QStringLiteral("senha"), QStringLiteral("s3nha")},
+    const QJsonObject sent =
+        ShellFixture::params(f.bridge.callsOf(QStringLiteral("send"), QStringLiteral("auth.login")).first());
+    EXPECT_EQ(sent, (QJsonObject{{QStringLiteral("login"), QStringLiteral("ana")},
+                                 {QStringLiteral("senha"), QStringLiteral("s3nha")},
                                  {QStringLiteral("empresa_cod"), 1}}));
     EXPECT_EQ(f.session.getToken(), QStringLiteral("erp-token"));
     EXPECT_EQ(f.store.erpToken(), QStringLiteral("erp-token"));
@@ -168,8 +182,10 @@ TEST(LoginView, RefusedOrIncompleteLoginsLeaveTheStoreAlone)
     };
     const Case cases[] = {
         {envelope(QStringLiteral("erro"), QJsonObject(), QString()), QStringLiteral("Usuário ou senha inválidos")},
-        {envelope(QStringLiteral("erro"), QJsonObject(), QStringLiteral("Usuário bloqueado")), QStringLiteral("Usuário bloqueado")},
-        {QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}, QStringLiteral("Servidor não retornou dados de sessão")},
+        {envelope(QStringLiteral("erro"), QJsonObject(), QStringLiteral("Usuário bloqueado")),
+         QStringLiteral("Usuário bloqueado")},
+        {QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}},
+         QStringLiteral("Servidor não retornou dados de sessão")},
         {envelope(QStringLiteral("ok"), QJsonObject{{QStringLiteral("usuario"), QJsonObject()}}),
          QStringLiteral("Servidor não retornou token de sessão")},
         {envelope(QStringLiteral("success"), QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}),

@@ -104,7 +104,8 @@ TEST(LogText, NativeLinesShowTheirLevelAndLoseTheTimestamp)
 TEST(LogText, ClientEntriesShowTheTimeOfDayAndFilterOnMessageOrLevel)
 {
     const LogEntry send{QStringLiteral("2024-05-02 13:14:15.678"), QStringLiteral("SEND"), QStringLiteral("auth.ping")};
-    const LogEntry word{QStringLiteral("2024-05-02 13:14:16.000"), QStringLiteral("INFO"), QStringLiteral("Resend feito")};
+    const LogEntry word{QStringLiteral("2024-05-02 13:14:16.000"), QStringLiteral("INFO"),
+                        QStringLiteral("Resend feito")};
     const LogEntry other{QStringLiteral("2024-05-02 13:14:17.000"), QStringLiteral("RECV"), QStringLiteral("pong")};
     EXPECT_EQ(logview::clientRow(send).time, QStringLiteral("13:14:15.678"));
     EXPECT_EQ(logview::displayText(logview::clientRow(send)), QStringLiteral("13:14:15.678 [SEND] auth.ping"));
@@ -126,7 +127,8 @@ TEST(LogText, LevelColoursAreFixedAndDistinct)
         seen.insert(logview::levelColour(level).rgb());
     seen.insert(logview::levelColour(QStringLiteral("TRACE")).rgb());
     EXPECT_EQ(seen.size(), levels.size() + 1);
-    EXPECT_GT(logview::levelColour(QStringLiteral("ERROR")).red(), logview::levelColour(QStringLiteral("ERROR")).blue());
+    EXPECT_GT(logview::levelColour(QStringLiteral("ERROR")).red(),
+              logview::levelColour(QStringLiteral("ERROR")).blue());
 }
 
 TEST(LogText, DownloadHoldsEveryEntryUnderATimeStampedName)
@@ -135,10 +137,9 @@ TEST(LogText, DownloadHoldsEveryEntryUnderATimeStampedName)
               QStringLiteral("orvala-erp-log-2024-05-02T09-08-07.txt"));
     EXPECT_EQ(logview::nativeDownloadText({QStringLiteral("a"), QStringLiteral("[t] [SEND] b")}),
               QStringLiteral("a\n[t] [SEND] b"));
-    EXPECT_EQ(logview::clientDownloadText({{QStringLiteral("2024-05-02 13:14:15.678"), QStringLiteral("WARN"),
-                                            QStringLiteral("x")},
-                                           {QStringLiteral("2024-05-02 13:14:16.000"), QStringLiteral("INFO"),
-                                            QStringLiteral("y")}}),
+    EXPECT_EQ(logview::clientDownloadText(
+                  {{QStringLiteral("2024-05-02 13:14:15.678"), QStringLiteral("WARN"), QStringLiteral("x")},
+                   {QStringLiteral("2024-05-02 13:14:16.000"), QStringLiteral("INFO"), QStringLiteral("y")}}),
               QStringLiteral("[2024-05-02 13:14:15.678] [WARN] x\n[2024-05-02 13:14:16.000] [INFO] y"));
 }
 

@@ -1,8 +1,8 @@
+#include "tests/support/viewharness.h"
+#include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/frame/placeholderview.h"
-#include "ui/sales/salesmodule.h"
 #include "ui/shell/theme/thememanager.h"
-#include "tests/support/viewharness.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +73,8 @@ TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
     theme::ThemeManager themes;
     ViewHarness h;
     for (const Case &c : cases) {
-        ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), ModuleFrame::companyLabel(c.trade, c.legal), c.user, themes);
+        ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), ModuleFrame::companyLabel(c.trade, c.legal), c.user,
+                          themes);
         EXPECT_EQ(labelText(frame, "moduleCompany"), c.company);
         EXPECT_EQ(labelText(frame, "sidebarCompany"), c.company);
         EXPECT_EQ(labelText(frame, "userInitial"), c.initial);

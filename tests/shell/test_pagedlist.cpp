@@ -2,8 +2,8 @@
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/detailpanel.h"
-#include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -51,9 +51,12 @@ protected:
         o.search = search;
         o.reloadOnKeystroke = true;
         list = std::make_unique<PagedList>(
-            o, QList<JsonColumn>{JsonColumn(QStringLiteral("Cód."), QStringLiteral("cod"), {}, true),
-                                 JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"), {}, true)},
-            [this](const QJsonObject &p) { return h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("listar"), p); });
+            o,
+            QList<JsonColumn>{JsonColumn(QStringLiteral("Cód."), QStringLiteral("cod"), {}, true),
+                              JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"), {}, true)},
+            [this](const QJsonObject &p) {
+                return h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("listar"), p);
+            });
         return list.get();
     }
     template <typename T>
@@ -180,8 +183,9 @@ TEST_F(PagedListTest, TheDetailUnderARowDropsAnswersThatArriveAfterItClosed)
     int applied = 0;
     list->setDetail([&](const QJsonObject &row) {
         auto *panel = new DetailPanel;
-        panel->request(0, h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("obter"), QJsonObject{{"cod", row["cod"]}}),
-                       [&](const Result<QJsonValue> &) { ++applied; });
+        panel->request(
+            0, h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("obter"), QJsonObject{{"cod", row["cod"]}}),
+            [&](const Result<QJsonValue> &) { ++applied; });
         return panel;
     });
     list->reload();
@@ -240,8 +244,8 @@ TEST_F(PagedListTest, FormDialogSendsOnceUntilTheAnswerAndARecordThatFailedToLoa
 TEST(FormFields, AmountsAreReadThePortugueseWayAndDatesCanBeEmpty)
 {
     AmountField amount;
-    const std::pair<const char *, double> cases[] = {{"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5},
-                                                     {"", 0}, {",", 0}, {"1.234,5", 1234.5}};
+    const std::pair<const char *, double> cases[] = {
+        {"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5}, {"", 0}, {",", 0}, {"1.234,5", 1234.5}};
     for (const auto &[typed, value] : cases) {
         amount.setText(QString::fromUtf8(typed));
         EXPECT_DOUBLE_EQ(amount.value(), value) << typed;

@@ -22,7 +22,9 @@ Report longReport(int rows)
     }
     table.footer = {QStringLiteral("Total"), QString(), QStringLiteral("R$ 1,00")};
     Report report;
-    report.heading(QStringLiteral("Posição de Estoque")).text(QStringLiteral("Período: 01/01/2025 a 31/01/2025")).table(table);
+    report.heading(QStringLiteral("Posição de Estoque"))
+        .text(QStringLiteral("Período: 01/01/2025 a 31/01/2025"))
+        .table(table);
     return report;
 }
 
@@ -57,8 +59,7 @@ TEST(ReportPrinter, PaintsOnAPagedDevice)
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(96);
     const int pages = paintReport(longReport(120), pdf);
-    const ReportLayout expected =
-        layoutReport(longReport(120), QSizeF(pdf.width(), pdf.height()));
+    const ReportLayout expected = layoutReport(longReport(120), QSizeF(pdf.width(), pdf.height()));
     EXPECT_EQ(pages, expected.pageCount);
     EXPECT_GT(pages, 1);
 }

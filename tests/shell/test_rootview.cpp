@@ -1,9 +1,9 @@
+#include "tests/shell/shellfixture.h"
+#include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/root/mainview.h"
 #include "ui/shell/root/rootview.h"
-#include "ui/sales/salesmodule.h"
-#include "tests/shell/shellfixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +20,8 @@ struct RootFixture : ShellFixture
     RootView &make()
     {
         host.show();
-        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule(catalogue, toasts)}, dir.path(), &host);
+        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule(catalogue, toasts)},
+                                          dir.path(), &host);
         root->resize(1280, 800);
         root->show();
         spinFor(10);
@@ -104,7 +105,10 @@ TEST(RootView, DiagnosticsReturnsToWhereItWasOpened)
     EXPECT_EQ(root.shownView(), QStringLiteral("login"));
 
     f.authenticate();
-    root.currentView()->findChild<ModuleLauncher *>()->findChild<QPushButton *>(QStringLiteral("diagnosticsButton"))->click();
+    root.currentView()
+        ->findChild<ModuleLauncher *>()
+        ->findChild<QPushButton *>(QStringLiteral("diagnosticsButton"))
+        ->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("logs"));
     root.currentView()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("main"));

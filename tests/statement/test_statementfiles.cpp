@@ -46,7 +46,11 @@ TEST(StatementDecoding, ReadsEachCharacterSetItMeets)
         {"valid UTF-8 stays UTF-8", QByteArray("Descri\xc3\xa7\xc3\xa3o \xe2\x82\xac"), "Descrição €"},
         {"UTF-8 byte-order mark", QByteArray("\xef\xbb\xbfOFX\xc3\xa9"), "OFXé"},
         {"bare UTF-8 byte-order mark", QByteArray("\xef\xbb\xbf"), ""},
-        {"UTF-16LE byte-order mark", QByteArray("\xff\xfe" "a\0\xe7\0", 6), "aç"},
+        {"UTF-16LE byte-order mark",
+         QByteArray("\xff\xfe"
+                    "a\0\xe7\0",
+                    6),
+         "aç"},
         {"UTF-16BE byte-order mark", QByteArray("\xfe\xff\0a\0\xe7", 6), "aç"},
         {"no label: Windows-1252", latin1("CONCEIÇÃO ") + "\x80\x96\x81", "CONCEIÇÃO €–\xc2\x81"},
         {"OFX CHARSET:1252", "CHARSET:1252\n<MEMO>" + latin1("CAFÉ ") + "\x96", "CHARSET:1252\n<MEMO>CAFÉ –"},

@@ -4,9 +4,9 @@
 // a connected session manager over FakeBridge, with every send held until
 // the test answers it (in any order, or never).
 
+#include "tests/services/fakebridge.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
-#include "tests/services/fakebridge.h"
 #include "ui/services/sessionmanager.h"
 
 #include <QAbstractButton>
@@ -42,12 +42,12 @@ public:
     }
 
     // Sends made so far (all commands, or one), oldest first.
-    QList<BridgeCall> sends(const QString &command = {}) const { return bridge.callsOf(QStringLiteral("send"), command); }
-    int count(const QString &command) const { return bridge.count(QStringLiteral("send"), command); }
-    QJsonObject params(int index) const
+    QList<BridgeCall> sends(const QString &command = {}) const
     {
-        return QJsonDocument::fromJson(sends().at(index).params.toUtf8()).object();
+        return bridge.callsOf(QStringLiteral("send"), command);
     }
+    int count(const QString &command) const { return bridge.count(QStringLiteral("send"), command); }
+    QJsonObject params(int index) const { return QJsonDocument::fromJson(sends().at(index).params.toUtf8()).object(); }
     // Index (among all sends) of the n-th send of `command` (-1: the last).
     int indexOf(const QString &command, int nth = -1) const
     {

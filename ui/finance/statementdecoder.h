@@ -19,9 +19,9 @@ enum class ByteCharset { Utf8, Windows1252 };
 // Windows-1252, which is what Brazilian banks' older exports are written in.
 struct StatementBytes
 {
-    QByteArrayView bytes;                 // without the byte-order mark
-    std::optional<ByteCharset> inPlace;   // set when the bytes can be read in place
-    QString decoded;                      // the text otherwise
+    QByteArrayView bytes;               // without the byte-order mark
+    std::optional<ByteCharset> inPlace; // set when the bytes can be read in place
+    QString decoded;                    // the text otherwise
 };
 StatementBytes prepareStatementBytes(const QByteArray &bytes);
 

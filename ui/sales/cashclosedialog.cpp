@@ -5,8 +5,8 @@
 #include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
-#include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -30,8 +30,8 @@ QJsonObject CashCloseDialog::assumedSession(const QJsonObject &cashRegister)
 }
 
 CashCloseDialog::CashCloseDialog(CommandCatalogue &catalogue, const QJsonObject &session, QWidget *parent)
-    : FormDialog(QStringLiteral("Fechar Caixa"), json::text(session.value(u"nomecx")),
-                 QStringLiteral("Fechar Caixa"), parent),
+    : FormDialog(QStringLiteral("Fechar Caixa"), json::text(session.value(u"nomecx")), QStringLiteral("Fechar Caixa"),
+                 parent),
       m_catalogue(catalogue), m_session(session)
 {
     setObjectName(QStringLiteral("cashCloseDialog"));

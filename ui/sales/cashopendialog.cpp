@@ -23,12 +23,13 @@ CashOpenDialog::CashOpenDialog(CommandCatalogue &catalogue, const QJsonObject &c
     m_password->setObjectName(QStringLiteral("openPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("••••••••"));
-    QAction *toggle = m_password->addAction(icons::icon(QStringLiteral("key"), QApplication::palette().color(QPalette::Text)),
-                                            QLineEdit::TrailingPosition);
+    QAction *toggle = m_password->addAction(
+        icons::icon(QStringLiteral("key"), QApplication::palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
     toggle->setObjectName(QStringLiteral("openPasswordToggle"));
     toggle->setToolTip(QStringLiteral("Mostrar/ocultar senha"));
     connect(toggle, &QAction::triggered, this, [this] {
-        m_password->setEchoMode(m_password->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+        m_password->setEchoMode(m_password->echoMode() == QLineEdit::Password ? QLineEdit::Normal
+                                                                              : QLineEdit::Password);
     });
     // Enter in the password field presses "Abrir Caixa", the dialog's default button.
     addField(QStringLiteral("Sua Senha *"), m_password);

@@ -1,8 +1,8 @@
 #include "ui/sales/cashregisterdialog.h"
 
 #include "ui/shell/widgets/jsontablemodel.h"
-#include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -18,7 +18,8 @@ QLineEdit *timeField(QWidget *parent, const QString &name, const QString &value)
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setPlaceholderText(QStringLiteral("HH:MM"));
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([01]?\\d|2[0-3]):[0-5]\\d")), field));
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([01]?\\d|2[0-3]):[0-5]\\d")), field));
     field->setText(value);
     return field;
 }

@@ -6,16 +6,16 @@
 #include "ui/sales/cashregisterdialog.h"
 #include "ui/sales/cashregistersview.h"
 #include "ui/services/commandcatalogue.h"
-#include "ui/shell/theme/icons.h"
 #include "ui/services/whenready.h"
+#include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/toasthost.h"
-#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,8 +79,9 @@ QWidget *CashRegistersView::card(const QJsonObject &cashRegister)
     names->addWidget(name);
     const QString opening = CashRegisterDialog::timeOf(text(cashRegister, "hrsabtr"));
     if (!opening.isEmpty()) {
-        QLabel *hours = plainLabel(opening + QStringLiteral(" – ") + CashRegisterDialog::timeOf(text(cashRegister, "hrsfecha")),
-                                   frame, QStringLiteral("cardHours"));
+        QLabel *hours =
+            plainLabel(opening + QStringLiteral(" – ") + CashRegisterDialog::timeOf(text(cashRegister, "hrsfecha")),
+                       frame, QStringLiteral("cardHours"));
         hours->setProperty("tone", QStringLiteral("muted"));
         names->addWidget(hours);
     }
@@ -101,7 +102,8 @@ QWidget *CashRegistersView::card(const QJsonObject &cashRegister)
         caption->setProperty("textSize", QStringLiteral("small"));
         caption->setProperty("tone", QStringLiteral("muted"));
         boxLayout->addWidget(caption);
-        boxLayout->addWidget(plainLabel(fmt::money(fmt::number(session.value(u"vlrtot"))), box, QStringLiteral("cardTotal")));
+        boxLayout->addWidget(
+            plainLabel(fmt::money(fmt::number(session.value(u"vlrtot"))), box, QStringLiteral("cardTotal")));
         QLabel *since = plainLabel(QStringLiteral("Abertura: ") + text(session, "dtabrt"), box);
         since->setProperty("tone", QStringLiteral("secondary"));
         boxLayout->addWidget(since);
@@ -115,9 +117,11 @@ QWidget *CashRegistersView::card(const QJsonObject &cashRegister)
     main->setProperty("variant", open ? QStringLiteral("danger") : QStringLiteral("primary"));
     connect(main, &QPushButton::clicked, this,
             [this, cashRegister, open] { open ? closeRegister(cashRegister) : openRegister(cashRegister); });
-    QPushButton *history = iconButton(QStringLiteral("clipboard"), QStringLiteral("Histórico"), QStringLiteral("cardHistory"), frame);
+    QPushButton *history =
+        iconButton(QStringLiteral("clipboard"), QStringLiteral("Histórico"), QStringLiteral("cardHistory"), frame);
     QPushButton *edit = iconButton(QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("cardEdit"), frame);
-    QPushButton *remove = iconButton(QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("cardDelete"), frame);
+    QPushButton *remove =
+        iconButton(QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("cardDelete"), frame);
     connect(history, &QPushButton::clicked, this, [this, cashRegister] { showHistoryOf(cashRegister); });
     connect(edit, &QPushButton::clicked, this, [this, cashRegister] { editRegister(cashRegister); });
     connect(remove, &QPushButton::clicked, this, [this, cashRegister] { deleteRegister(cashRegister); });

@@ -2,15 +2,15 @@
 
 #include "ui/sales/cashregisterdialog.h"
 #include "ui/services/commandcatalogue.h"
-#include "ui/shell/theme/icons.h"
 #include "ui/services/whenready.h"
+#include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/toasthost.h"
-#include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -171,17 +171,33 @@ QWidget *CashRegistersView::buildHistoryPage()
     m_historyModel = new JsonTableModel(
         {
             {QStringLiteral("Caixa"), QStringLiteral("nomecx")},
-            {QStringLiteral("Status"), QStringLiteral("status"),
-             [](const QJsonObject &r) { return text(r, "status") == u"A" ? QStringLiteral("Aberto") : QStringLiteral("Fechado"); },
-             false, {},
-             [](const QJsonObject &r) { return text(r, "status") == u"A" ? QStringLiteral("green") : QStringLiteral("gray"); }},
+            {QStringLiteral("Status"),
+             QStringLiteral("status"),
+             [](const QJsonObject &r) {
+                 return text(r, "status") == u"A" ? QStringLiteral("Aberto") : QStringLiteral("Fechado");
+             },
+             false,
+             {},
+             [](const QJsonObject &r) {
+                 return text(r, "status") == u"A" ? QStringLiteral("green") : QStringLiteral("gray");
+             }},
             {QStringLiteral("Abertura"), QStringLiteral("dtabrt")},
             {QStringLiteral("Fechamento"), QStringLiteral("dtafch"), orNone("dtafch")},
             {QStringLiteral("Responsável"), QStringLiteral("nomerspbrt"), orNone("nomerspbrt")},
-            {QStringLiteral("Vlr. Abertura"), QStringLiteral("vlrabrt"), [](const QJsonObject &r) { return money(r, "vlrabrt"); },
-             false, {}, {}, right},
-            {QStringLiteral("Total Movim."), QStringLiteral("vlrtot"), [](const QJsonObject &r) { return money(r, "vlrtot"); },
-             false, {}, {}, right},
+            {QStringLiteral("Vlr. Abertura"),
+             QStringLiteral("vlrabrt"),
+             [](const QJsonObject &r) { return money(r, "vlrabrt"); },
+             false,
+             {},
+             {},
+             right},
+            {QStringLiteral("Total Movim."),
+             QStringLiteral("vlrtot"),
+             [](const QJsonObject &r) { return money(r, "vlrtot"); },
+             false,
+             {},
+             {},
+             right},
         },
         this);
     m_historyTable = table(m_historyModel, QStringLiteral("historyTable"), page);
@@ -213,15 +229,20 @@ QWidget *CashRegistersView::buildRecordsPage()
         {
             {QStringLiteral("Cód."), QStringLiteral("cod")},
             {QStringLiteral("Nome"), QStringLiteral("nome")},
-            {QStringLiteral("Abertura"), QStringLiteral("hrsabtr"), [](const QJsonObject &r) { return timeOrNone(r, "hrsabtr"); }},
+            {QStringLiteral("Abertura"), QStringLiteral("hrsabtr"),
+             [](const QJsonObject &r) { return timeOrNone(r, "hrsabtr"); }},
             {QStringLiteral("Fechamento"), QStringLiteral("hrsfecha"),
              [](const QJsonObject &r) { return timeOrNone(r, "hrsfecha"); }},
-            {QStringLiteral("Status"), QStringLiteral("staabtrfch"),
+            {QStringLiteral("Status"),
+             QStringLiteral("staabtrfch"),
              [](const QJsonObject &r) {
                  return r.value(u"staabtrfch").toBool() ? QStringLiteral("Habilitado") : QStringLiteral("Desabilitado");
              },
-             false, {},
-             [](const QJsonObject &r) { return r.value(u"staabtrfch").toBool() ? QStringLiteral("green") : QString(); }},
+             false,
+             {},
+             [](const QJsonObject &r) {
+                 return r.value(u"staabtrfch").toBool() ? QStringLiteral("green") : QString();
+             }},
             {QStringLiteral("Ações"), {}, [](const QJsonObject &) { return QString(); }},
         },
         this);
@@ -291,17 +312,18 @@ void CashRegistersView::reloadHistory()
     const QJsonObject params{{QStringLiteral("status"), m_historyStatus->currentData().toString()},
                              {QStringLiteral("dataini"), m_historyStart->iso()},
                              {QStringLiteral("datafim"), m_historyEnd->iso()}};
-    whenReady(this, m_catalogue.caixaCtrlListar(params), [this, ticket, sessionTicket](const Result<QJsonValue> &result) {
-        if (!m_historyLoads.isCurrent(ticket))
-            return;
-        m_historyLoading = false;
-        const ServerAnswer answer = ServerAnswer::from(result);
-        if (answer.ok() && m_sessionLoads.isCurrent(sessionTicket)) {
-            setSessions(answer.list(QStringLiteral("sessoes")));
-            m_historyLoaded = true;
-        }
-        refresh();
-    });
+    whenReady(this, m_catalogue.caixaCtrlListar(params),
+              [this, ticket, sessionTicket](const Result<QJsonValue> &result) {
+                  if (!m_historyLoads.isCurrent(ticket))
+                      return;
+                  m_historyLoading = false;
+                  const ServerAnswer answer = ServerAnswer::from(result);
+                  if (answer.ok() && m_sessionLoads.isCurrent(sessionTicket)) {
+                      setSessions(answer.list(QStringLiteral("sessoes")));
+                      m_historyLoaded = true;
+                  }
+                  refresh();
+              });
 }
 
 void CashRegistersView::setSessions(const QJsonArray &sessions)
@@ -344,8 +366,10 @@ void CashRegistersView::rebuildRecordActions()
         auto *cell = new QWidget;
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 0);
-        QPushButton *edit = iconButton(QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("recordEdit"), cell);
-        QPushButton *remove = iconButton(QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("recordDelete"), cell);
+        QPushButton *edit =
+            iconButton(QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("recordEdit"), cell);
+        QPushButton *remove =
+            iconButton(QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("recordDelete"), cell);
         connect(edit, &QPushButton::clicked, this, [this, reg] { editRegister(reg); });
         connect(remove, &QPushButton::clicked, this, [this, reg] { deleteRegister(reg); });
         layout->addWidget(edit);

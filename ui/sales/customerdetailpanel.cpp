@@ -5,8 +5,8 @@
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
-#include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -115,14 +115,28 @@ void CustomerDetailPanel::load(int tab)
     CommandCatalogue::Reply reply;
     QString field;
     switch (tab) {
-    case Limite: reply = m_catalogue.clienteLimite(cod); field = QStringLiteral("limites"); break;
-    case Creditos: reply = m_catalogue.clienteCreditos(cod, 100); field = QStringLiteral("creditos"); break;
-    case Enderecos: reply = m_catalogue.clienteEnderecos(cod); field = QStringLiteral("enderecos"); break;
-    case Contatos: reply = m_catalogue.clienteContatos(cod); field = QStringLiteral("contatos"); break;
-    default: return;
+    case Limite:
+        reply = m_catalogue.clienteLimite(cod);
+        field = QStringLiteral("limites");
+        break;
+    case Creditos:
+        reply = m_catalogue.clienteCreditos(cod, 100);
+        field = QStringLiteral("creditos");
+        break;
+    case Enderecos:
+        reply = m_catalogue.clienteEnderecos(cod);
+        field = QStringLiteral("enderecos");
+        break;
+    case Contatos:
+        reply = m_catalogue.clienteContatos(cod);
+        field = QStringLiteral("contatos");
+        break;
+    default:
+        return;
     }
     m_state[tab] = State::Loading;
-    m_tabs->setTabIcon(tab, icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::WindowText), 14));
+    m_tabs->setTabIcon(tab,
+                       icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::WindowText), 14));
     clearPage(tab);
     QLabel *loading = plainLabel(QStringLiteral("Carregando..."), page(tab));
     loading->setProperty("tone", QStringLiteral("muted"));
@@ -144,11 +158,20 @@ void CustomerDetailPanel::received(int tab, const QJsonArray &rows)
 {
     clearPage(tab);
     switch (tab) {
-    case Limite: fillLimits(rows); break;
-    case Creditos: fillCredits(rows); break;
-    case Enderecos: fillAddresses(rows); break;
-    case Contatos: fillContacts(rows); break;
-    default: break;
+    case Limite:
+        fillLimits(rows);
+        break;
+    case Creditos:
+        fillCredits(rows);
+        break;
+    case Enderecos:
+        fillAddresses(rows);
+        break;
+    case Contatos:
+        fillContacts(rows);
+        break;
+    default:
+        break;
     }
     pageLayout(tab)->addStretch();
 }
@@ -236,20 +259,32 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
         return;
     }
     auto credit = [](const QJsonObject &r) { return customer::isCredit(text(r, "tipcd")); };
-    auto colour = [credit](const QJsonObject &r) { return credit(r) ? QStringLiteral("green") : QStringLiteral("red"); };
+    auto colour = [credit](const QJsonObject &r) {
+        return credit(r) ? QStringLiteral("green") : QStringLiteral("red");
+    };
     auto *model = new JsonTableModel(
         {
             {QStringLiteral("Data"), QStringLiteral("dtacd")},
-            {QStringLiteral("Histórico"), QStringLiteral("hist"), [](const QJsonObject &r) { return orDash(text(r, "hist")); }},
-            {QStringLiteral("Tipo"), QStringLiteral("tipcd"),
-             [credit](const QJsonObject &r) { return credit(r) ? QStringLiteral("↑ Crédito") : QStringLiteral("↓ Débito"); },
-             false, {}, colour},
-            {QStringLiteral("Valor"), QStringLiteral("vlr"),
+            {QStringLiteral("Histórico"), QStringLiteral("hist"),
+             [](const QJsonObject &r) { return orDash(text(r, "hist")); }},
+            {QStringLiteral("Tipo"),
+             QStringLiteral("tipcd"),
              [credit](const QJsonObject &r) {
-                 return (credit(r) ? QStringLiteral("+") : QStringLiteral("-")) +
-                        fmt::money(std::abs(fmt::number(r.value(u"vlr"))));
+                 return credit(r) ? QStringLiteral("↑ Crédito") : QStringLiteral("↓ Débito");
              },
-             false, {}, colour, Qt::AlignRight | Qt::AlignVCenter},
+             false,
+             {},
+             colour},
+            {QStringLiteral("Valor"),
+             QStringLiteral("vlr"),
+             [credit](const QJsonObject &r) {
+                 return (credit(r) ? QStringLiteral("+") : QStringLiteral("-"))
+                        + fmt::money(std::abs(fmt::number(r.value(u"vlr"))));
+             },
+             false,
+             {},
+             colour,
+             Qt::AlignRight | Qt::AlignVCenter},
             {QStringLiteral("Usuário"), QStringLiteral("usuario_nome"),
              [](const QJsonObject &r) { return orDash(text(r, "usuario_nome")); }},
         },
@@ -263,8 +298,8 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->resizeColumnsToContents();
-    table->setFixedHeight(std::min(420, table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
-                                            2 * table->frameWidth() + 2));
+    table->setFixedHeight(std::min(420, table->horizontalHeader()->sizeHint().height()
+                                            + table->verticalHeader()->length() + 2 * table->frameWidth() + 2));
     pageLayout(Creditos)->addWidget(table);
 }
 

@@ -1,11 +1,11 @@
 #include "ui/sales/customersview.h"
 
-#include "ui/services/commandcatalogue.h"
 #include "ui/sales/customerdetailpanel.h"
 #include "ui/sales/customertexts.h"
+#include "ui/services/commandcatalogue.h"
 #include "ui/shell/widgets/formatters.h"
-#include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/pagedlist.h"
 
 #include <QVBoxLayout>
 
@@ -34,22 +34,28 @@ CustomersView::CustomersView(CommandCatalogue &catalogue, ToastHost *, QWidget *
     options.searchPlaceholder = QStringLiteral("Nome, CPF, CNPJ, telefone, e-mail ou cidade… (Enter)");
 
     QList<JsonColumn> columns;
-    columns.append({QStringLiteral("Cód."), QStringLiteral("cod"), {}, true, {}, {}, Qt::AlignRight | Qt::AlignVCenter});
-    columns.append({QStringLiteral("Tipo"), QStringLiteral("stafisjrd"),
-                    [](const QJsonObject &r) { return customer::isLegalPerson(r) ? QStringLiteral("PJ") : QStringLiteral("PF"); },
-                    false, {},
-                    [](const QJsonObject &r) {
-                        return customer::isLegalPerson(r) ? QStringLiteral("indigo") : QStringLiteral("amber");
-                    }});
-    columns.append({QStringLiteral("Nome"), QStringLiteral("nome"), [](const QJsonObject &r) { return json::textOrDash(r, "nome"); },
-                    true});
+    columns.append(
+        {QStringLiteral("Cód."), QStringLiteral("cod"), {}, true, {}, {}, Qt::AlignRight | Qt::AlignVCenter});
+    columns.append(
+        {QStringLiteral("Tipo"),
+         QStringLiteral("stafisjrd"),
+         [](const QJsonObject &r) { return customer::isLegalPerson(r) ? QStringLiteral("PJ") : QStringLiteral("PF"); },
+         false,
+         {},
+         [](const QJsonObject &r) {
+             return customer::isLegalPerson(r) ? QStringLiteral("indigo") : QStringLiteral("amber");
+         }});
+    columns.append({QStringLiteral("Nome"), QStringLiteral("nome"),
+                    [](const QJsonObject &r) { return json::textOrDash(r, "nome"); }, true});
     columns.append({QStringLiteral("CPF / CNPJ"), QStringLiteral("cgc"), &customer::documentOf, true});
-    columns.append({QStringLiteral("Telefone"), QStringLiteral("fone"), [](const QJsonObject &r) { return json::textOrDash(r, "fone"); },
-                    true});
+    columns.append({QStringLiteral("Telefone"), QStringLiteral("fone"),
+                    [](const QJsonObject &r) { return json::textOrDash(r, "fone"); }, true});
     columns.append({QStringLiteral("Cidade / UF"), QStringLiteral("nomemun"), &customer::cityOf, true});
-    columns.append({QStringLiteral("E-mail"), QStringLiteral("email"), [](const QJsonObject &r) { return json::textOrDash(r, "email"); }});
+    columns.append({QStringLiteral("E-mail"), QStringLiteral("email"),
+                    [](const QJsonObject &r) { return json::textOrDash(r, "email"); }});
 
-    m_list = new PagedList(options, columns, [this](const QJsonObject &p) { return m_catalogue.clienteListar(p); }, this);
+    m_list = new PagedList(
+        options, columns, [this](const QJsonObject &p) { return m_catalogue.clienteListar(p); }, this);
     m_list->setObjectName(QStringLiteral("customersList"));
     m_list->model()->setDimmed([](const QJsonObject &r) {
         const QJsonValue ativo = r.value(u"ativo");
@@ -57,7 +63,8 @@ CustomersView::CustomersView(CommandCatalogue &catalogue, ToastHost *, QWidget *
     });
     m_list->setFilterFields([this](QJsonObject &params) {
         const QString tab = m_list->currentTab();
-        const QString ativo = tab == u"inativos" ? QStringLiteral("N") : (tab == u"todos" ? QString() : QStringLiteral("S"));
+        const QString ativo =
+            tab == u"inativos" ? QStringLiteral("N") : (tab == u"todos" ? QString() : QStringLiteral("S"));
         params.insert(QStringLiteral("ativo"), ativo);
         if (tab == u"pf")
             params.insert(QStringLiteral("tipo"), QStringLiteral("F"));
@@ -71,7 +78,8 @@ CustomersView::CustomersView(CommandCatalogue &catalogue, ToastHost *, QWidget *
             text += QStringLiteral(" — %1 no total").arg(fmt::count(total));
         return std::pair{text, QString()};
     });
-    m_list->setDetail([this](const QJsonObject &row) -> DetailPanel * { return new CustomerDetailPanel(m_catalogue, row); });
+    m_list->setDetail(
+        [this](const QJsonObject &row) -> DetailPanel * { return new CustomerDetailPanel(m_catalogue, row); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

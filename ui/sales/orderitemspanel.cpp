@@ -3,8 +3,8 @@
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
-#include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,22 +40,42 @@ OrderItemsPanel::OrderItemsPanel(CommandCatalogue &catalogue, const QJsonValue &
                  const QString bar = text(r, "codbrras");
                  return bar.trimmed().isEmpty() ? text(r, "codprod") : bar;
              }},
-            {QStringLiteral("Qtde"), QStringLiteral("qtde"),
-             [](const QJsonObject &r) { const QJsonValue qtde = r.value(u"qtde");
-                 const QString amount = qtde.isDouble()
-                                            ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qtde.toDouble(), 'g', 12)
-                                            : text(r, "qtde");
-                 return QString(amount + u' ' + text(r, "unidade")).trimmed(); }, false, {}, {},
+            {QStringLiteral("Qtde"),
+             QStringLiteral("qtde"),
+             [](const QJsonObject &r) {
+                 const QJsonValue qtde = r.value(u"qtde");
+                 const QString amount =
+                     qtde.isDouble() ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qtde.toDouble(), 'g', 12)
+                                     : text(r, "qtde");
+                 return QString(amount + u' ' + text(r, "unidade")).trimmed();
+             },
+             false,
+             {},
+             {},
              right},
-            {QStringLiteral("Unit."), QStringLiteral("vlrunit"), [](const QJsonObject &r) { return moneyOf(r, "vlrunit"); },
-             false, {}, {}, right},
-            {QStringLiteral("Desc."), QStringLiteral("vlrdsc"),
+            {QStringLiteral("Unit."),
+             QStringLiteral("vlrunit"),
+             [](const QJsonObject &r) { return moneyOf(r, "vlrunit"); },
+             false,
+             {},
+             {},
+             right},
+            {QStringLiteral("Desc."),
+             QStringLiteral("vlrdsc"),
              [](const QJsonObject &r) {
                  return fmt::number(r.value(u"vlrdsc")) > 0 ? moneyOf(r, "vlrdsc") : QStringLiteral("—");
              },
-             false, {}, {}, right},
-            {QStringLiteral("Total"), QStringLiteral("vlrtot"), [](const QJsonObject &r) { return moneyOf(r, "vlrtot"); },
-             false, {}, {}, right},
+             false,
+             {},
+             {},
+             right},
+            {QStringLiteral("Total"),
+             QStringLiteral("vlrtot"),
+             [](const QJsonObject &r) { return moneyOf(r, "vlrtot"); },
+             false,
+             {},
+             {},
+             right},
         },
         this);
 
@@ -116,8 +136,8 @@ void OrderItemsPanel::show(const Result<QJsonValue> &result)
     m_status->hide();
     m_table->show();
     m_table->resizeColumnsToContents();
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length() +
-                            2 * m_table->frameWidth() + 2);
+    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length()
+                            + 2 * m_table->frameWidth() + 2);
     m_total->setText(QStringLiteral("Total  ") + fmt::money(m_model->sum(QStringLiteral("vlrtot"))));
     m_total->show();
 }

@@ -1,10 +1,10 @@
 #include "ui/sales/salesordersview.h"
 
-#include "ui/services/commandcatalogue.h"
 #include "ui/sales/orderitemspanel.h"
+#include "ui/services/commandcatalogue.h"
 #include "ui/shell/widgets/formatters.h"
-#include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/pagedlist.h"
 
 #include <QVBoxLayout>
 
@@ -53,9 +53,12 @@ SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidg
     options.rowsField = QStringLiteral("vendas");
     options.pageSize = kPageSize;
     options.paging = PagedListOptions::Paging::LimitOffset;
-    options.tabs = {{QString(), QStringLiteral("Todos")},         {QStringLiteral("A"), QStringLiteral("Abertos")},
-                    {QStringLiteral("O"), QStringLiteral("Orçamentos")}, {QStringLiteral("F"), QStringLiteral("Finalizados")},
-                    {QStringLiteral("C"), QStringLiteral("Cancelados")}, {QStringLiteral("L"), QStringLiteral("Lixeira")}};
+    options.tabs = {{QString(), QStringLiteral("Todos")},
+                    {QStringLiteral("A"), QStringLiteral("Abertos")},
+                    {QStringLiteral("O"), QStringLiteral("Orçamentos")},
+                    {QStringLiteral("F"), QStringLiteral("Finalizados")},
+                    {QStringLiteral("C"), QStringLiteral("Cancelados")},
+                    {QStringLiteral("L"), QStringLiteral("Lixeira")}};
     options.search = PagedListOptions::Search::AsTyped;
     options.reloadOnKeystroke = true;
     options.dateRange = true;
@@ -64,8 +67,11 @@ SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidg
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<JsonColumn> columns;
     columns.append({QStringLiteral("Nº"), QStringLiteral("cod"), {}, true, {}, {}, right});
-    columns.append({QStringLiteral("Status"), QStringLiteral("stavnd"),
-                    [](const QJsonObject &r) { return statusLabel(json::text(r, "stavnd")); }, false, {},
+    columns.append({QStringLiteral("Status"),
+                    QStringLiteral("stavnd"),
+                    [](const QJsonObject &r) { return statusLabel(json::text(r, "stavnd")); },
+                    false,
+                    {},
                     [](const QJsonObject &r) { return statusColour(json::text(r, "stavnd")); }});
     columns.append({QStringLiteral("Data"), QStringLiteral("data_pedido"),
                     [](const QJsonObject &r) { return fmt::date(json::text(r, "data_pedido")); }, true});
@@ -73,15 +79,25 @@ SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidg
                     [](const QJsonObject &r) { return json::orDash(json::text(r, "nomecli")); }, true});
     columns.append({QStringLiteral("Vendedor"), QStringLiteral("nomevend"),
                     [](const QJsonObject &r) { return json::orDash(json::text(r, "nomevend")); }, true});
-    columns.append({QStringLiteral("Itens"), QStringLiteral("qtditns"),
-                    [](const QJsonObject &r) { return fmt::count(fmt::number(r.value(u"qtditns"))); }, true, {}, {}, right});
-    columns.append({QStringLiteral("Valor Líq."), QStringLiteral("vlrtotliq"),
-                    [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"vlrtotliq"))); }, true, {}, {},
+    columns.append({QStringLiteral("Itens"),
+                    QStringLiteral("qtditns"),
+                    [](const QJsonObject &r) { return fmt::count(fmt::number(r.value(u"qtditns"))); },
+                    true,
+                    {},
+                    {},
+                    right});
+    columns.append({QStringLiteral("Valor Líq."),
+                    QStringLiteral("vlrtotliq"),
+                    [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"vlrtotliq"))); },
+                    true,
+                    {},
+                    {},
                     right});
     columns.append({QStringLiteral("Fechamento"), QStringLiteral("dtafch"),
                     [](const QJsonObject &r) { return fmt::date(json::text(r, "dtafch")); }});
 
-    m_list = new PagedList(options, columns, [this](const QJsonObject &p) { return m_catalogue.pdvListarVendas(p); }, this);
+    m_list = new PagedList(
+        options, columns, [this](const QJsonObject &p) { return m_catalogue.pdvListarVendas(p); }, this);
     m_list->setObjectName(QStringLiteral("ordersList"));
     m_list->setSearchPlaceholder([](const QString &tab) {
         return tab.isEmpty() ? QStringLiteral("Busca em todos os status (Enter)…")

@@ -25,9 +25,7 @@ QJsonValue idOrNull(const QString &id)
 } // namespace
 
 AppStore::AppStore(SecretStore &secrets, QString filePath, QObject *parent)
-    : QObject(parent)
-    , m_secrets(secrets)
-    , m_filePath(std::move(filePath))
+    : QObject(parent), m_secrets(secrets), m_filePath(std::move(filePath))
 {
 }
 
@@ -80,11 +78,11 @@ QString AppStore::keepAsideIfUnusable()
             reason = QStringLiteral("não pôde ser lido (conteúdo inválido)");
         else if (!version.isDouble() || version.toDouble() != kVersion)
             reason = QStringLiteral("é de outra versão (%1)")
-                         .arg(version.isUndefined() ? QStringLiteral("sem versão")
-                                                    : QString::fromUtf8(QJsonDocument(QJsonArray{version})
-                                                                            .toJson(QJsonDocument::Compact))
-                                                          .mid(1)
-                                                          .chopped(1));
+                         .arg(version.isUndefined()
+                                  ? QStringLiteral("sem versão")
+                                  : QString::fromUtf8(QJsonDocument(QJsonArray{version}).toJson(QJsonDocument::Compact))
+                                        .mid(1)
+                                        .chopped(1));
         else if (!root.value(QStringLiteral("state")).isObject())
             reason = QStringLiteral("não pôde ser lido (sem estado)");
     }
@@ -115,7 +113,8 @@ QFuture<QStringList> AppStore::restore()
 
     QFile file(m_filePath);
     if (aside.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("state")).toObject();
+        const QJsonObject state =
+            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("state")).toObject();
         file.close();
         const QJsonValue profiles = state.value(QStringLiteral("profiles"));
         if (profiles.isArray()) {
@@ -217,8 +216,9 @@ void AppStore::save()
     }
 
     if (m_saveBlocked) {
-        Q_EMIT saveFailed(QStringLiteral("As configurações não foram salvas: o arquivo \"%1\" não pôde ser guardado à parte.")
-                              .arg(QDir::toNativeSeparators(m_filePath)));
+        Q_EMIT saveFailed(
+            QStringLiteral("As configurações não foram salvas: o arquivo \"%1\" não pôde ser guardado à parte.")
+                .arg(QDir::toNativeSeparators(m_filePath)));
         return;
     }
     const QJsonObject root{{QStringLiteral("state"), persistedState()}, {QStringLiteral("version"), kVersion}};

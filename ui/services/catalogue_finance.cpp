@@ -11,17 +11,20 @@ CommandCatalogue::Reply CommandCatalogue::financeiroSaldoAtual()
 
 CommandCatalogue::Reply CommandCatalogue::financeiroContasReceber(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("financeiro"), QStringLiteral("contas_receber"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("financeiro"), QStringLiteral("contas_receber"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::financeiroContasPagar(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("financeiro"), QStringLiteral("contas_pagar"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("financeiro"), QStringLiteral("contas_pagar"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::financeiroFluxoCaixa(const QJsonValue &dias)
 {
-    return send(QStringLiteral("financeiro"), QStringLiteral("fluxo_caixa"), QJsonObject{{QStringLiteral("dias"), dias}});
+    return send(QStringLiteral("financeiro"), QStringLiteral("fluxo_caixa"),
+                QJsonObject{{QStringLiteral("dias"), dias}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::financeiroInadimplencia()
@@ -41,12 +44,15 @@ CommandCatalogue::Reply CommandCatalogue::financeiroDespesasPorCategoria(const Q
 
 CommandCatalogue::Reply CommandCatalogue::financeiroTitulosVencidos(const QJsonValue &limit)
 {
-    return send(QStringLiteral("financeiro"), QStringLiteral("titulos_vencidos"), QJsonObject{{QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("financeiro"), QStringLiteral("titulos_vencidos"),
+                QJsonObject{{QStringLiteral("limit"), limit}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::financeiroProjecaoPagamentos(const QJsonObject &filter, const QJsonValue &agrupar_por)
+CommandCatalogue::Reply CommandCatalogue::financeiroProjecaoPagamentos(const QJsonObject &filter,
+                                                                       const QJsonValue &agrupar_por)
 {
-    return send(QStringLiteral("financeiro"), QStringLiteral("projecao_pagamentos"), withFilter(QJsonObject{{QStringLiteral("agrupar_por"), agrupar_por}}, filter));
+    return send(QStringLiteral("financeiro"), QStringLiteral("projecao_pagamentos"),
+                withFilter(QJsonObject{{QStringLiteral("agrupar_por"), agrupar_por}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::previsaoListar(const QJsonObject &object)

@@ -4,10 +4,7 @@
 
 namespace orvala {
 
-CommandCatalogue::CommandCatalogue(SessionManager &session)
-    : m_session(session)
-{
-}
+CommandCatalogue::CommandCatalogue(SessionManager &session) : m_session(session) {}
 
 CommandCatalogue::Reply CommandCatalogue::send(const QString &module, const QString &action, const QJsonObject &params)
 {
@@ -34,10 +31,14 @@ CommandCatalogue::Reply CommandCatalogue::listarEmpresas()
     return send(QStringLiteral("auth"), QStringLiteral("listarEmpresas"), QJsonObject());
 }
 
-CommandCatalogue::Reply CommandCatalogue::login(const QString &login, const QString &senha, const QJsonValue &empresa_cod)
+CommandCatalogue::Reply CommandCatalogue::login(const QString &login, const QString &senha,
+                                                const QJsonValue &empresa_cod)
 {
     m_session.rememberLogin(login, senha, empresa_cod);
-    return send(QStringLiteral("auth"), QStringLiteral("login"), QJsonObject{{QStringLiteral("login"), login}, {QStringLiteral("senha"), senha}, {QStringLiteral("empresa_cod"), empresa_cod}});
+    return send(QStringLiteral("auth"), QStringLiteral("login"),
+                QJsonObject{{QStringLiteral("login"), login},
+                            {QStringLiteral("senha"), senha},
+                            {QStringLiteral("empresa_cod"), empresa_cod}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::obterParametros()
@@ -67,7 +68,8 @@ CommandCatalogue::Reply CommandCatalogue::certificadoInfo()
 
 CommandCatalogue::Reply CommandCatalogue::certificadoSalvar(const QJsonValue &cert_base64, const QJsonValue &senha)
 {
-    return send(QStringLiteral("certificado"), QStringLiteral("salvar"), QJsonObject{{QStringLiteral("cert_base64"), cert_base64}, {QStringLiteral("senha"), senha}});
+    return send(QStringLiteral("certificado"), QStringLiteral("salvar"),
+                QJsonObject{{QStringLiteral("cert_base64"), cert_base64}, {QStringLiteral("senha"), senha}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::certificadoRemover()

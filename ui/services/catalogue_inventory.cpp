@@ -11,12 +11,14 @@ CommandCatalogue::Reply CommandCatalogue::estoqueDashboardKpis()
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardCurvaABC(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_curva_abc"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_curva_abc"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardCriticos(const QJsonValue &tipo, const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_criticos"), QJsonObject{{QStringLiteral("tipo"), tipo}, {QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_criticos"),
+                QJsonObject{{QStringLiteral("tipo"), tipo}, {QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardMovimentacao()
@@ -34,24 +36,30 @@ CommandCatalogue::Reply CommandCatalogue::estoqueDashboardPorLocal()
     return send(QStringLiteral("estoque"), QStringLiteral("dashboard_por_local"), QJsonObject());
 }
 
-CommandCatalogue::Reply CommandCatalogue::estoqueDashboardSemMovimento(const QJsonValue &dias_sem_movimento, const QJsonValue &limit)
+CommandCatalogue::Reply CommandCatalogue::estoqueDashboardSemMovimento(const QJsonValue &dias_sem_movimento,
+                                                                       const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_sem_movimento"), QJsonObject{{QStringLiteral("dias_sem_movimento"), dias_sem_movimento}, {QStringLiteral("limit"), limit}});
+    return send(
+        QStringLiteral("estoque"), QStringLiteral("dashboard_sem_movimento"),
+        QJsonObject{{QStringLiteral("dias_sem_movimento"), dias_sem_movimento}, {QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardTopEstoque(const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_top_estoque"), QJsonObject{{QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_top_estoque"),
+                QJsonObject{{QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardGiro(const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_giro"), QJsonObject{{QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_giro"),
+                QJsonObject{{QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueDashboardReposicao(const QJsonValue &limit)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_reposicao"), QJsonObject{{QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("estoque"), QStringLiteral("dashboard_reposicao"),
+                QJsonObject{{QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueMvListar(const QJsonObject &object)
@@ -76,7 +84,8 @@ CommandCatalogue::Reply CommandCatalogue::estoqueMvExcluir(const QJsonValue &cod
 
 CommandCatalogue::Reply CommandCatalogue::estoqueLocListar(const QJsonValue &pagina, const QJsonValue &limite)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("loclistar"), QJsonObject{{QStringLiteral("pagina"), pagina}, {QStringLiteral("limite"), limite}});
+    return send(QStringLiteral("estoque"), QStringLiteral("loclistar"),
+                QJsonObject{{QStringLiteral("pagina"), pagina}, {QStringLiteral("limite"), limite}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueEntSdaListar()
@@ -126,7 +135,8 @@ CommandCatalogue::Reply CommandCatalogue::estoqueDocItemDel(const QJsonValue &co
 
 CommandCatalogue::Reply CommandCatalogue::estoqueSaldo(const QJsonValue &codprd, const QJsonValue &codlcstq)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("saldo"), QJsonObject{{QStringLiteral("codprd"), codprd}, {QStringLiteral("codlcstq"), codlcstq}});
+    return send(QStringLiteral("estoque"), QStringLiteral("saldo"),
+                QJsonObject{{QStringLiteral("codprd"), codprd}, {QStringLiteral("codlcstq"), codlcstq}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueAjustarSaldo(const QJsonObject &object)
@@ -136,12 +146,14 @@ CommandCatalogue::Reply CommandCatalogue::estoqueAjustarSaldo(const QJsonObject 
 
 CommandCatalogue::Reply CommandCatalogue::estoqueSaldoLista(const QJsonValue &produtos)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("saldolista"), QJsonObject{{QStringLiteral("produtos"), produtos}});
+    return send(QStringLiteral("estoque"), QStringLiteral("saldolista"),
+                QJsonObject{{QStringLiteral("produtos"), produtos}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::estoqueSaldoPorLocal(const QJsonValue &codprd)
 {
-    return send(QStringLiteral("estoque"), QStringLiteral("saldo"), QJsonObject{{QStringLiteral("codprd"), codprd}, {QStringLiteral("codlcstq"), 0}});
+    return send(QStringLiteral("estoque"), QStringLiteral("saldo"),
+                QJsonObject{{QStringLiteral("codprd"), codprd}, {QStringLiteral("codlcstq"), 0}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoListar(const QJsonObject &object)
@@ -166,32 +178,41 @@ CommandCatalogue::Reply CommandCatalogue::produtoAlterar(const QJsonObject &obje
 
 CommandCatalogue::Reply CommandCatalogue::produtoExcluir(const QJsonValue &cod, const QJsonValue &permanente)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("excluir"), QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), permanente}});
+    return send(QStringLiteral("produto"), QStringLiteral("excluir"),
+                QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), permanente}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoSalvarFoto(const QJsonValue &cod, const QJsonValue &img)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("salvarfoto"), QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("img"), img}});
+    return send(QStringLiteral("produto"), QStringLiteral("salvarfoto"),
+                QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("img"), img}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::produtoNovaCategoria(const QJsonValue &nome, const QJsonValue &codcfc, const QJsonValue &codgrpprd)
+CommandCatalogue::Reply CommandCatalogue::produtoNovaCategoria(const QJsonValue &nome, const QJsonValue &codcfc,
+                                                               const QJsonValue &codgrpprd)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("novacategoria"), QJsonObject{{QStringLiteral("nome"), nome}, {QStringLiteral("codcfc"), codcfc}, {QStringLiteral("codgrpprd"), codgrpprd}});
+    return send(QStringLiteral("produto"), QStringLiteral("novacategoria"),
+                QJsonObject{{QStringLiteral("nome"), nome},
+                            {QStringLiteral("codcfc"), codcfc},
+                            {QStringLiteral("codgrpprd"), codgrpprd}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoExcluirCategoria(const QJsonValue &cod)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("excluircategoria"), QJsonObject{{QStringLiteral("cod"), cod}});
+    return send(QStringLiteral("produto"), QStringLiteral("excluircategoria"),
+                QJsonObject{{QStringLiteral("cod"), cod}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoNovoFabricante(const QJsonValue &nome)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("novofabricante"), QJsonObject{{QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("produto"), QStringLiteral("novofabricante"),
+                QJsonObject{{QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoExcluirFabricante(const QJsonValue &cod)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("excluirfabricante"), QJsonObject{{QStringLiteral("cod"), cod}});
+    return send(QStringLiteral("produto"), QStringLiteral("excluirfabricante"),
+                QJsonObject{{QStringLiteral("cod"), cod}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoListarUnidades()
@@ -211,7 +232,8 @@ CommandCatalogue::Reply CommandCatalogue::produtoListarFabricantes()
 
 CommandCatalogue::Reply CommandCatalogue::produtoListarPrecos(const QJsonValue &codprd)
 {
-    return send(QStringLiteral("produto"), QStringLiteral("listarprecos"), QJsonObject{{QStringLiteral("codprd"), codprd}});
+    return send(QStringLiteral("produto"), QStringLiteral("listarprecos"),
+                QJsonObject{{QStringLiteral("codprd"), codprd}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::produtoSalvarPreco(const QJsonObject &object)
@@ -229,9 +251,13 @@ CommandCatalogue::Reply CommandCatalogue::undListar()
     return send(QStringLiteral("und"), QStringLiteral("listar"), QJsonObject());
 }
 
-CommandCatalogue::Reply CommandCatalogue::undNovo(const QJsonValue &nome, const QJsonValue &nomedsc, const QJsonValue &tipn)
+CommandCatalogue::Reply CommandCatalogue::undNovo(const QJsonValue &nome, const QJsonValue &nomedsc,
+                                                  const QJsonValue &tipn)
 {
-    return send(QStringLiteral("und"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("nome"), nome}, {QStringLiteral("nomedsc"), nomedsc}, {QStringLiteral("tipn"), tipn}});
+    return send(QStringLiteral("und"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("nome"), nome},
+                            {QStringLiteral("nomedsc"), nomedsc},
+                            {QStringLiteral("tipn"), tipn}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::undExcluir(const QJsonValue &cod)

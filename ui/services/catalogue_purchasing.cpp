@@ -41,7 +41,8 @@ CommandCatalogue::Reply CommandCatalogue::comprasBuscar(const QJsonValue &id)
 
 CommandCatalogue::Reply CommandCatalogue::comprasListarFornecedores(const QString &busca, const QJsonValue &limit)
 {
-    return send(QStringLiteral("compras"), QStringLiteral("listar_fornecedores"), QJsonObject{{QStringLiteral("busca"), busca}, {QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("compras"), QStringLiteral("listar_fornecedores"),
+                QJsonObject{{QStringLiteral("busca"), busca}, {QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::comprasDashboardKpis(const QJsonObject &object)
@@ -59,19 +60,25 @@ CommandCatalogue::Reply CommandCatalogue::comprasDashboardMensal()
     return send(QStringLiteral("compras"), QStringLiteral("dashboard_mensal"), QJsonObject());
 }
 
-CommandCatalogue::Reply CommandCatalogue::comprasDashboardTopFornecedores(const QJsonObject &filter, const QJsonValue &limit)
+CommandCatalogue::Reply CommandCatalogue::comprasDashboardTopFornecedores(const QJsonObject &filter,
+                                                                          const QJsonValue &limit)
 {
-    return send(QStringLiteral("compras"), QStringLiteral("dashboard_top_fornecedores"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("compras"), QStringLiteral("dashboard_top_fornecedores"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
-CommandCatalogue::Reply CommandCatalogue::comprasDashboardTopProdutos(const QJsonObject &filter, const QJsonValue &limit)
+CommandCatalogue::Reply CommandCatalogue::comprasDashboardTopProdutos(const QJsonObject &filter,
+                                                                      const QJsonValue &limit)
 {
-    return send(QStringLiteral("compras"), QStringLiteral("dashboard_top_produtos"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("compras"), QStringLiteral("dashboard_top_produtos"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
-CommandCatalogue::Reply CommandCatalogue::comprasDashboardPrazoEntrega(const QJsonObject &filter, const QJsonValue &limit)
+CommandCatalogue::Reply CommandCatalogue::comprasDashboardPrazoEntrega(const QJsonObject &filter,
+                                                                       const QJsonValue &limit)
 {
-    return send(QStringLiteral("compras"), QStringLiteral("dashboard_prazo_entrega"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("compras"), QStringLiteral("dashboard_prazo_entrega"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::comprasDashboardCotacoes()
@@ -81,7 +88,8 @@ CommandCatalogue::Reply CommandCatalogue::comprasDashboardCotacoes()
 
 CommandCatalogue::Reply CommandCatalogue::comprasDashboardPedidosAbertos(const QJsonValue &limit)
 {
-    return send(QStringLiteral("compras"), QStringLiteral("dashboard_pedidos_abertos"), QJsonObject{{QStringLiteral("limit"), limit}});
+    return send(QStringLiteral("compras"), QStringLiteral("dashboard_pedidos_abertos"),
+                QJsonObject{{QStringLiteral("limit"), limit}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::comprasDashboardPagamentos(const QJsonObject &object)
@@ -101,7 +109,8 @@ CommandCatalogue::Reply CommandCatalogue::nfeEntradaBuscar(const QJsonValue &id)
 
 CommandCatalogue::Reply CommandCatalogue::nfeEntradaManifestacoes(const QJsonValue &chave)
 {
-    return send(QStringLiteral("nfeentrada"), QStringLiteral("manifestacoes"), QJsonObject{{QStringLiteral("chave"), chave}});
+    return send(QStringLiteral("nfeentrada"), QStringLiteral("manifestacoes"),
+                QJsonObject{{QStringLiteral("chave"), chave}});
 }
 
 } // namespace orvala

@@ -11,22 +11,26 @@ CommandCatalogue::Reply CommandCatalogue::dashboardKpis(const QJsonObject &objec
 
 CommandCatalogue::Reply CommandCatalogue::dashboardVendasMensais(const QJsonValue &ano)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("vendas_mensais"), QJsonObject{{QStringLiteral("ano"), ano}});
+    return send(QStringLiteral("dashboard"), QStringLiteral("vendas_mensais"),
+                QJsonObject{{QStringLiteral("ano"), ano}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::dashboardVendasProduto(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("vendas_produto"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("dashboard"), QStringLiteral("vendas_produto"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::dashboardMetasVendedores(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("metas_vendedores"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("dashboard"), QStringLiteral("metas_vendedores"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::dashboardTopClientes(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("top_clientes"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("dashboard"), QStringLiteral("top_clientes"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::dashboardStatus(const QJsonObject &object)
@@ -49,14 +53,17 @@ CommandCatalogue::Reply CommandCatalogue::dashboardVendasFormaPagamento(const QJ
     return send(QStringLiteral("dashboard"), QStringLiteral("vendas_forma_pagamento"), object);
 }
 
-CommandCatalogue::Reply CommandCatalogue::dashboardPerformanceVendedores(const QJsonObject &filter, const QJsonValue &limit)
+CommandCatalogue::Reply CommandCatalogue::dashboardPerformanceVendedores(const QJsonObject &filter,
+                                                                         const QJsonValue &limit)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("performance_vendedores"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("dashboard"), QStringLiteral("performance_vendedores"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::dashboardPedidosAbertos(const QJsonObject &filter, const QJsonValue &limit)
 {
-    return send(QStringLiteral("dashboard"), QStringLiteral("pedidos_abertos"), withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
+    return send(QStringLiteral("dashboard"), QStringLiteral("pedidos_abertos"),
+                withFilter(QJsonObject{{QStringLiteral("limit"), limit}}, filter));
 }
 
 CommandCatalogue::Reply CommandCatalogue::tribListar(const QJsonObject &object)
@@ -91,7 +98,8 @@ CommandCatalogue::Reply CommandCatalogue::pdvListarGruposAdmin()
 
 CommandCatalogue::Reply CommandCatalogue::pdvAtivarGrupo(const QJsonValue &codgrupo, const QJsonValue &pdvfood)
 {
-    return send(QStringLiteral("pdv"), QStringLiteral("ativarGrupo"), QJsonObject{{QStringLiteral("codgrupo"), codgrupo}, {QStringLiteral("pdvfood"), pdvfood}});
+    return send(QStringLiteral("pdv"), QStringLiteral("ativarGrupo"),
+                QJsonObject{{QStringLiteral("codgrupo"), codgrupo}, {QStringLiteral("pdvfood"), pdvfood}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::pdvListarVendas(const QJsonObject &object)
@@ -118,12 +126,16 @@ CommandCatalogue::Reply CommandCatalogue::cfopListar(const QString &busca, const
 
 CommandCatalogue::Reply CommandCatalogue::cfopNovo(const QJsonValue &codop, const QJsonValue &nome)
 {
-    return send(QStringLiteral("cfop"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("codop"), codop}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("cfop"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("codop"), codop}, {QStringLiteral("nome"), nome}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::cfopAlterar(const QJsonValue &id, const QJsonValue &codop, const QJsonValue &nome)
+CommandCatalogue::Reply CommandCatalogue::cfopAlterar(const QJsonValue &id, const QJsonValue &codop,
+                                                      const QJsonValue &nome)
 {
-    return send(QStringLiteral("cfop"), QStringLiteral("alterar"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codop"), codop}, {QStringLiteral("nome"), nome}});
+    return send(
+        QStringLiteral("cfop"), QStringLiteral("alterar"),
+        QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codop"), codop}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::cfopExcluir(const QJsonValue &id)
@@ -138,12 +150,16 @@ CommandCatalogue::Reply CommandCatalogue::csticmsListar(const QString &busca)
 
 CommandCatalogue::Reply CommandCatalogue::csticmsNovo(const QJsonValue &codtrib, const QJsonValue &nome)
 {
-    return send(QStringLiteral("csticms"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("codtrib"), codtrib}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("csticms"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("codtrib"), codtrib}, {QStringLiteral("nome"), nome}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::csticmsAlterar(const QJsonValue &id, const QJsonValue &codtrib, const QJsonValue &nome)
+CommandCatalogue::Reply CommandCatalogue::csticmsAlterar(const QJsonValue &id, const QJsonValue &codtrib,
+                                                         const QJsonValue &nome)
 {
-    return send(QStringLiteral("csticms"), QStringLiteral("alterar"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codtrib"), codtrib}, {QStringLiteral("nome"), nome}});
+    return send(
+        QStringLiteral("csticms"), QStringLiteral("alterar"),
+        QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codtrib"), codtrib}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::csticmsExcluir(const QJsonValue &id)
@@ -158,12 +174,15 @@ CommandCatalogue::Reply CommandCatalogue::cstipiListar(const QString &busca)
 
 CommandCatalogue::Reply CommandCatalogue::cstipiNovo(const QJsonValue &id, const QJsonValue &nome)
 {
-    return send(QStringLiteral("cstipi"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("cstipi"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::cstipiAlterar(const QJsonValue &cod, const QJsonValue &id, const QJsonValue &nome)
+CommandCatalogue::Reply CommandCatalogue::cstipiAlterar(const QJsonValue &cod, const QJsonValue &id,
+                                                        const QJsonValue &nome)
 {
-    return send(QStringLiteral("cstipi"), QStringLiteral("alterar"), QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("cstipi"), QStringLiteral("alterar"),
+                QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::cstipiExcluir(const QJsonValue &cod)
@@ -178,12 +197,14 @@ CommandCatalogue::Reply CommandCatalogue::cstpiscofinsListar(const QString &busc
 
 CommandCatalogue::Reply CommandCatalogue::cstpiscofinsNovo(const QJsonValue &id, const QJsonValue &nome)
 {
-    return send(QStringLiteral("cstpiscofins"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("cstpiscofins"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::cstpiscofinsAlterar(const QJsonValue &id, const QJsonValue &nome)
 {
-    return send(QStringLiteral("cstpiscofins"), QStringLiteral("alterar"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("cstpiscofins"), QStringLiteral("alterar"),
+                QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::cstpiscofinsExcluir(const QJsonValue &id)
@@ -198,12 +219,16 @@ CommandCatalogue::Reply CommandCatalogue::origemprdListar(const QString &busca)
 
 CommandCatalogue::Reply CommandCatalogue::origemprdNovo(const QJsonValue &codigo, const QJsonValue &nome)
 {
-    return send(QStringLiteral("origemprd"), QStringLiteral("novo"), QJsonObject{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+    return send(QStringLiteral("origemprd"), QStringLiteral("novo"),
+                QJsonObject{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
 }
 
-CommandCatalogue::Reply CommandCatalogue::origemprdAlterar(const QJsonValue &id, const QJsonValue &codigo, const QJsonValue &nome)
+CommandCatalogue::Reply CommandCatalogue::origemprdAlterar(const QJsonValue &id, const QJsonValue &codigo,
+                                                           const QJsonValue &nome)
 {
-    return send(QStringLiteral("origemprd"), QStringLiteral("alterar"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
+    return send(
+        QStringLiteral("origemprd"), QStringLiteral("alterar"),
+        QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("codigo"), codigo}, {QStringLiteral("nome"), nome}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::origemprdExcluir(const QJsonValue &id)
@@ -238,7 +263,8 @@ CommandCatalogue::Reply CommandCatalogue::clienteLimite(const QJsonValue &cod)
 
 CommandCatalogue::Reply CommandCatalogue::clienteCreditos(const QJsonValue &cod, const QJsonValue &limite)
 {
-    return send(QStringLiteral("cliente"), QStringLiteral("creditos"), QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("limite"), limite}});
+    return send(QStringLiteral("cliente"), QStringLiteral("creditos"),
+                QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("limite"), limite}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::clienteEnderecos(const QJsonValue &cod)

@@ -7,11 +7,7 @@
 
 namespace orvala {
 
-ClientLog::ClientLog(QObject *parent)
-    : QObject(parent)
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-{
-}
+ClientLog::ClientLog(QObject *parent) : QObject(parent), m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
 
 QString ClientLog::formatTimestamp(const QDateTime &utc)
 {

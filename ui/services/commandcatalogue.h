@@ -62,7 +62,8 @@ public:
     Reply financeiroReceitasPorCategoria(const QJsonObject &object = {});
     Reply financeiroDespesasPorCategoria(const QJsonObject &object = {});
     Reply financeiroTitulosVencidos(const QJsonValue &limit = 20);
-    Reply financeiroProjecaoPagamentos(const QJsonObject &filter = {}, const QJsonValue &agrupar_por = QStringLiteral("mes"));
+    Reply financeiroProjecaoPagamentos(const QJsonObject &filter = {},
+                                       const QJsonValue &agrupar_por = QStringLiteral("mes"));
 
     // estoque
     Reply estoqueDashboardKpis();
@@ -181,7 +182,8 @@ public:
 
     // und
     Reply undListar();
-    Reply undNovo(const QJsonValue &nome, const QJsonValue &nomedsc = QString(), const QJsonValue &tipn = QStringLiteral("I"));
+    Reply undNovo(const QJsonValue &nome, const QJsonValue &nomedsc = QString(),
+                  const QJsonValue &tipn = QStringLiteral("I"));
     Reply undExcluir(const QJsonValue &cod);
 
     // tbprc

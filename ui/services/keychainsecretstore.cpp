@@ -27,10 +27,7 @@ JobType *newJob(const QString &service, const QString &key)
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service)
-    : m_service(std::move(service))
-{
-}
+KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
 
 QFuture<Result<QString>> KeychainSecretStore::readSecret(const QString &key)
 {

@@ -1,7 +1,7 @@
 #include "ui/services/sessionmanager.h"
 
-#include "ui/services/clientlog.h"
 #include "core/session/wirecodec.h"
+#include "ui/services/clientlog.h"
 
 #include <QJsonDocument>
 
@@ -41,9 +41,7 @@ QString secondsText(int ms)
 } // namespace
 
 SessionManager::SessionManager(CommandBridge &bridge, ClientLog &log, QObject *parent)
-    : QObject(parent)
-    , m_bridge(bridge)
-    , m_log(log)
+    : QObject(parent), m_bridge(bridge), m_log(log)
 {
     connect(&m_heartbeat, &QTimer::timeout, this, &SessionManager::heartbeatTick);
     m_chainWait.setSingleShot(true);
@@ -62,8 +60,8 @@ void SessionManager::setTimings(const SessionTimings &timings)
 
 bool SessionManager::isConnectionError(const QString &error)
 {
-    static const char *const kWords[] = {"CONNECTION", "CLOSED", "BROKEN",  "RESET",  "TIMED OUT", "TIMEOUT",
-                                         "REFUSED",    "NETWORK", "SOCKET", "EOF",    "PIPE"};
+    static const char *const kWords[] = {"CONNECTION", "CLOSED",  "BROKEN", "RESET", "TIMED OUT", "TIMEOUT",
+                                         "REFUSED",    "NETWORK", "SOCKET", "EOF",   "PIPE"};
     const QString upper = error.toUpper();
     for (const char *word : kWords) {
         if (upper.contains(QLatin1String(word)))
@@ -161,26 +159,27 @@ void SessionManager::heartbeatTick()
     if (!m_connected || m_reconnecting)
         return;
     const quint64 epoch = m_epoch;
-    whenReady(this, m_bridge.send_command(m_token, QStringLiteral("auth.ping"), QStringLiteral("{}")),
-              [this, epoch](const Result<QJsonValue> &result) {
-                  if (epoch != m_epoch)
-                      return;
-                  if (result.ok) {
-                      const QJsonValue valid =
-                          result.value.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("valid"));
-                      if (valid.isBool() && !valid.toBool()) {
-                          m_log.warn(QStringLiteral("heartbeat: sessão expirada — iniciando re-login automático"));
-                          scheduleReconnect();
-                      }
-                      return;
-                  }
-                  if (!isConnectionError(result.error))
-                      return;
-                  m_log.warn(QStringLiteral("heartbeat: conexão perdida — ") + result.error);
-                  m_connected = false;
-                  Q_EMIT statusChanged(true, false);
-                  scheduleReconnect();
-              });
+    whenReady(
+        this, m_bridge.send_command(m_token, QStringLiteral("auth.ping"), QStringLiteral("{}")),
+        [this, epoch](const Result<QJsonValue> &result) {
+            if (epoch != m_epoch)
+                return;
+            if (result.ok) {
+                const QJsonValue valid =
+                    result.value.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("valid"));
+                if (valid.isBool() && !valid.toBool()) {
+                    m_log.warn(QStringLiteral("heartbeat: sessão expirada — iniciando re-login automático"));
+                    scheduleReconnect();
+                }
+                return;
+            }
+            if (!isConnectionError(result.error))
+                return;
+            m_log.warn(QStringLiteral("heartbeat: conexão perdida — ") + result.error);
+            m_connected = false;
+            Q_EMIT statusChanged(true, false);
+            scheduleReconnect();
+        });
 }
 
 QFuture<bool> SessionManager::doReconnect()
@@ -250,8 +249,8 @@ QFuture<bool> SessionManager::doReconnect()
                                   fulfil(promise, true);
                                   return;
                               }
-                              m_log.warn(QStringLiteral("doReconnect: re-login falhou — ") +
-                                         fieldText(response, QStringLiteral("message")));
+                              m_log.warn(QStringLiteral("doReconnect: re-login falhou — ")
+                                         + fieldText(response, QStringLiteral("message")));
                           } else {
                               m_log.warn(QStringLiteral("doReconnect: re-login erro — Error: ") + login.error);
                           }
@@ -369,15 +368,14 @@ void SessionManager::retryAfterReconnect(const SharedPromise<Result<QJsonValue>>
             fulfil(promise, R::failure(error));
             return;
         }
-        whenReady(this, m_bridge.send_command(m_token, command, paramsText),
-                  [this, promise, command](const R &retry) {
-                      if (retry.ok)
-                          m_log.debug(QStringLiteral("sendCommand (retry): %1 → status=%2")
-                                          .arg(command, statusText(retry.value)));
-                      else
-                          m_log.error(QStringLiteral("sendCommand (retry) %1: %2").arg(command, retry.error));
-                      fulfil(promise, retry);
-                  });
+        whenReady(this, m_bridge.send_command(m_token, command, paramsText), [this, promise, command](const R &retry) {
+            if (retry.ok)
+                m_log.debug(
+                    QStringLiteral("sendCommand (retry): %1 → status=%2").arg(command, statusText(retry.value)));
+            else
+                m_log.error(QStringLiteral("sendCommand (retry) %1: %2").arg(command, retry.error));
+            fulfil(promise, retry);
+        });
     });
 }
 

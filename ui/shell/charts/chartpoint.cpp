@@ -25,8 +25,8 @@ QList<MonthPoint> monthPointsFromRows(const QJsonArray &rows, const QString &val
     points.reserve(rows.size());
     for (const QJsonValue &row : rows) {
         const QJsonObject o = row.toObject();
-        points.append(MonthPoint{static_cast<int>(fmt::number(o.value(QStringLiteral("mes")))),
-                                 fmt::number(o.value(valueKey))});
+        points.append(
+            MonthPoint{static_cast<int>(fmt::number(o.value(QStringLiteral("mes")))), fmt::number(o.value(valueKey))});
     }
     return points;
 }

@@ -51,7 +51,11 @@ DonutGeometry donutGeometry(const QList<ChartPoint> &points, double size, int le
         if (share > 0.06)
             slice.percent = ChartText{QString::number(std::lround(share * 100)) + u'%',
                                       onCircle(g.centre, 0.68 * g.radius, angle + slice.sweep / 2),
-                                      ChartText::Align::Centre, 10, true, Ink::of(QColor(Qt::white)), true};
+                                      ChartText::Align::Centre,
+                                      10,
+                                      true,
+                                      Ink::of(QColor(Qt::white)),
+                                      true};
         g.slices.append(slice);
         angle += slice.sweep;
     }
@@ -69,10 +73,16 @@ DonutGeometry donutGeometry(const QList<ChartPoint> &points, double size, int le
         entry.colour = paletteColour(k);
         entry.swatch = QRectF(left, y - 5, 10, 10);
         const QString value = fmt::chartMoney(points[k].value);
-        entry.value = ChartText{value, {right, y}, ChartText::Align::Right, 10, true,
-                                Ink::of(Token::TextSecondary), true};
-        entry.label = ChartText{points[k].label, {left + 16, y}, ChartText::Align::Left, 10, false,
-                                Ink::of(Token::TextSecondary), true, right - (left + 16) - 70};
+        entry.value =
+            ChartText{value, {right, y}, ChartText::Align::Right, 10, true, Ink::of(Token::TextSecondary), true};
+        entry.label = ChartText{points[k].label,
+                                {left + 16, y},
+                                ChartText::Align::Left,
+                                10,
+                                false,
+                                Ink::of(Token::TextSecondary),
+                                true,
+                                right - (left + 16) - 70};
         g.legend.append(entry);
         y += DonutGeometry::kLegendRowHeight;
     }

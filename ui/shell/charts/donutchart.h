@@ -13,16 +13,16 @@ struct DonutSlice
     bool largeArc = false; // more than half the circle
     QPointF arcStart;      // where the wedge's arc starts and ends
     QPointF arcEnd;
-    QColor colour;         // palette colour k (drawn at 90 %)
+    QColor colour; // palette colour k (drawn at 90 %)
     std::optional<ChartText> percent;
 };
 
 struct DonutLegendEntry
 {
-    int index = 0;          // the point's position
+    int index = 0; // the point's position
     QRectF swatch;
     QColor colour;
-    ChartText label;        // cut with an ellipsis when it does not fit
+    ChartText label; // cut with an ellipsis when it does not fit
     ChartText value;
 };
 
@@ -35,7 +35,7 @@ struct DonutGeometry
 
     double size = 180;
     QPointF centre;
-    double radius = 0;     // outer
+    double radius = 0; // outer
     double holeRadius = 0;
     double sum = 1;
     QList<DonutSlice> slices;

@@ -38,16 +38,20 @@ LineGeometry lineGeometry(const QList<ChartPoint> &points, double height, bool s
     for (int t = 0; t <= 4; ++t) {
         const double gy = LineGeometry::kPlotTop + t / 4.0 * p;
         g.grid.append(ChartSegment{{52, gy}, {468, gy}, 1, Ink::of(Token::Border, 0.6), {}});
-        g.axisLabels.append(ChartText{fmt::chartMoney(g.top - t / 4.0 * (g.top - g.bottom)), {46, gy + 4},
-                                      ChartText::Align::Right, 9, false, Ink::of(Token::TextMuted)});
+        g.axisLabels.append(ChartText{fmt::chartMoney(g.top - t / 4.0 * (g.top - g.bottom)),
+                                      {46, gy + 4},
+                                      ChartText::Align::Right,
+                                      9,
+                                      false,
+                                      Ink::of(Token::TextMuted)});
     }
     for (qsizetype k = 0; k < n; ++k) {
         const QPointF at(x(k), y(points[k].value));
         g.points.append(at);
         if (points[k].value != 0)
             g.dots.append(ChartDot{at, 4, 2});
-        g.labels.append(ChartText{points[k].label, {at.x(), height - 4}, ChartText::Align::Centre, 9, false,
-                                  Ink::of(Token::TextMuted)});
+        g.labels.append(ChartText{
+            points[k].label, {at.x(), height - 4}, ChartText::Align::Centre, 9, false, Ink::of(Token::TextMuted)});
     }
     if (showArea) {
         g.area = g.points;

@@ -14,11 +14,11 @@ struct LineGeometry
 
     double height = 160;
     double plotBottom = 0;
-    double top = 1;          // scale top (at least 1)
-    double bottom = 0;       // scale bottom (at most 0)
-    double zeroY = 0;        // y of the level the area fills towards
+    double top = 1;    // scale top (at least 1)
+    double bottom = 0; // scale bottom (at most 0)
+    double zeroY = 0;  // y of the level the area fills towards
     QList<QPointF> points;
-    QList<QPointF> area;     // closed region between the line and zeroY; empty when not shown
+    QList<QPointF> area; // closed region between the line and zeroY; empty when not shown
     QList<ChartSegment> grid;
     QList<ChartText> axisLabels;
     QList<ChartDot> dots;    // points whose value is not 0

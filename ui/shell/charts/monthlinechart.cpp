@@ -44,12 +44,16 @@ MonthLineGeometry monthLineGeometry(const QList<MonthPoint> &points, double heig
     for (int t = 0; t <= 5; ++t) {
         const double gy = MonthLineGeometry::kPlotTop + t / 5.0 * p;
         g.grid.append(ChartSegment{{58, gy}, {504, gy}, 1, Ink::of(Token::Border, t == 5 ? 0.9 : 0.4), {}});
-        g.axisLabels.append(ChartText{fmt::chartMoney(g.top * (1 - t / 5.0)), {52, gy + 4},
-                                      ChartText::Align::Right, 10, false, Ink::of(Token::TextMuted)});
+        g.axisLabels.append(ChartText{fmt::chartMoney(g.top * (1 - t / 5.0)),
+                                      {52, gy + 4},
+                                      ChartText::Align::Right,
+                                      10,
+                                      false,
+                                      Ink::of(Token::TextMuted)});
     }
     for (int k = 0; k < 12; ++k) {
-        g.guides.append(ChartSegment{{x(k), MonthLineGeometry::kPlotTop}, {x(k), g.plotBottom}, 1,
-                                     Ink::of(Token::Border, 0.2), {3, 4}});
+        g.guides.append(ChartSegment{
+            {x(k), MonthLineGeometry::kPlotTop}, {x(k), g.plotBottom}, 1, Ink::of(Token::Border, 0.2), {3, 4}});
         g.points.append(QPointF(oneDecimal(x(k)), oneDecimal(y(g.values[static_cast<std::size_t>(k)]))));
     }
     g.area = g.points;
@@ -66,14 +70,22 @@ MonthLineGeometry monthLineGeometry(const QList<MonthPoint> &points, double heig
         if (v > 0) {
             const QPointF at = g.points[k];
             g.dots.append(ChartDot{at, isPeak ? 5.5 : 4.0, isPeak ? 2.5 : 2.0});
-            const auto align = k < 2 ? ChartText::Align::Left
-                             : k > 9 ? ChartText::Align::Right
-                                     : ChartText::Align::Centre;
-            g.valueLabels.append(ChartText{fmt::chartMoney(v), {at.x(), at.y() - 9}, align, isPeak ? 9.5 : 8.5,
-                                           isPeak, isPeak ? Ink::of(colour) : Ink::of(Token::TextMuted)});
+            const auto align = k < 2   ? ChartText::Align::Left
+                               : k > 9 ? ChartText::Align::Right
+                                       : ChartText::Align::Centre;
+            g.valueLabels.append(ChartText{fmt::chartMoney(v),
+                                           {at.x(), at.y() - 9},
+                                           align,
+                                           isPeak ? 9.5 : 8.5,
+                                           isPeak,
+                                           isPeak ? Ink::of(colour) : Ink::of(Token::TextMuted)});
         }
-        g.monthLabels.append(ChartText{fmt::monthAbbreviation(k + 1), {x(k), height - 6}, ChartText::Align::Centre,
-                                       10, isPeak, isPeak ? Ink::of(colour) : Ink::of(Token::TextMuted)});
+        g.monthLabels.append(ChartText{fmt::monthAbbreviation(k + 1),
+                                       {x(k), height - 6},
+                                       ChartText::Align::Centre,
+                                       10,
+                                       isPeak,
+                                       isPeak ? Ink::of(colour) : Ink::of(Token::TextMuted)});
     }
     return g;
 }

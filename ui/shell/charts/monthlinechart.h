@@ -16,19 +16,19 @@ struct MonthLineGeometry
     static constexpr double kPlotTop = 24;
 
     double height = 240;
-    double plotBottom = 0;             // y of the plot's bottom edge
-    std::array<double, 12> values{};   // January first
-    double top = 1;                    // the value at the top of the scale
-    int peak = 0;                      // 0–11
-    QList<QPointF> points;             // the twelve points, one decimal
-    QList<QPointF> area;               // the region under the line (closed)
-    QList<ChartSegment> grid;          // six lines, top first
-    QList<ChartText> axisLabels;       // beside each grid line
-    QList<ChartSegment> guides;        // dashed, one a month
+    double plotBottom = 0;           // y of the plot's bottom edge
+    std::array<double, 12> values{}; // January first
+    double top = 1;                  // the value at the top of the scale
+    int peak = 0;                    // 0–11
+    QList<QPointF> points;           // the twelve points, one decimal
+    QList<QPointF> area;             // the region under the line (closed)
+    QList<ChartSegment> grid;        // six lines, top first
+    QList<ChartText> axisLabels;     // beside each grid line
+    QList<ChartSegment> guides;      // dashed, one a month
     std::optional<ChartSegment> peakLine;
-    QList<ChartDot> dots;              // months above 0
-    QList<ChartText> valueLabels;      // months above 0
-    QList<ChartText> monthLabels;      // twelve
+    QList<ChartDot> dots;         // months above 0
+    QList<ChartText> valueLabels; // months above 0
+    QList<ChartText> monthLabels; // twelve
 };
 
 // Later points for the same month win; months outside 1–12 are ignored.

@@ -62,17 +62,32 @@ RankedGeometry rankedGeometry(const QList<ChartPoint> &points, const std::option
         row.top = 4 + k * RankedGeometry::kRowHeight;
         const double middle = row.top + RankedGeometry::kRowHeight / 2;
         row.colour = colour ? *colour : paletteColour(k);
-        row.rank = ChartText{QString::number(k + 1), {14, middle}, ChartText::Align::Centre, 9, true,
-                             k < 3 ? Ink::of(row.colour) : Ink::of(Token::TextMuted), true};
-        row.label = ChartText{rankedLabel(point.label), {28, middle}, ChartText::Align::Left, 10.5, false,
-                              Ink::of(Token::TextSecondary), true, 176};
+        row.rank = ChartText{QString::number(k + 1),
+                             {14, middle},
+                             ChartText::Align::Centre,
+                             9,
+                             true,
+                             k < 3 ? Ink::of(row.colour) : Ink::of(Token::TextMuted),
+                             true};
+        row.label = ChartText{rankedLabel(point.label),
+                              {28, middle},
+                              ChartText::Align::Left,
+                              10.5,
+                              false,
+                              Ink::of(Token::TextSecondary),
+                              true,
+                              176};
         row.track = QRectF(210, row.top + 8, 264, 16);
         row.bar = QRectF(210, row.top + 8, std::max(4.0, point.value / g.top * 264), 16);
         row.barOpacity = std::max(kMinimumBarOpacity, 1 - 0.06 * k);
-        row.value = ChartText{formatted(point.value), {480, middle - 4}, ChartText::Align::Left, 10, true,
+        row.value = ChartText{formatted(point.value),       {480, middle - 4}, ChartText::Align::Left, 10, true,
                               Ink::of(Token::TextSecondary)};
-        row.share = ChartText{QString::number(std::lround(point.value / g.sum * 100)) + u'%', {480, middle + 7},
-                              ChartText::Align::Left, 8.5, false, Ink::of(Token::TextMuted)};
+        row.share = ChartText{QString::number(std::lround(point.value / g.sum * 100)) + u'%',
+                              {480, middle + 7},
+                              ChartText::Align::Left,
+                              8.5,
+                              false,
+                              Ink::of(Token::TextMuted)};
         g.rows.append(row);
     }
     return g;

@@ -11,12 +11,12 @@ namespace orvala::charts {
 
 struct RankedRow
 {
-    double top = 0;      // y of the row's top edge
+    double top = 0; // y of the row's top edge
     ChartText rank;
     ChartText label;
     QRectF track;
     QRectF bar;
-    QColor colour;       // the row colour
+    QColor colour; // the row colour
     double barOpacity = 1;
     ChartText value;
     ChartText share;

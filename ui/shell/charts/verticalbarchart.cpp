@@ -47,12 +47,15 @@ VerticalBarGeometry verticalBarGeometry(const QList<ChartPoint> &points, double 
     for (int t = 0; t <= 4; ++t) {
         const double y = g.plotTop + t / 4.0 * p;
         const bool bottom = t == 4;
-        g.grid.append(ChartSegment{{10, y}, {510, y}, 1, Ink::of(Token::Border, bottom ? 0.8 : 0.3),
+        g.grid.append(ChartSegment{{10, y},
+                                   {510, y},
+                                   1,
+                                   Ink::of(Token::Border, bottom ? 0.8 : 0.3),
                                    bottom ? QList<double>{} : QList<double>{3, 4}});
         const double value = g.top * (1 - t / 4.0);
         if (value > 0)
-            g.axisLabels.append(ChartText{formatted(value), {12, y - 3}, ChartText::Align::Left, 8.5, false,
-                                          Ink::of(Token::TextMuted)});
+            g.axisLabels.append(ChartText{
+                formatted(value), {12, y - 3}, ChartText::Align::Left, 8.5, false, Ink::of(Token::TextMuted)});
     }
 
     for (int k = 0; k < points.size(); ++k) {
@@ -67,14 +70,22 @@ VerticalBarGeometry verticalBarGeometry(const QList<ChartPoint> &points, double 
         g.bars.append(bar);
         const double centre = x + g.barWidth / 2;
         if (showValues && point.value > 0)
-            g.valueLabels.append(ChartText{formatted(point.value), {centre, bar.rect.top() - 5},
-                                           ChartText::Align::Centre, 9.5, true, Ink::of(colour)});
+            g.valueLabels.append(ChartText{formatted(point.value),
+                                           {centre, bar.rect.top() - 5},
+                                           ChartText::Align::Centre,
+                                           9.5,
+                                           true,
+                                           Ink::of(colour)});
         const QStringList lines = splitBarLabel(point.label);
-        g.categoryLabels.append(ChartText{lines.first(), {centre, g.plotBottom + 14}, ChartText::Align::Centre, 10,
-                                          false, Ink::of(Token::TextSecondary)});
+        g.categoryLabels.append(ChartText{lines.first(),
+                                          {centre, g.plotBottom + 14},
+                                          ChartText::Align::Centre,
+                                          10,
+                                          false,
+                                          Ink::of(Token::TextSecondary)});
         if (lines.size() > 1)
-            g.categoryLabels.append(ChartText{lines[1], {centre, g.plotBottom + 26}, ChartText::Align::Centre, 10,
-                                              false, Ink::of(Token::TextMuted)});
+            g.categoryLabels.append(ChartText{
+                lines[1], {centre, g.plotBottom + 26}, ChartText::Align::Centre, 10, false, Ink::of(Token::TextMuted)});
     }
     return g;
 }

@@ -12,9 +12,9 @@ using ValueFormatter = std::function<QString(double)>;
 
 struct VerticalBar
 {
-    QRectF rect;       // the whole bar
-    QRectF strip;      // the solid strip at its foot
-    QColor colour;     // palette colour k
+    QRectF rect;   // the whole bar
+    QRectF strip;  // the solid strip at its foot
+    QColor colour; // palette colour k
     double radius = 5;
 };
 
@@ -29,8 +29,8 @@ struct VerticalBarGeometry
     double top = 1;
     double slotWidth = 0;
     double barWidth = 0;
-    QList<ChartSegment> grid;        // five lines, top first
-    QList<ChartText> axisLabels;     // only for scale values above 0
+    QList<ChartSegment> grid;    // five lines, top first
+    QList<ChartText> axisLabels; // only for scale values above 0
     QList<VerticalBar> bars;
     QList<ChartText> valueLabels;    // values above 0, when shown
     QList<ChartText> categoryLabels; // one or two lines a bar
@@ -40,8 +40,8 @@ struct VerticalBarGeometry
 QStringList splitBarLabel(const QString &label);
 
 // Empty (no bars, no grid) when there are no points.
-VerticalBarGeometry verticalBarGeometry(const QList<ChartPoint> &points, double height = 220,
-                                        bool showValues = true, const ValueFormatter &format = {});
+VerticalBarGeometry verticalBarGeometry(const QList<ChartPoint> &points, double height = 220, bool showValues = true,
+                                        const ValueFormatter &format = {});
 
 // Bars side by side, one a category, each in its palette colour.
 class VerticalBarChart : public ChartWidget

@@ -4,15 +4,15 @@
 
 #include "ui/services/appstore.h"
 #include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/connections/profileform.h"
 #include "ui/shell/connections/profilerules.h"
-#include "ui/services/sessionmanager.h"
 #include "ui/shell/connections/themecards.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
-#include "ui/services/whenready.h"
-#include "ui/shell/widgets/toasthost.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/toasthost.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -368,11 +368,11 @@ void ConnectionsView::testConnection()
     setTestRunning(true);
     clearTestResult();
     m_session.disconnect();
-    QFuture<Result<QString>> connected = m_session.connectWithAuth(
-        form.servidor, form.porta, form.database, form.usuario, form.senha,
-        form.servidorDB.isEmpty() ? form.servidor : form.servidorDB,
-        form.portaDB != 0 ? form.portaDB : connections::kDefaultPortDB, form.orvalafiscalUrl,
-        form.ambienteNfe != 0 ? form.ambienteNfe : 2);
+    QFuture<Result<QString>> connected =
+        m_session.connectWithAuth(form.servidor, form.porta, form.database, form.usuario, form.senha,
+                                  form.servidorDB.isEmpty() ? form.servidor : form.servidorDB,
+                                  form.portaDB != 0 ? form.portaDB : connections::kDefaultPortDB, form.orvalafiscalUrl,
+                                  form.ambienteNfe != 0 ? form.ambienteNfe : 2);
     // The answer is taken by the session manager itself, so that the test's
     // session is closed again even when this screen is gone by then.
     QPointer<ConnectionsView> self(this);
@@ -413,10 +413,10 @@ void ConnectionsView::testFiscalService()
         const QString message = response.value(QStringLiteral("message")).toString();
         if (response.value(QStringLiteral("status")).toString() == u"success") {
             const QJsonObject data = response.value(QStringLiteral("data")).toObject();
-            m_form->setFiscalResult(true,
-                                    message.isEmpty() ? QStringLiteral("API OrvalaFiscal respondeu com sucesso") : message,
-                                    json::text(data.value(QStringLiteral("api_versao"))),
-                                    json::text(data.value(QStringLiteral("latencia_ms"))));
+            m_form->setFiscalResult(
+                true, message.isEmpty() ? QStringLiteral("API OrvalaFiscal respondeu com sucesso") : message,
+                json::text(data.value(QStringLiteral("api_versao"))),
+                json::text(data.value(QStringLiteral("latencia_ms"))));
             toastSuccess(QStringLiteral("OrvalaFiscal online!"));
         } else {
             m_form->setFiscalResult(false, message.isEmpty() ? QStringLiteral("OrvalaFiscal não respondeu") : message,

@@ -109,8 +109,8 @@ ProfileForm::ProfileForm(theme::ThemeManager &themes, QWidget *parent) : QWidget
     auto *urlBox = labelled(QStringLiteral("OrvalaFiscal API (URL)"), urlRow, this);
     auto *hintRow = new QHBoxLayout;
     hintRow->setSpacing(4);
-    m_urlHint = fieldLabel(QStringLiteral("Serviço local: http://127.0.0.1:8001 · Servidor Linux: http://IP-DO-SERVIDOR:8001"),
-                           this);
+    m_urlHint = fieldLabel(
+        QStringLiteral("Serviço local: http://127.0.0.1:8001 · Servidor Linux: http://IP-DO-SERVIDOR:8001"), this);
     m_urlHint->setObjectName(QStringLiteral("fiscalUrlHint"));
     m_urlHint->setProperty("tone", QStringLiteral("muted"));
     m_urlHintOffline = fieldLabel(QStringLiteral("— conecte ao OrvalaServer para testar"), this);

@@ -39,9 +39,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const QColor border = isChecked() ? theme.color(theme::Token::Accent)
-                                          : (underMouse() ? theme.color(theme::Token::TextMuted)
-                                                          : theme.color(theme::Token::Border));
+        const QColor border =
+            isChecked() ? theme.color(theme::Token::Accent)
+                        : (underMouse() ? theme.color(theme::Token::TextMuted) : theme.color(theme::Token::Border));
         p.setPen(QPen(border, isChecked() ? 2 : 1));
         p.setBrush(isChecked() ? theme.color(theme::Token::AccentSubtle) : theme.color(theme::Token::BgSurface));
         p.drawRoundedRect(frame, 10, 10);

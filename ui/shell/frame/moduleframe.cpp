@@ -222,8 +222,8 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
         const MenuItem *item = m_module.item(button->property("itemId").toString());
         const bool selected = button->isChecked();
         button->setIcon(icons::icon(item ? item->icon : QString(), selected ? accentText : secondary));
-        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(boxBackground) + u"; color: " +
-                                             accentText.name() + u"; }"
+        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(boxBackground) + u"; color: "
+                                             + accentText.name() + u"; }"
                                        : QString());
         button->setText(item ? item->label + (selected ? QStringLiteral("  ›") : QString()) : QString());
     }

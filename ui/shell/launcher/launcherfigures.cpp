@@ -43,8 +43,8 @@ QString text(const QJsonValue &object, const char *key)
     return json::text(object.toObject(), key);
 }
 
-ModuleCardData card(const char *id, const char *name, const char *description, const char *colour,
-                    const char *icon, QRgb chartColour, ChartKind kind)
+ModuleCardData card(const char *id, const char *name, const char *description, const char *colour, const char *icon,
+                    QRgb chartColour, ChartKind kind)
 {
     ModuleCardData c;
     c.id = QString::fromLatin1(id);
@@ -64,8 +64,8 @@ Figure loading(const char *label, bool up, const char *delta = "carregando…")
 
 ModuleCardData setupCard(const QJsonValue &usuario, const QJsonValue &empresa)
 {
-    ModuleCardData c = card("setup", "Setup", "Configurações · Usuários · Sistema", "zinc", "settings", 0xa1a1aa,
-                            ChartKind::Bar);
+    ModuleCardData c =
+        card("setup", "Setup", "Configurações · Usuários · Sistema", "zinc", "settings", 0xa1a1aa, ChartKind::Bar);
     const QString company = firstWord(text(empresa, "nome"));
     const QString user = firstWord(text(usuario, "nome"));
     const QString perfil = text(usuario, "perfil");
@@ -117,20 +117,20 @@ QString longDate(const QDate &date)
 
 QList<ModuleCardData> initialCards(const QJsonValue &usuario, const QJsonValue &empresa)
 {
-    ModuleCardData comercial = card("comercial", "Comercial", "Vendas · Pedidos · Clientes", "indigo", "cart",
-                                    0x818cf8, ChartKind::Line);
+    ModuleCardData comercial =
+        card("comercial", "Comercial", "Vendas · Pedidos · Clientes", "indigo", "cart", 0x818cf8, ChartKind::Line);
     comercial.first = loading("Vendas do mês", true);
     comercial.second = loading("Pedidos abertos", true);
-    ModuleCardData compras = card("compras", "Compras", "Fornecedores · Pedidos · NF-e", "amber", "truck",
-                                  0xfbbf24, ChartKind::Bar);
+    ModuleCardData compras =
+        card("compras", "Compras", "Fornecedores · Pedidos · NF-e", "amber", "truck", 0xfbbf24, ChartKind::Bar);
     compras.first = loading("Compras do mês", false);
     compras.second = loading("Pedidos em aberto", false);
     ModuleCardData estoque = card("estoque", "Estoque", "Produtos · Movimentações · Inventário", "blue", "package",
                                   0x60a5fa, ChartKind::Line);
     estoque.first = loading("Itens em estoque", true);
     estoque.second = loading("Abaixo do mínimo", false, "itens críticos");
-    ModuleCardData financeiro = card("financeiro", "Financeiro", "Contas · Caixa · DRE", "emerald", "wallet",
-                                     0x34d399, ChartKind::Bar);
+    ModuleCardData financeiro =
+        card("financeiro", "Financeiro", "Contas · Caixa · DRE", "emerald", "wallet", 0x34d399, ChartKind::Bar);
     financeiro.first = loading("A receber", true);
     financeiro.second = loading("A pagar", false);
     return {comercial, compras, estoque, financeiro, setupCard(usuario, empresa)};
@@ -154,8 +154,8 @@ Figures computeFigures(const Answers &answers, int year, const QJsonValue &usuar
     const double pedidosAbertos = num(abertos, "total_pedidos");
     const double maxDias = num(abertos, "max_dias_aberto");
     comercial.second.value = fmt::count(pedidosAbertos);
-    comercial.second.delta = maxDias > 0 ? QStringLiteral("há %1 dias").arg(fmt::count(maxDias))
-                                         : QStringLiteral("em aberto");
+    comercial.second.delta =
+        maxDias > 0 ? QStringLiteral("há %1 dias").arg(fmt::count(maxDias)) : QStringLiteral("em aberto");
     comercial.second.up = pedidosAbertos == 0;
     const QJsonArray mensais = list(answers[VendasMensais], "dados");
     if (!mensais.isEmpty()) {
@@ -220,8 +220,8 @@ Figures computeFigures(const Answers &answers, int year, const QJsonValue &usuar
     // Alerts.
     if (abaixo > 0)
         out.alerts.append(Alert{QStringLiteral("alert"), QStringLiteral("amber"),
-                                fmt::count(abaixo) + QStringLiteral(" produto") + plural(abaixo) +
-                                    QStringLiteral(" abaixo do estoque mínimo")});
+                                fmt::count(abaixo) + QStringLiteral(" produto") + plural(abaixo)
+                                    + QStringLiteral(" abaixo do estoque mínimo")});
     if (receberVencido > 0)
         out.alerts.append(Alert{QStringLiteral("arrow-down-circle"), QStringLiteral("blue"),
                                 fmt::compactMoney(receberVencido) + QStringLiteral(" em títulos a receber vencidos")});
@@ -230,8 +230,8 @@ Figures computeFigures(const Answers &answers, int year, const QJsonValue &usuar
                                 fmt::compactMoney(pagarVencido) + QStringLiteral(" em contas a pagar vencidas")});
     if (totalAbertas > 0)
         out.alerts.append(Alert{QStringLiteral("truck"), QStringLiteral("indigo"),
-                                fmt::count(totalAbertas) + QStringLiteral(" pedido") + plural(totalAbertas) +
-                                    QStringLiteral(" de compra em aberto")});
+                                fmt::count(totalAbertas) + QStringLiteral(" pedido") + plural(totalAbertas)
+                                    + QStringLiteral(" de compra em aberto")});
     if (out.alerts.isEmpty())
         out.alerts.append(Alert{QStringLiteral("check"), QStringLiteral("green"),
                                 QStringLiteral("Nenhum alerta crítico no momento")});
@@ -245,8 +245,9 @@ Figures computeFigures(const Answers &answers, int year, const QJsonValue &usuar
         SummaryRow{QStringLiteral("Vendas realizadas hoje"), {}, QStringLiteral("green"), vendasHoje},
         SummaryRow{QStringLiteral("Compras hoje"), {}, QStringLiteral("red"), comprasHoje},
         SummaryRow{QStringLiteral("A receber vencido"), {}, QStringLiteral("amber"), receberVencido},
-        SummaryRow{QStringLiteral("Saldo previsto"), {}, saldoPrevisto >= 0 ? QStringLiteral("blue")
-                                                                             : QStringLiteral("rose"),
+        SummaryRow{QStringLiteral("Saldo previsto"),
+                   {},
+                   saldoPrevisto >= 0 ? QStringLiteral("blue") : QStringLiteral("rose"),
                    saldoPrevisto},
     };
     // The bars measure the forecast balance by its size, so the largest of

@@ -32,7 +32,7 @@ struct ModuleCardData
     QString id;
     QString name;
     QString description;
-    QString colour;     // named colour of the theme (accent)
+    QString colour; // named colour of the theme (accent)
     QString icon;
     QColor chartColour;
     ChartKind chartKind = ChartKind::Line;
@@ -44,15 +44,15 @@ struct ModuleCardData
 struct Alert
 {
     QString icon;
-    QString colour;     // named colour: amber, blue, rose, indigo, green
+    QString colour; // named colour: amber, blue, rose, indigo, green
     QString message;
 };
 
 struct SummaryRow
 {
     QString label;
-    QString value;      // compact money
-    QString colour;     // named colour
+    QString value;  // compact money
+    QString colour; // named colour
     double raw = 0;
     int barPercent = 2; // 2–100
 };
@@ -68,16 +68,16 @@ struct Figures
 
 // The commands, in the order they are sent.
 enum Command {
-    VendasMes,          // dashboard.kpis, ano + mes
-    VendasMensais,      // dashboard.vendas_mensais
-    PedidosAbertos,     // dashboard.pedidos_abertos
-    ComprasMes,         // compras.dashboard_kpis, ano + mes
-    ComprasMensal,      // compras.dashboard_mensal
-    EstoqueKpis,        // estoque.dashboard_kpis
-    EstoqueMovimentacao,// estoque.dashboard_movimentacao
-    SaldoAtual,         // financeiro.saldo_atual
-    VendasHoje,         // dashboard.kpis, today
-    ComprasHoje,        // compras.dashboard_kpis, today
+    VendasMes,           // dashboard.kpis, ano + mes
+    VendasMensais,       // dashboard.vendas_mensais
+    PedidosAbertos,      // dashboard.pedidos_abertos
+    ComprasMes,          // compras.dashboard_kpis, ano + mes
+    ComprasMensal,       // compras.dashboard_mensal
+    EstoqueKpis,         // estoque.dashboard_kpis
+    EstoqueMovimentacao, // estoque.dashboard_movimentacao
+    SaldoAtual,          // financeiro.saldo_atual
+    VendasHoje,          // dashboard.kpis, today
+    ComprasHoje,         // compras.dashboard_kpis, today
     CommandCount
 };
 

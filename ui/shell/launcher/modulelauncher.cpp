@@ -4,10 +4,10 @@
 
 #include "ui/services/appstore.h"
 #include "ui/services/commandcatalogue.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/launcher/modulecard.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
-#include "ui/services/whenready.h"
 #include "ui/shell/widgets/formatters.h"
 
 #include <QGridLayout>
@@ -115,7 +115,8 @@ ModuleLauncher::ModuleLauncher(CommandCatalogue &catalogue, AppStore &store, the
     m_spin->setInterval(80);
     connect(m_spin, &QTimer::timeout, this, [this] {
         m_spinAngle = (m_spinAngle + 30) % 360;
-        const QPixmap icon = icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
+        const QPixmap icon =
+            icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
         m_refresh->setIcon(QIcon(icon.transformed(QTransform().rotate(m_spinAngle), Qt::SmoothTransformation)));
     });
 
@@ -393,16 +394,16 @@ void ModuleLauncher::showSummary()
         auto *track = new QFrame(row);
         track->setObjectName(QStringLiteral("summaryTrack"));
         track->setFixedHeight(6);
-        track->setStyleSheet(u"#summaryTrack { background: " + theme.color(theme::Token::BgElevated).name() +
-                             u"; border-radius: 3px; }");
+        track->setStyleSheet(u"#summaryTrack { background: " + theme.color(theme::Token::BgElevated).name()
+                             + u"; border-radius: 3px; }");
         auto *trackLayout = new QHBoxLayout(track);
         trackLayout->setContentsMargins(0, 0, 0, 0);
         trackLayout->setSpacing(0);
         auto *bar = new QFrame(track);
         bar->setObjectName(QStringLiteral("summaryBar"));
         bar->setProperty("percent", summary.barPercent);
-        bar->setStyleSheet(u"#summaryBar { background: " + theme.base(summary.colour).name() +
-                           u"; border-radius: 3px; }");
+        bar->setStyleSheet(u"#summaryBar { background: " + theme.base(summary.colour).name()
+                           + u"; border-radius: 3px; }");
         trackLayout->addWidget(bar, summary.barPercent);
         trackLayout->addStretch(100 - summary.barPercent);
         layout->addWidget(track);

@@ -48,8 +48,8 @@ SparkGeometry sparkBarGeometry(const QList<double> &values)
     const double slot = SparkGeometry::kWidth / static_cast<double>(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const double height = std::max(2.0, values[i] / scale * 38);
-        g.bars.append(QRectF(static_cast<double>(i) * slot + 0.15 * slot, SparkGeometry::kHeight - height,
-                             0.7 * slot, height));
+        g.bars.append(
+            QRectF(static_cast<double>(i) * slot + 0.15 * slot, SparkGeometry::kHeight - height, 0.7 * slot, height));
     }
     return g;
 }

@@ -3,9 +3,9 @@
 #include "ui/services/appstore.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
-#include "ui/services/whenready.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/passwordfield.h"
@@ -45,7 +45,10 @@ QLineEdit *passwordField(const char *name, QWidget *parent)
     return field;
 }
 
-QString messageOf(const QJsonObject &answer) { return answer.value(QStringLiteral("message")).toString(); }
+QString messageOf(const QJsonObject &answer)
+{
+    return answer.value(QStringLiteral("message")).toString();
+}
 
 bool succeeded(const QJsonObject &answer)
 {
@@ -55,7 +58,10 @@ bool succeeded(const QJsonObject &answer)
 
 } // namespace
 
-QString LoginView::formatCnpj(const QString &text) { return fmt::cnpj(text); }
+QString LoginView::formatCnpj(const QString &text)
+{
+    return fmt::cnpj(text);
+}
 
 LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(parent), m_ctx(context)
 {
@@ -78,8 +84,8 @@ LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(par
     m_outer->addWidget(buildCard());
     layout->addWidget(m_outer, 0, Qt::AlignHCenter);
 
-    auto *footer = plainLabel(QStringLiteral("Orvala ERP v0.1 · Ctrl+Alt+C para configurar conexão"), "loginFooter", this,
-                        "muted");
+    auto *footer = plainLabel(QStringLiteral("Orvala ERP v0.1 · Ctrl+Alt+C para configurar conexão"), "loginFooter",
+                              this, "muted");
     footer->setAlignment(Qt::AlignCenter);
     layout->addWidget(footer);
     auto *diagnostics = button(QStringLiteral("Diagnóstico"), "diagnosticsButton", this, "link");
@@ -89,8 +95,8 @@ LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(par
     layout->addStretch(1);
 
     // Ctrl+Alt+C, the letter in either case.
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
-                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &LoginView::connectionsRequested);
@@ -112,8 +118,8 @@ QWidget *LoginView::buildEmptyState()
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addWidget(plainLabel(QStringLiteral("Nenhuma conexão configurada."), "emptyLine1", page, "secondary"), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(plainLabel(QStringLiteral("Configure o servidor para começar."), "emptyLine2", page, "secondary"), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(plainLabel(QStringLiteral("Configure o servidor para começar."), "emptyLine2", page, "secondary"),
+                      0, Qt::AlignHCenter);
     auto *configure = button(QStringLiteral("Configurar conexão"), "configureConnectionButton", page, "primary");
     connect(configure, &QPushButton::clicked, this, &LoginView::connectionsRequested);
     layout->addWidget(configure, 0, Qt::AlignHCenter);
@@ -164,7 +170,8 @@ QWidget *LoginView::buildCard()
     // Connecting.
     auto *connecting = new QWidget(m_body);
     auto *cl = new QVBoxLayout(connecting);
-    cl->addWidget(plainLabel(QStringLiteral("Conectando ao servidor..."), "connectingText", connecting), 0, Qt::AlignHCenter);
+    cl->addWidget(plainLabel(QStringLiteral("Conectando ao servidor..."), "connectingText", connecting), 0,
+                  Qt::AlignHCenter);
     m_connectingTarget = plainLabel(QString(), "connectingTarget", connecting, "muted");
     cl->addWidget(m_connectingTarget, 0, Qt::AlignHCenter);
     m_body->addWidget(connecting);
@@ -190,8 +197,8 @@ QWidget *LoginView::buildCard()
     // Database password.
     auto *prompt = new QWidget(m_body);
     auto *pl = new QVBoxLayout(prompt);
-    pl->addWidget(plainLabel(QStringLiteral("Senha do banco não salva. Informe para conectar."), "dbPasswordNotice", prompt,
-                       "warning"));
+    pl->addWidget(plainLabel(QStringLiteral("Senha do banco não salva. Informe para conectar."), "dbPasswordNotice",
+                             prompt, "warning"));
     m_dbPasswordLabel = plainLabel(QString(), "dbPasswordLabel", prompt);
     pl->addWidget(m_dbPasswordLabel);
     m_dbPassword = passwordField("dbPasswordField", prompt);
@@ -266,7 +273,10 @@ void LoginView::showEvent(QShowEvent *event)
     selectProfile(profile ? profile->id : QString());
 }
 
-std::optional<ConnectionProfile> LoginView::currentProfile() const { return m_ctx.store.profile(m_profileId); }
+std::optional<ConnectionProfile> LoginView::currentProfile() const
+{
+    return m_ctx.store.profile(m_profileId);
+}
 
 void LoginView::selectProfile(const QString &id)
 {
@@ -382,8 +392,8 @@ void LoginView::showCompanies()
         card->setCheckable(true);
         card->setChecked(selected);
         // QPushButton shows its text as plain text.
-        card->setText((selected ? QStringLiteral("● ") : QString()) + name +
-                      (cnpj.isEmpty() ? QString() : u'\n' + formatCnpj(cnpj)));
+        card->setText((selected ? QStringLiteral("● ") : QString()) + name
+                      + (cnpj.isEmpty() ? QString() : u'\n' + formatCnpj(cnpj)));
         card->setToolTip(name);
         card->setMinimumHeight(52);
         m_companyButtons->addButton(card, i);
@@ -443,7 +453,8 @@ void LoginView::login()
                   const QJsonValue data = answer.value(QStringLiteral("data"));
                   QString failure;
                   if (!succeeded(answer))
-                      failure = messageOf(answer).isEmpty() ? QStringLiteral("Usuário ou senha inválidos") : messageOf(answer);
+                      failure = messageOf(answer).isEmpty() ? QStringLiteral("Usuário ou senha inválidos")
+                                                            : messageOf(answer);
                   else if (!data.isObject())
                       failure = QStringLiteral("Servidor não retornou dados de sessão");
                   else if (data[QStringLiteral("token")].toString().isEmpty())
@@ -523,22 +534,30 @@ void LoginView::refresh()
         m_dbPasswordLabel->setText(QStringLiteral("Senha do banco (%1)").arg(profile->usuario));
     switch (shown) {
     case Body::NoProfiles:
-    case Body::Connecting: m_body->setCurrentIndex(0); break;
-    case Body::Error: m_body->setCurrentIndex(1); break;
-    case Body::DbPassword: m_body->setCurrentIndex(2); break;
-    case Body::Connected: m_body->setCurrentIndex(3); break;
+    case Body::Connecting:
+        m_body->setCurrentIndex(0);
+        break;
+    case Body::Error:
+        m_body->setCurrentIndex(1);
+        break;
+    case Body::DbPassword:
+        m_body->setCurrentIndex(2);
+        break;
+    case Body::Connected:
+        m_body->setCurrentIndex(3);
+        break;
     }
 
-    const QString state = m_connecting ? QStringLiteral("Conectando...")
+    const QString state = m_connecting         ? QStringLiteral("Conectando...")
                           : !m_error.isEmpty() ? QStringLiteral("Erro")
-                          : m_connected      ? QStringLiteral("Conectado")
-                                             : QStringLiteral("—");
+                          : m_connected        ? QStringLiteral("Conectado")
+                                               : QStringLiteral("—");
     m_strip->setText((profile ? profile->nome : QStringLiteral("Selecionar conexão")) + QStringLiteral(" — ") + state);
     const theme::Theme &t = m_ctx.themes.current();
-    const QColor dot = m_connecting ? t.color(theme::Token::Warning)
+    const QColor dot = m_connecting         ? t.color(theme::Token::Warning)
                        : !m_error.isEmpty() ? t.color(theme::Token::Danger)
-                       : m_connected      ? t.color(theme::Token::Success)
-                                          : t.color(theme::Token::TextMuted);
+                       : m_connected        ? t.color(theme::Token::Success)
+                                            : t.color(theme::Token::TextMuted);
     m_stripDot->setStyleSheet(u"color: " + dot.name() + u';');
     m_strip->setCursor(m_ctx.store.profiles().size() > 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 

@@ -23,11 +23,16 @@ QVariant LogLineModel::data(const QModelIndex &index, int role) const
     const LogRow &row = shownRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return logview::displayText(row);
-    case LevelRole: return row.level;
-    case TimeRole: return row.time;
-    case TextRole: return row.text;
-    default: return {};
+    case Qt::ToolTipRole:
+        return logview::displayText(row);
+    case LevelRole:
+        return row.level;
+    case TimeRole:
+        return row.time;
+    case TextRole:
+        return row.text;
+    default:
+        return {};
     }
 }
 

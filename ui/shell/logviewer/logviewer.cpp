@@ -1,13 +1,13 @@
 #include "ui/shell/logviewer/logviewer.h"
 
 #include "core/bridge/commandbridge.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/logviewer/loglinedelegate.h"
 #include "ui/shell/logviewer/loglinemodel.h"
 #include "ui/shell/logviewer/logsync.h"
 #include "ui/shell/logviewer/logtext.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/theme.h"
-#include "ui/services/whenready.h"
 #include "ui/shell/widgets/formatters.h"
 
 #include <QDir>
@@ -220,14 +220,14 @@ QWidget *LogViewer::buildHeader()
         listsChanged();
     });
     layout->addWidget(m_filter);
-    auto *refresh = headerButton("refreshLogsButton", QStringLiteral("refresh"), secondary,
-                                 QStringLiteral("Atualizar"), header);
+    auto *refresh =
+        headerButton("refreshLogsButton", QStringLiteral("refresh"), secondary, QStringLiteral("Atualizar"), header);
     connect(refresh, &QPushButton::clicked, this, &LogViewer::refresh);
     auto *save = headerButton("downloadLogButton", QStringLiteral("download"), secondary,
                               QStringLiteral("Download log"), header);
     connect(save, &QPushButton::clicked, this, &LogViewer::download);
-    auto *clear = headerButton("clearLogsButton", QStringLiteral("trash"), logview::levelColour(QStringLiteral("ERROR")),
-                               QStringLiteral("Limpar logs"), header);
+    auto *clear = headerButton("clearLogsButton", QStringLiteral("trash"),
+                               logview::levelColour(QStringLiteral("ERROR")), QStringLiteral("Limpar logs"), header);
     clear->setProperty("variant", QStringLiteral("danger"));
     connect(clear, &QPushButton::clicked, this, &LogViewer::clearLogs);
     for (QPushButton *button : {refresh, save, clear})
@@ -322,8 +322,9 @@ void LogViewer::pollNative()
 
 void LogViewer::applyNative(const QStringList &lines)
 {
-    if (follow(*m_nativeModel, m_nativeLines, lines, [](const QString &a, const QString &b) { return a == b; },
-               &logview::nativeRow))
+    if (follow(
+            *m_nativeModel, m_nativeLines, lines, [](const QString &a, const QString &b) { return a == b; },
+            &logview::nativeRow))
         listsChanged();
 }
 

@@ -1,9 +1,9 @@
 #include "ui/shell/root/mainview.h"
 
 #include "ui/services/appstore.h"
+#include "ui/services/sessionmanager.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
-#include "ui/services/sessionmanager.h"
 
 #include <QJsonObject>
 #include <QStackedLayout>

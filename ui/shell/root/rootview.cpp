@@ -1,15 +1,15 @@
 #include "ui/shell/root/rootview.h"
 
-#include "ui/services/appstore.h"
 #include "core/bridge/commandbridge.h"
+#include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/services/whenready.h"
 #include "ui/shell/connections/connectionsview.h"
 #include "ui/shell/login/loginview.h"
 #include "ui/shell/logviewer/logviewer.h"
 #include "ui/shell/root/mainview.h"
-#include "ui/services/sessionmanager.h"
 #include "ui/shell/theme/thememanager.h"
-#include "ui/services/whenready.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QLabel>
@@ -121,9 +121,8 @@ QWidget *RootView::makeView(const QString &id)
     }
     if (id == u"logs") {
         auto *logs = new LogViewer(m_ctx.bridge, m_ctx.log, this);
-        connect(logs, &LogViewer::backRequested, this, [this] {
-            select(m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login"));
-        });
+        connect(logs, &LogViewer::backRequested, this,
+                [this] { select(m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login")); });
         return logs;
     }
     auto *connections =

@@ -20,8 +20,7 @@ class RootView : public QWidget
 public:
     static constexpr int kExpiredToastMs = 8000;
 
-    RootView(const ShellContext &context, QList<ModuleDescriptor> modules, QString dataDir,
-             QWidget *parent = nullptr);
+    RootView(const ShellContext &context, QList<ModuleDescriptor> modules, QString dataDir, QWidget *parent = nullptr);
 
     // The view on screen: "login", "main", "connections" or "logs".
     QString shownView() const { return m_shown; }

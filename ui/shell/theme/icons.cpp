@@ -11,8 +11,8 @@ QPixmap pixmap(const QString &name, const QColor &colour, int size)
 {
     static QHash<QString, QPixmap> cache;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString key = name + u'|' + colour.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|' +
-                        QString::number(dpr);
+    const QString key =
+        name + u'|' + colour.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|' + QString::number(dpr);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QSvgRenderer renderer(u":/icons/" + name + u".svg");

@@ -40,9 +40,9 @@ QColor shadeOf(const QString &colourName, const char *which)
 
 QString Theme::tokenName(Token token)
 {
-    static const char *const names[] = {"bg-base",      "bg-surface",   "bg-elevated",    "bg-overlay",   "border",
-                                        "border-subtle", "text-primary", "text-secondary", "text-muted",   "accent",
-                                        "accent-hover",  "accent-subtle", "accent-fg",     "success",      "warning",
+    static const char *const names[] = {"bg-base",       "bg-surface",    "bg-elevated",    "bg-overlay", "border",
+                                        "border-subtle", "text-primary",  "text-secondary", "text-muted", "accent",
+                                        "accent-hover",  "accent-subtle", "accent-fg",      "success",    "warning",
                                         "danger",        "info"};
     return QString::fromLatin1(names[static_cast<int>(token)]);
 }
@@ -74,7 +74,10 @@ QList<ThemePreset> Theme::presets()
     return out;
 }
 
-QColor Theme::color(Token token) const { return m_tokens.value(tokenName(token)); }
+QColor Theme::color(Token token) const
+{
+    return m_tokens.value(tokenName(token));
+}
 
 QColor Theme::shade(const QString &colourName) const
 {

@@ -31,6 +31,4 @@ private:
     bool m_restyling = false;
 };
 
-
-
 } // namespace orvala

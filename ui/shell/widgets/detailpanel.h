@@ -6,8 +6,8 @@
 // that arrives after the operator closed the row is dropped.
 
 #include "ui/services/commandcatalogue.h"
-#include "ui/shell/widgets/loadsequence.h"
 #include "ui/services/whenready.h"
+#include "ui/shell/widgets/loadsequence.h"
 
 #include <QFrame>
 #include <QHash>
@@ -32,13 +32,14 @@ public:
     void request(int slot, CommandCatalogue::Reply reply, Callback &&callback)
     {
         const quint64 ticket = m_slots[slot].next();
-        whenReady(this, std::move(reply),
-                  [this, slot, ticket, cb = std::forward<Callback>(callback)](const Result<QJsonValue> &result) mutable {
-                      if (!m_open || !m_slots[slot].isCurrent(ticket))
-                          return;
-                      cb(result);
-                      contentChanged();
-                  });
+        whenReady(
+            this, std::move(reply),
+            [this, slot, ticket, cb = std::forward<Callback>(callback)](const Result<QJsonValue> &result) mutable {
+                if (!m_open || !m_slots[slot].isCurrent(ticket))
+                    return;
+                cb(result);
+                contentChanged();
+            });
     }
 
     // Tells the list that the content changed size.

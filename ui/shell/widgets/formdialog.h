@@ -60,10 +60,11 @@ public:
                 QPushButton *button = nullptr)
     {
         setBusy(true, busyText, button);
-        whenReady(this, std::move(reply), [this, cb = std::forward<Callback>(callback)](const Result<QJsonValue> &r) mutable {
-            setBusy(false);
-            cb(r);
-        });
+        whenReady(this, std::move(reply),
+                  [this, cb = std::forward<Callback>(callback)](const Result<QJsonValue> &r) mutable {
+                      setBusy(false);
+                      cb(r);
+                  });
     }
 
     void reject() override;

@@ -13,7 +13,8 @@
 namespace orvala {
 
 JsonTableModel::JsonTableModel(QList<JsonColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
+    : QAbstractTableModel(parent), m_columns(std::move(columns)),
+      m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
 {
     m_collator.setNumericMode(false);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -88,9 +89,8 @@ void JsonTableModel::toggleSort(int column)
 {
     if (column < 0 || column >= m_columns.size() || !m_columns.at(column).sortable)
         return;
-    const Qt::SortOrder order = (column == m_sortColumn && m_sortOrder == Qt::AscendingOrder)
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        (column == m_sortColumn && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortBy(column, order);
 }
 

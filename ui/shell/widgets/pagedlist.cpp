@@ -1,12 +1,12 @@
 #include "ui/shell/widgets/pagedlist.h"
 
+#include "ui/services/whenready.h"
+#include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/detailpanel.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/serveranswer.h"
-#include "ui/shell/theme/icons.h"
-#include "ui/services/whenready.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -49,8 +49,9 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
         m_search->setObjectName(QStringLiteral("listSearch"));
         m_search->setClearButtonEnabled(true);
         m_search->setPlaceholderText(m_options.searchPlaceholder);
-        m_search->addAction(icons::icon(QStringLiteral("search"), QApplication::palette().color(QPalette::PlaceholderText)),
-                            QLineEdit::LeadingPosition);
+        m_search->addAction(
+            icons::icon(QStringLiteral("search"), QApplication::palette().color(QPalette::PlaceholderText)),
+            QLineEdit::LeadingPosition);
         connect(m_search, &QLineEdit::returnPressed, this, &PagedList::reload);
         connect(m_search, &QLineEdit::textChanged, this, [this] {
             if (m_options.reloadOnKeystroke)
@@ -163,7 +164,10 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
     refresh();
 }
 
-void PagedList::setFilterFields(std::function<void(QJsonObject &)> fields) { m_filterFields = std::move(fields); }
+void PagedList::setFilterFields(std::function<void(QJsonObject &)> fields)
+{
+    m_filterFields = std::move(fields);
+}
 
 void PagedList::setFooter(std::function<std::pair<QString, QString>(const JsonTableModel &, int)> footer)
 {
@@ -205,9 +209,18 @@ void PagedList::setCurrentTab(const QString &value)
     }
 }
 
-QString PagedList::searchText() const { return m_search ? m_search->text() : QString(); }
-QString PagedList::startIso() const { return m_start ? m_start->iso() : QString(); }
-QString PagedList::endIso() const { return m_end ? m_end->iso() : QString(); }
+QString PagedList::searchText() const
+{
+    return m_search ? m_search->text() : QString();
+}
+QString PagedList::startIso() const
+{
+    return m_start ? m_start->iso() : QString();
+}
+QString PagedList::endIso() const
+{
+    return m_end ? m_end->iso() : QString();
+}
 
 bool PagedList::datesShown() const
 {

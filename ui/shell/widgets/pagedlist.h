@@ -64,7 +64,7 @@ struct PagedListOptions
     Search search = Search::AsTyped;
     bool reloadOnKeystroke = false;
     QString searchPlaceholder;
-    bool dateRange = false;     // shows a start and an end date field
+    bool dateRange = false; // shows a start and an end date field
     bool datesStartToday = false;
     int placeholderRows = 8;
 };

@@ -125,7 +125,8 @@ ReportLayout layoutReport(const Report &report, const QSizeF &pageSize, const QF
                   nullptr);
             break;
         case Report::Kind::Text:
-            place({PlacedItem::Kind::Text, 0, {}, {block.text}, {}, {}}, textHeight(fm, block.text, width) + 4, nullptr);
+            place({PlacedItem::Kind::Text, 0, {}, {block.text}, {}, {}}, textHeight(fm, block.text, width) + 4,
+                  nullptr);
             break;
         case Report::Kind::Table: {
             const ReportTable &t = block.table;
@@ -143,7 +144,8 @@ ReportLayout layoutReport(const Report &report, const QSizeF &pageSize, const QF
                 place(header, headerHeight, nullptr);
             const PlacedItem *repeat = t.header.isEmpty() ? nullptr : &header;
             for (const QStringList &row : t.rows)
-                place({PlacedItem::Kind::BodyRow, 0, {}, row, widths, t.alignments}, rowHeight(row, widths, fm), repeat);
+                place({PlacedItem::Kind::BodyRow, 0, {}, row, widths, t.alignments}, rowHeight(row, widths, fm),
+                      repeat);
             if (!t.footer.isEmpty())
                 place({PlacedItem::Kind::FooterRow, 0, {}, t.footer, widths, t.alignments},
                       rowHeight(t.footer, widths, bold), repeat);

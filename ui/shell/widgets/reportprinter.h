@@ -23,8 +23,8 @@ struct ReportTable
 {
     QStringList header;
     QList<QStringList> rows;
-    QStringList footer;               // empty: no footer row
-    QList<Qt::Alignment> alignments;  // per column; left when absent
+    QStringList footer;              // empty: no footer row
+    QList<Qt::Alignment> alignments; // per column; left when absent
 };
 
 class Report
@@ -54,8 +54,8 @@ struct PlacedItem
     Kind kind;
     int page;
     QRectF rect;
-    QStringList cells;              // one text for headings and text lines
-    QList<qreal> columnWidths;      // for rows
+    QStringList cells;         // one text for headings and text lines
+    QList<qreal> columnWidths; // for rows
     QList<Qt::Alignment> alignments;
 };
 

@@ -25,9 +25,12 @@ struct KindStyle
 KindStyle styleOf(ToastHost::Kind kind)
 {
     switch (kind) {
-    case ToastHost::Kind::Success: return {"success", "#10b981", "✓"};
-    case ToastHost::Kind::Error: return {"error", "#ef4444", "✕"};
-    case ToastHost::Kind::Warning: return {"warning", "#f59e0b", "!"};
+    case ToastHost::Kind::Success:
+        return {"success", "#10b981", "✓"};
+    case ToastHost::Kind::Error:
+        return {"error", "#ef4444", "✕"};
+    case ToastHost::Kind::Warning:
+        return {"warning", "#f59e0b", "!"};
     }
     return {"success", "#10b981", "✓"};
 }
@@ -43,9 +46,18 @@ ToastHost::ToastHost(QWidget *parent) : QWidget(parent)
     relayout();
 }
 
-void ToastHost::success(const QString &text, int durationMs) { show(Kind::Success, text, durationMs); }
-void ToastHost::error(const QString &text, int durationMs) { show(Kind::Error, text, durationMs); }
-void ToastHost::warning(const QString &text, int durationMs) { show(Kind::Warning, text, durationMs); }
+void ToastHost::success(const QString &text, int durationMs)
+{
+    show(Kind::Success, text, durationMs);
+}
+void ToastHost::error(const QString &text, int durationMs)
+{
+    show(Kind::Error, text, durationMs);
+}
+void ToastHost::warning(const QString &text, int durationMs)
+{
+    show(Kind::Warning, text, durationMs);
+}
 
 void ToastHost::show(Kind kind, const QString &text, int durationMs)
 {
@@ -56,9 +68,10 @@ void ToastHost::show(Kind kind, const QString &text, int durationMs)
     toast->setObjectName(u"toast_" + QLatin1StringView(style.name));
     toast->setAttribute(Qt::WA_StyledBackground);
     toast->setFixedWidth(kWidth);
-    toast->setStyleSheet(QStringLiteral("#%1 { background: #1e1e28; border: 1px solid #2a2a38; border-left: 4px solid %2;"
-                                        " border-radius: 8px; } QLabel { color: #f0f0ff; }")
-                             .arg(toast->objectName(), QLatin1StringView(style.accent)));
+    toast->setStyleSheet(
+        QStringLiteral("#%1 { background: #1e1e28; border: 1px solid #2a2a38; border-left: 4px solid %2;"
+                       " border-radius: 8px; } QLabel { color: #f0f0ff; }")
+            .arg(toast->objectName(), QLatin1StringView(style.accent)));
     auto *row = new QHBoxLayout(toast);
     row->setContentsMargins(12, 10, 8, 10);
     auto *symbol = new QLabel(QString::fromUtf8(style.symbol), toast);
