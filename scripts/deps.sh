@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libgl-dev
     qtkeychain-qt6-dev libzint-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format
     fonts-dejavu-core
     dbus dbus-x11 gnome-keyring
 )

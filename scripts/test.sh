@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Usage: bash scripts/test.sh [preset]
-# (preset: dev, the default, asan or tsan).
+# (preset: dev, the default, asan, tsan or nogui).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
