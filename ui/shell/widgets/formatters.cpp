@@ -68,6 +68,20 @@ QString date(const QString &serverDate)
     return serverDate;
 }
 
+QString dateTime(const QString &serverDateTime)
+{
+    const QString day = date(serverDateTime);
+    const QString time = serverDateTime.mid(11, 5);
+    if (serverDateTime.size() < 16 || day == serverDateTime || time.size() != 5 || time[2] != u':')
+        return day;
+    return day + u' ' + time;
+}
+
+QString percentage(double value, int decimals)
+{
+    return ptBR().toString(value, 'f', decimals) + u'%';
+}
+
 QString cnpj(const QString &text)
 {
     const QString d = digitsOf(text);

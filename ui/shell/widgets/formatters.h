@@ -23,6 +23,11 @@ QString count(double value);
 // dd/mm/yyyy from the first ten characters of yyyy-mm-dd[Thh:mm…]; "—" when
 // empty. Anything else is shown as received.
 QString date(const QString &serverDate);
+// dd/mm/yyyy hh:mm from yyyy-mm-dd[T ]hh:mm…; the date alone when no time
+// follows; "—" when empty.
+QString dateTime(const QString &serverDateTime);
+// 12,5% (pt-BR, `decimals` places).
+QString percentage(double value, int decimals = 1);
 // 00.000.000/0000-00 when the text holds exactly 14 digits, else as received.
 QString cnpj(const QString &text);
 // 000.000.000-00 when the text holds exactly 11 digits, else as received.
