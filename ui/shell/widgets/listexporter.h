@@ -31,11 +31,8 @@ public:
     static void run(PagedList *list, Format format, const QString &path,
                     std::function<void(const QString &error)> done = {});
 
-    // The exported columns of a list (all but the tick and action columns)
-    // and each row's typed cells.
+    // The exported columns of a list (all but the tick and action columns).
     static QList<int> exportedColumns(const QList<JsonColumn> &columns);
-    static QList<QVariant> cells(const QList<JsonColumn> &columns, const QList<int> &exported,
-                                 const QJsonObject &row);
 };
 
 } // namespace orvala

@@ -193,7 +193,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
         m_export = new QPushButton(QStringLiteral("Exportar"), this);
         m_export->setObjectName(QStringLiteral("listExport"));
         m_export->setIcon(buttonIcon(QStringLiteral("download")));
-        // EXPORT-WIRING
+        connect(m_export, &QPushButton::clicked, this, [this] { ListExporter::offer(this, m_export); });
         toolbar->addWidget(m_export);
     }
     for (const ToolbarButton &b : std::as_const(m_spec.buttons)) {
