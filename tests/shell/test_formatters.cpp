@@ -52,8 +52,10 @@ TEST(Formatters, TypedNumbersAreReadThePtBrWay)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.234,56", 1234.56}, {"1.234,5", 1234.5}, {"12,5", 12.5},     {"12.5", 12.5},        {"1.234.567", 1234567},
-        {"R$ 10,00", 10.0},    {" -3,25 ", -3.25},  {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt},
+        {"1.234,56", 1234.56},    {"1.234,5", 1234.5},     {"12,5", 12.5},     {"12.5", 12.5},
+        {"1.234.567", 1234567},   {"R$ 10,00", 10.0},      {" -3,25 ", -3.25}, {"", std::nullopt},
+        {"abc", std::nullopt},    {"1,2,3", std::nullopt}, {"1.500", 1500},    {"-50.00", -50},
+        {"1.23,4", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(fmt::parseNumber(QString::fromUtf8(c.typed)), c.value) << c.typed;

@@ -1,5 +1,7 @@
 #include "ui/shell/widgets/formatters.h"
 
+#include "ptbr/amountreader.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -106,25 +108,7 @@ QString monthLabel(int year, int month)
 
 std::optional<double> parseNumber(const QString &typed)
 {
-    QString text = typed.trimmed();
-    text.remove(QStringLiteral("R$"));
-    text = text.trimmed();
-    text.remove(u' ');
-    text.remove(QChar(0x00a0));
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.contains(u',')) {
-        // pt-BR: points group thousands, the comma marks the decimals.
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    } else if (text.count(u'.') > 1) {
-        text.remove(u'.'); // "1.234.567": points as thousands only
-    }
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ptbr::readAmount(typed).value;
 }
 
 double number(const QJsonValue &value)

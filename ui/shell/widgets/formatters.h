@@ -34,9 +34,9 @@ QString monthAbbreviation(int month);
 // "Mar/24".
 QString monthLabel(int year, int month);
 
-// A number typed by the operator, read the pt-BR way: "1.234,56" is 1234.56,
-// "12,5" is 12.5, and a plain "12.5" stays 12.5. Blank or unreadable text
-// gives nothing.
+// A number typed by the operator, read by ptbr::readAmount: "1.234,56" is
+// 1234.56, "1.500" is 1500, "12.5" is 12.5. Blank or unreadable text gives
+// nothing (ptbr::readAmount says why).
 std::optional<double> parseNumber(const QString &typed);
 // A JSON value that may be a number or a numeric text ("12.50"); 0 otherwise.
 double number(const QJsonValue &value);
