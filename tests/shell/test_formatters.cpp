@@ -39,6 +39,7 @@ TEST(Formatters, DatesDocumentsAndMonths)
     EXPECT_EQ(fmt::cnpj(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(fmt::cnpj(QStringLiteral("1122233300018")), QStringLiteral("1122233300018"));
     EXPECT_EQ(fmt::document(QStringLiteral("12345678909")), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(fmt::document(QStringLiteral("12abc34501de35")), QStringLiteral("12.ABC.345/01DE-35"));
     EXPECT_EQ(fmt::monthLabel(2024, 3), QStringLiteral("Mar/24"));
     EXPECT_EQ(fmt::monthAbbreviation(12), QStringLiteral("Dez"));
     EXPECT_EQ(fmt::monthAbbreviation(13), QStringLiteral("13"));

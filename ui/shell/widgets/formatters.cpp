@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/formatters.h"
 
 #include "ptbr/amountreader.h"
+#include "ptbr/documents.h"
 
 #include <QLocale>
 
@@ -14,16 +15,6 @@ const QLocale &ptBR()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
-}
-
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits;
 }
 
 QDate g_fixedToday;
@@ -72,24 +63,17 @@ QString date(const QString &serverDate)
 
 QString cnpj(const QString &text)
 {
-    const QString d = digitsOf(text);
-    if (d.size() != 14)
-        return text;
-    return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
+    return ptbr::formatCnpj(text);
 }
 
 QString cpf(const QString &text)
 {
-    const QString d = digitsOf(text);
-    if (d.size() != 11)
-        return text;
-    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+    return ptbr::formatCpf(text);
 }
 
 QString document(const QString &text)
 {
-    const qsizetype n = digitsOf(text).size();
-    return n == 11 ? cpf(text) : n == 14 ? cnpj(text) : text;
+    return ptbr::formatDocument(text);
 }
 
 QString monthAbbreviation(int month)

@@ -23,11 +23,12 @@ QString count(double value);
 // dd/mm/yyyy from the first ten characters of yyyy-mm-dd[Thh:mm…]; "—" when
 // empty. Anything else is shown as received.
 QString date(const QString &serverDate);
-// 00.000.000/0000-00 when the text holds exactly 14 digits, else as received.
+// 00.000.000/0000-00 for a CNPJ, numeric or alphanumeric, with or without
+// its punctuation; anything else as received (ptbr::formatCnpj).
 QString cnpj(const QString &text);
-// 000.000.000-00 when the text holds exactly 11 digits, else as received.
+// 000.000.000-00 for a CPF's 11 digits; anything else as received.
 QString cpf(const QString &text);
-// CPF for 11 digits, CNPJ for 14, else as received.
+// A CPF or a CNPJ by its length; anything else as received.
 QString document(const QString &text);
 // "Jan" … "Dez"; the number as text outside 1–12.
 QString monthAbbreviation(int month);
