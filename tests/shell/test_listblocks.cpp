@@ -8,8 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -106,8 +106,7 @@ TEST_F(ListBlocks, NumericTextSortsByValueNamesByPortugueseCollationAndAbsentSho
     answer(QJsonArray{row(1, QStringLiteral("Atacadão"), QStringLiteral("10")),
                       row(2, QStringLiteral("Açougue"), QStringLiteral("9")),
                       row(3, QStringLiteral("banana"), QStringLiteral("100")),
-                      row(4, QStringLiteral("Ábaco"), QStringLiteral("-1")),
-                      QJsonObject{{"cod", 5}}});
+                      row(4, QStringLiteral("Ábaco"), QStringLiteral("-1")), QJsonObject{{"cod", 5}}});
     JsonTableModel *m = list->model();
     m->sortBy(2, Qt::AscendingOrder);
     QStringList numbers;
@@ -157,7 +156,9 @@ TEST_F(ListBlocks, EnterOpensTheRowDeleteAsksFirstAndIconsRunTheirAction)
     RowAction remove{QStringLiteral("delete"), QStringLiteral("trash"), QStringLiteral("Excluir"), Tone::Danger};
     remove.deletes = true;
     remove.run = [&](const QJsonObject &r) { ran << u"delete " + r.value(u"nome").toString(); };
-    remove.confirmation = [](const QJsonObject &r) -> QString { return u"Excluir \"" + r.value(u"nome").toString() + u"\"?"; };
+    remove.confirmation = [](const QJsonObject &r) -> QString {
+        return u"Excluir \"" + r.value(u"nome").toString() + u"\"?";
+    };
     RowAction view{QStringLiteral("view"), QStringLiteral("eye"), QStringLiteral("Ver")};
     view.visible = [](const QJsonObject &r) { return r.value(u"cod").toInt() != 2; };
     view.run = [&](const QJsonObject &r) { ran << u"view " + r.value(u"nome").toString(); };
@@ -227,7 +228,8 @@ TEST_F(ListBlocks, TabsCombosChipsAndAClearableDateRangeShapeTheRequest)
     ListSpec s = spec();
     s.tabs = {{QString(), QStringLiteral("Todos"), {}},
               {QStringLiteral("A"), QStringLiteral("Abertos"), QJsonObject{{"status", "A"}}}};
-    s.combos = {{QStringLiteral("tipo"), {{QString(), QStringLiteral("Todos")}, {QStringLiteral("R"), QStringLiteral("Receber")}}}};
+    s.combos = {{QStringLiteral("tipo"),
+                 {{QString(), QStringLiteral("Todos")}, {QStringLiteral("R"), QStringLiteral("Receber")}}}};
     s.chips = {{QStringLiteral("Vencidos"), QJsonObject{{"vencidos", true}}}};
     s.dateRange = true;
     s.datesStartToday = true;
@@ -287,8 +289,9 @@ TEST(CodeTables, LabelAndToneOfStoredCodes)
         const char *stored;
         const char *label;
         Tone tone;
-    } cases[] = {{"A", "Aberto", Tone::Info},    {"f", "Finalizado", Tone::Success}, {"Fechado", "Finalizado", Tone::Success},
-                 {"X", "X", Tone::Neutral},      {"", "—", Tone::Neutral},          {"  ", "—", Tone::Neutral}};
+    } cases[] = {
+        {"A", "Aberto", Tone::Info}, {"f", "Finalizado", Tone::Success}, {"Fechado", "Finalizado", Tone::Success},
+        {"X", "X", Tone::Neutral},   {"", "—", Tone::Neutral},           {"  ", "—", Tone::Neutral}};
     for (const auto &c : cases) {
         EXPECT_EQ(statuses.label(QString::fromUtf8(c.stored)), QString::fromUtf8(c.label)) << c.stored;
         EXPECT_EQ(statuses.tone(QString::fromUtf8(c.stored)), c.tone) << c.stored;

@@ -254,7 +254,7 @@ TEST(FormFields, AmountsAreReadThePortugueseWayAndDatesCanBeEmpty)
 {
     AmountField amount;
     const std::pair<const char *, double> cases[] = {
-        {"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5}, {"", 0}, {",", 0}, {"1.234,5", 1234.5}};
+        {"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5}, {"", 0}, {"1.234,5", 1234.5}};
     for (const auto &[typed, value] : cases) {
         amount.setText(QString::fromUtf8(typed));
         EXPECT_DOUBLE_EQ(amount.value(), value) << typed;

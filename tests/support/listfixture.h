@@ -68,7 +68,10 @@ protected:
         ADD_FAILURE() << "no column of field " << field.toStdString();
         return {};
     }
-    static QString cell(const PagedList *list, int row, const QString &field) { return cell(list->model(), row, field); }
+    static QString cell(const PagedList *list, int row, const QString &field)
+    {
+        return cell(list->model(), row, field);
+    }
     static int column(const JsonTableModel *model, const QString &field)
     {
         for (int c = 0; c < model->columnCount(); ++c) {

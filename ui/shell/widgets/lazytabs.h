@@ -29,7 +29,7 @@ struct LazyTab
     QString label; // "Crédito"
     // The request; none: the tab is filled at once from what the panel holds.
     std::function<CommandCatalogue::Reply()> load;
-    QString rowsField;     // data.{rowsField} goes to `fill`
+    QString rowsField;                                          // data.{rowsField} goes to `fill`
     QString errorFallback = QStringLiteral("Erro ao carregar"); // a refusal without message
     std::function<void(QVBoxLayout *page, const QJsonArray &rows)> fill;
 };

@@ -130,8 +130,7 @@ bool ListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
         return true;
     }
     // Escaped inside <qt>: a name like "<b>x</b>" shows as typed.
-    QToolTip::showText(event->globalPos(), u"<qt>" + tip.toHtmlEscaped() + u"</qt>", view->viewport(),
-                       option.rect);
+    QToolTip::showText(event->globalPos(), u"<qt>" + tip.toHtmlEscaped() + u"</qt>", view->viewport(), option.rect);
     return true;
 }
 

@@ -80,10 +80,9 @@ void ListExporter::offer(PagedList *list, QWidget *anchor)
         run(guard, format, path, [guard, path](const QString &failure) {
             if (!guard || failure == u"Exportação cancelada")
                 return;
-            auto *box = new QMessageBox(failure.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
-                                        QStringLiteral("Exportar"),
-                                        failure.isEmpty() ? QStringLiteral("Arquivo gravado: %1").arg(path) : failure,
-                                        QMessageBox::Ok, guard);
+            auto *box = new QMessageBox(
+                failure.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Exportar"),
+                failure.isEmpty() ? QStringLiteral("Arquivo gravado: %1").arg(path) : failure, QMessageBox::Ok, guard);
             box->setObjectName(QStringLiteral("exportResult"));
             box->setTextFormat(Qt::PlainText);
             box->setAttribute(Qt::WA_DeleteOnClose);
@@ -97,7 +96,8 @@ void ListExporter::offer(PagedList *list, QWidget *anchor)
 
 void ListExporter::run(PagedList *list, Format format, const QString &path, std::function<void(const QString &)> done)
 {
-    auto *progress = new QProgressDialog(QStringLiteral("Buscando os registros…"), QStringLiteral("Cancelar"), 0, 0, list);
+    auto *progress =
+        new QProgressDialog(QStringLiteral("Buscando os registros…"), QStringLiteral("Cancelar"), 0, 0, list);
     progress->setObjectName(QStringLiteral("exportProgress"));
     progress->setWindowTitle(QStringLiteral("Exportar"));
     progress->setMinimumDuration(300);

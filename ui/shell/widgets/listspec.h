@@ -117,7 +117,7 @@ struct ListSpec
     // Asks the server for a page; without it the view feeds the rows itself
     // (PagedList::feed), for a list over rows the view already holds.
     Fetch fetch;
-    QString rowsField;                       // data.{rowsField} holds the rows
+    QString rowsField; // data.{rowsField} holds the rows
     QString totalField = QStringLiteral("total");
     Paging paging = Paging::LimitOffset;
     int pageSize = 50;
