@@ -10,7 +10,11 @@
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/listexporter.h"
 #include "ui/shell/widgets/pagedlist.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QLabel>
 #include <QTabBar>
@@ -88,5 +92,32 @@ TEST_F(EndToEndLists, CustomersListAndEveryTabOfACustomersDetailLoadFromTheServe
             << "tab " << tab;
         EXPECT_TRUE(panel->isLoaded(tab)) << "tab " << tab << ": " << texts(panel->page(tab)).join(u'|').toStdString();
         EXPECT_EQ(panel->page(tab)->findChild<QWidget *>(QStringLiteral("detailError")), nullptr) << "tab " << tab;
+    }
+}
+
+TEST_F(EndToEndLists, ExportingCustomersWritesEveryCustomerOfTheFilterAsShown)
+{
+    sales::CustomersView view(catalogue, nullptr);
+    PagedList *list = view.list();
+    ASSERT_TRUE(spinUntil([&] { return !list->isLoading() && list->model()->rowsHeld() > 0; }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clientes.csv"));
+    QString result = QStringLiteral("pendente");
+    ListExporter::run(list, ListExporter::Format::Csv, path, [&](const QString &failure) { result = failure; });
+    ASSERT_TRUE(spinUntil([&] { return result != u"pendente"; }));
+    ASSERT_EQ(result, QString());
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("Cód.;Tipo;Nome;CPF / CNPJ;Telefone;Cidade / UF;E-mail"));
+    EXPECT_EQ(lines.size(), list->total()); // every page, not just the one shown
+    // The rows of the page shown, in the server's order, as the list shows them.
+    for (int r = 0; r < list->model()->rowsHeld(); ++r) {
+        const QStringList fields = lines.at(r).split(u';');
+        ASSERT_GE(fields.size(), 4) << lines.at(r).toStdString();
+        EXPECT_EQ(fields.at(0), json::text(list->model()->rowAt(r), "cod"));
+        EXPECT_EQ(fields.at(3), list->model()->data(list->model()->index(r, 3)).toString());
     }
 }

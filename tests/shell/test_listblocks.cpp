@@ -1,9 +1,11 @@
 #include "tests/support/listfixture.h"
+#include "tests/support/xlsxread.h"
 #include "ui/shell/widgets/codetable.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/detailpanel.h"
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/listdelegate.h"
+#include "ui/shell/widgets/listexporter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orvala;
 using namespace orvala::test;
@@ -316,4 +321,86 @@ TEST_F(ListBlocks, ASearchPerKeystrokeWaitsForThePauseAndEnterOrClearingGoAtOnce
     EXPECT_FALSE(h.lastParams(QStringLiteral("coisa.listar")).contains("busca"));
     spinFor(60);
     EXPECT_EQ(h.count(QStringLiteral("coisa.listar")), 3); // nothing queued behind
+}
+
+TEST_F(ListBlocks, ExportFetchesEveryPageOfTheFiltersAndWritesTypedCsvAndXlsx)
+{
+    ListSpec s = spec();
+    s.selectable = true;
+    s.tabs = {{QStringLiteral("A"), QStringLiteral("Abertos"), QJsonObject{{"status", "A"}}}};
+    s.columns.append(col::date(QStringLiteral("Data"), QStringLiteral("data")));
+    s.columns.append(col::actions());
+    make(std::move(s));
+    list->reload();
+    answer(rows(1, 50), 1100);
+    QTemporaryDir dir;
+    for (const auto format : {ListExporter::Format::Csv, ListExporter::Format::Xlsx}) {
+        const QString path =
+            dir.filePath(format == ListExporter::Format::Csv ? QStringLiteral("c.csv") : QStringLiteral("c.xlsx"));
+        QString result = QStringLiteral("pendente");
+        ListExporter::run(list.get(), format, path, [&](const QString &failure) { result = failure; });
+        // Three pages of 500 (the list's own page is 50), each with the filters.
+        for (int page = 0; page < 3; ++page) {
+            const QJsonObject p = h.lastParams(QStringLiteral("coisa.listar"));
+            EXPECT_EQ(p, (QJsonObject{{"limite", 500}, {"offset", page * 500}, {"status", "A"}}));
+            QJsonArray items = rows(1 + page * 500, page < 2 ? 500 : 100);
+            QJsonObject first = items[0].toObject();
+            first.insert("data", "2026-03-05T10:00:00");
+            items[0] = first;
+            h.okLast(QStringLiteral("coisa.listar"), QJsonObject{{"itens", items}, {"total", 1100}});
+        }
+        ASSERT_TRUE(spinUntil([&] { return result != u"pendente"; }));
+        EXPECT_EQ(result, QString());
+        if (format == ListExporter::Format::Csv) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8 with its byte order mark
+            const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 1 + 1100);
+            EXPECT_EQ(lines[0], QStringLiteral("Cód.;Nome;Número;Valor;Data")); // no tick, no actions
+            EXPECT_EQ(lines[1], QStringLiteral("1;Cliente 1;1;10,00;05/03/2026"));
+            EXPECT_EQ(lines[1100], QStringLiteral("1100;Cliente 1100;1100;11000,00;"));
+        } else {
+            const QHash<QString, QByteArray> zip = unzipAll(path);
+            const QHash<QString, SheetCell> cells = sheetCells(zip.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+            const QStringList strings = sharedStrings(zip.value(QStringLiteral("xl/sharedStrings.xml")));
+            EXPECT_EQ(strings.value(cells.value(QStringLiteral("B2")).value.toInt()), QStringLiteral("Cliente 1"));
+            EXPECT_EQ(cells.value(QStringLiteral("D2")).type, QString()); // a number, not a text
+            EXPECT_DOUBLE_EQ(cells.value(QStringLiteral("D2")).value.toDouble(), 10.0);
+            EXPECT_EQ(cells.value(QStringLiteral("E2")).type, QString());                              // a date serial
+            EXPECT_DOUBLE_EQ(std::floor(cells.value(QStringLiteral("E2")).value.toDouble()), 46086.0); // 2026-03-05
+            EXPECT_TRUE(cells.contains(QStringLiteral("A1101")));
+            EXPECT_FALSE(cells.contains(QStringLiteral("A1102")));
+        }
+    }
+}
+
+TEST_F(ListBlocks, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
+{
+    ListSpec s = spec();
+    s.paging = ListSpec::Paging::Unpaged;
+    make(std::move(s));
+    list->reload();
+    answer(rows(1, 3));
+    const QString path = QStringLiteral("/nonexistent-folder/x.csv");
+    QString result = QStringLiteral("pendente");
+    ListExporter::run(list.get(), ListExporter::Format::Csv, path, [&](const QString &failure) { result = failure; });
+    ASSERT_TRUE(spinUntil([&] { return result != u"pendente"; }));
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Não foi possível gravar em /nonexistent-folder/x.csv")))
+        << result.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(h.count(QStringLiteral("coisa.listar")), 1); // the rows held were enough
+
+    // A failed page stops the export with the server's reason.
+    make(spec());
+    list->reload();
+    answer(rows(1, 50), 900);
+    QTemporaryDir dir;
+    result = QStringLiteral("pendente");
+    ListExporter::run(list.get(), ListExporter::Format::Csv, dir.filePath(QStringLiteral("y.csv")),
+                      [&](const QString &failure) { result = failure; });
+    h.refuse(h.indexOf(QStringLiteral("coisa.listar")), QStringLiteral("Sem permissão"));
+    EXPECT_EQ(result, QStringLiteral("Sem permissão"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("y.csv"))));
 }

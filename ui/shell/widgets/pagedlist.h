@@ -49,6 +49,7 @@ public:
     static constexpr int kSearchDelayMs = 300;
     // Tests shorten it (0: at once).
     static void setSearchDelayForTesting(int ms);
+    static int searchDelay();
 
     const ListSpec &spec() const { return m_spec; }
 
