@@ -11,7 +11,7 @@ namespace orvala {
 QList<ModuleDescriptor> allModules(const ModuleContext &context)
 {
     return {
-        sales::salesModule(context),       purchasing::purchasingModule(context), inventory::inventoryModule(context),
+        sales::salesModule(context),     purchasing::purchasingModule(context), inventory::inventoryModule(context),
         finance::financeModule(context), setup::setupModule(context),
     };
 }

@@ -122,7 +122,7 @@ struct Run
     QDir out;
     int settleMs = 300;
     int failed = 0;
-    QList<ScreenShot> shots; // the images written, for index.tsv
+    QList<ScreenShot> shots{}; // the images written, for index.tsv
 
     // Waits until no bridge call is in flight and none has started for the
     // settle time, so that what a screen loads on show is on it.
@@ -189,6 +189,17 @@ struct Run
         button->click();
         QCoreApplication::processEvents();
         return true;
+    }
+
+    // Closes the toasts on screen, so that one left by an earlier step (the
+    // welcome after login) does not cover a part of the next images or not,
+    // depending on how fast the run is.
+    void dismissToasts()
+    {
+        for (auto *close : window.findChildren<QPushButton *>(QStringLiteral("toastClose")))
+            close->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The login view on screen once it is connected and lists the companies.
@@ -367,6 +378,7 @@ int main(int argc, char **argv)
         }
         say(QStringLiteral("login como admin na empresa %1")
                 .arg(store.empresa().toObject().value(QStringLiteral("fantazia")).toString()));
+        run.dismissToasts();
 
         for (const QString &theme : options.themes) {
             store.setTheme(theme);
@@ -395,6 +407,7 @@ int main(int argc, char **argv)
                 for (const MenuItem &item : module.items) {
                     if (!options.wants(viewName(module.id, item.id)))
                         continue;
+                    run.dismissToasts(); // what an earlier screen left; this one's own stay
                     frame->selectItem(item.id);
                     const bool ownView = !qobject_cast<PlaceholderView *>(frame->currentView());
                     run.save(theme, module.id + u'-' + item.id, module.id, item.id, item.label, ownView);

@@ -12,8 +12,8 @@ struct ScreenShot
     QString theme;
     QString module;
     QString item;
-    QString title; // the menu label, or the screen's title outside the modules
-    QString file;  // relative to the index
+    QString title;       // the menu label, or the screen's title outside the modules
+    QString file;        // relative to the index
     bool ownView = true; // false: the item shows the "Em desenvolvimento" placeholder
 
     // index.tsv: a header line, then one line per image (UTF-8, tab-separated,

@@ -59,15 +59,14 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
         QStringLiteral("view"),
         QStringLiteral("Só esta tela, como comercial/clientes; repetível. Sem ele, todas (veja --list)."),
         QStringLiteral("MODULO/ITEM"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        QStringLiteral("Tamanho da janela em pixels (%1x%2).")
-                                            .arg(kDefaultSize.width())
-                                            .arg(kDefaultSize.height()),
-                                        QStringLiteral("LxA"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("Tamanho da janela em pixels (%1x%2).").arg(kDefaultSize.width()).arg(kDefaultSize.height()),
+        QStringLiteral("LxA"));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("Lista as telas que --view aceita e termina."));
-    parser.addOptions({helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption,
-                       listOption});
+    parser.addOptions(
+        {helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption, listOption});
     options.helpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -130,7 +129,8 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
     options.themes = once(parser.values(themeOption));
     for (const QString &theme : std::as_const(options.themes)) {
         if (!knownThemes.contains(theme)) {
-            options.error = QStringLiteral("tema desconhecido: %1 (use %2)").arg(quoted(theme), alternatives(knownThemes));
+            options.error =
+                QStringLiteral("tema desconhecido: %1 (use %2)").arg(quoted(theme), alternatives(knownThemes));
             return options;
         }
     }

@@ -24,8 +24,10 @@ TEST(AllModules, ListsTheFiveModulesInOrderWithUniqueIds)
         for (const MenuItem &item : module.items) {
             EXPECT_FALSE(item.id.isEmpty() || item.label.isEmpty() || item.icon.isEmpty())
                 << QString(module.id + u'/' + item.id).toStdString();
-            EXPECT_FALSE(item.id.contains(u'/')) << QString(module.id + u'/' + item.id).toStdString(); // "module/item" stays unambiguous
-            EXPECT_TRUE(!itemIds.contains(item.id)) << "item repetido: " << QString(module.id + u'/' + item.id).toStdString();
+            EXPECT_FALSE(item.id.contains(u'/'))
+                << QString(module.id + u'/' + item.id).toStdString(); // "module/item" stays unambiguous
+            EXPECT_TRUE(!itemIds.contains(item.id))
+                << "item repetido: " << QString(module.id + u'/' + item.id).toStdString();
             itemIds.insert(item.id);
         }
     }

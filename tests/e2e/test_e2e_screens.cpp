@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #ifndef ORVALA_SCREENS_PATH
 #error "ORVALA_SCREENS_PATH must name the orvala-screens executable"
 #endif
@@ -50,12 +52,12 @@ ToolRun runTool(const QStringList &arguments, int timeoutMs = 180000)
 TEST(EndToEndScreens, RendersTheChosenScreensAndIndexesThem)
 {
     QTemporaryDir out;
-    const ToolRun run = runTool({QStringLiteral("--out"), out.path(), QStringLiteral("--theme"),
-                                 QStringLiteral("light"), QStringLiteral("--theme"), QStringLiteral("slate"),
-                                 QStringLiteral("--view"), QStringLiteral("comercial/clientes"), QStringLiteral("--view"),
-                                 QStringLiteral("compras/fornecedores"), QStringLiteral("--view"),
-                                 QStringLiteral("shell/login"), QStringLiteral("--size"), QStringLiteral("1024x700"),
-                                 QStringLiteral("--settle"), QStringLiteral("100")});
+    const ToolRun run =
+        runTool({QStringLiteral("--out"), out.path(), QStringLiteral("--theme"), QStringLiteral("light"),
+                 QStringLiteral("--theme"), QStringLiteral("slate"), QStringLiteral("--view"),
+                 QStringLiteral("comercial/clientes"), QStringLiteral("--view"), QStringLiteral("compras/fornecedores"),
+                 QStringLiteral("--view"), QStringLiteral("shell/login"), QStringLiteral("--size"),
+                 QStringLiteral("1024x700"), QStringLiteral("--settle"), QStringLiteral("100")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
 
     QFile index(out.filePath(QStringLiteral("index.tsv")));
@@ -98,7 +100,10 @@ TEST(EndToEndScreens, UnknownNamesAreUsageErrors)
         QTemporaryDir out;
         const ToolRun run = runTool(QStringList{QStringLiteral("--out"), out.path()} + c.arguments, 30000);
         EXPECT_EQ(run.exitCode, 2) << c.arguments.join(u' ').toStdString();
-        EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
+        // (Qt may write its own notes to stderr first.)
+        const QStringList lines = run.err.split(u'\n');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(c.message); }))
+            << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral("servidor de demonstração"))) << run.out.toStdString();
         EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("index.tsv"))));
     }

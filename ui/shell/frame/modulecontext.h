@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/shell/widgets/toasthost.h"
+
 #include <QPointer>
 
 namespace orvala {
 
 class AppStore;
 class CommandCatalogue;
-class ToastHost;
 
 namespace theme {
 class ThemeManager;
