@@ -11,8 +11,11 @@ namespace orvala {
 QList<ModuleDescriptor> allModules(const ModuleContext &context)
 {
     return {
-        sales::salesModule(context),     purchasing::purchasingModule(context), inventory::inventoryModule(context),
-        finance::financeModule(context), setup::setupModule(context),
+        sales::salesModule(context),           // Comercial
+        purchasing::purchasingModule(context), // Compras
+        inventory::inventoryModule(context),   // Estoque
+        finance::financeModule(context),       // Financeiro
+        setup::setupModule(context),           // Setup
     };
 }
 
