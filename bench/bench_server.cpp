@@ -224,7 +224,7 @@ int main(int argc, char **argv)
         QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
                        "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em FROM usuario u "
                        "JOIN usuario_empresa ue ON ue.usuario_cod = u.cod AND ue.empresa_cod = 1 "
-                       "JOIN perfil p ON p.cod = u.perfil_cod ORDER BY u.nome, u.cod LIMIT 50");
+                       "JOIN perfil p ON p.cod = u.perfil_cod ORDER BY u.nome COLLATE ptbr, u.cod LIMIT 50");
     const QStringList flags{QStringLiteral("ativo"), QStringLiteral("senha_definida")};
     auto timeRows = [&](bool direct) {
         QElapsedTimer timer;
@@ -271,6 +271,41 @@ int main(int argc, char **argv)
                                                QStringLiteral(R"({"limite":50})"), 2000);
     bareListTcp.disconnect();
 
+    // Text order: the first 50 of 20,000 names by the pt-BR collation (QCollator
+    // per comparison), against SQLite's byte order on the same rows.
+    constexpr int kNames = 20000;
+    QSqlQuery names(db.handle());
+    names.exec(QStringLiteral("CREATE TEMP TABLE bench_nomes (nome TEXT NOT NULL)"));
+    db.handle().transaction();
+    names.prepare(QStringLiteral("INSERT INTO bench_nomes (nome) VALUES (?)"));
+    static const char *const firsts[] = {"Açougue", "Atacadão", "ana", "Ana", "Érico", "Zélia", "Padaria", "Óptica"};
+    for (int i = 0; i < kNames; ++i) {
+        names.addBindValue(QString::fromUtf8(firsts[i % 8]) + QStringLiteral(" Cliente ")
+                           + QString::number(i * 7919 % kNames));
+        names.exec();
+    }
+    db.handle().commit();
+    const auto timeOrder = [&](const QString &order) {
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int kRuns = 10;
+        for (int i = 0; i < kRuns; ++i) {
+            QSqlQuery *q = db.cached(QStringLiteral("SELECT nome FROM bench_nomes ORDER BY ") + order
+                                     + QStringLiteral(" LIMIT 50"));
+            while (q && q->next()) {
+            }
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kRuns;
+    };
+    const double bytesOrderMs = timeOrder(QStringLiteral("nome"));
+    const double ptbrOrderMs = timeOrder(QStringLiteral("nome COLLATE ptbr"));
+    const QByteArray customersLine =
+        R"({"command":"cliente.listar","data":{"ativo":"","limite":50,"offset":0},"token":")" + erpToken + "\"}";
+    t.restart();
+    for (int i = 0; i < kInProcess / 4; ++i)
+        call(customersLine);
+    const double customersUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / (kInProcess / 4);
+
     // 3. The server process over loopback.
     test::DemoServerProcess process;
     QString error;
@@ -307,6 +342,11 @@ int main(int argc, char **argv)
                 directRows.first, static_cast<long long>(directRows.second), directRows.first / objectRows.first);
     std::printf("server in-process, pdv.listarVendas (50, %lld B):  %8.1f us/command  = %.3f x baseline\n",
                 static_cast<long long>(ordersBytes / (kInProcess / 4)), ordersUs, ordersUs / baseUs);
+    std::printf("server in-process, cliente.listar (50, pt-BR order): %8.1f us/command  = %.3f x baseline\n",
+                customersUs, customersUs / baseUs);
+    std::printf("first 50 of %d names, byte order (baseline):     %8.2f ms\n", kNames, bytesOrderMs);
+    std::printf("first 50 of %d names, pt-BR collation:           %8.2f ms  = %.2f x byte order\n", kNames, ptbrOrderMs,
+                ptbrOrderMs / bytesOrderMs);
     std::printf("client core -> demo server, auth.ping:              %8.1f us/command  = %.2f x baseline\n", corePingUs,
                 corePingUs / baseUs);
     std::printf("client core -> demo server, usuario.listar (50):    %8.1f us/command  = %.2f x baseline\n", coreListUs,

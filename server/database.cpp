@@ -1,6 +1,7 @@
 #include "server/database.h"
 
 #include "core/session/wirecodec.h"
+#include "server/collation.h"
 #include "server/passwordhash.h"
 #include "server/schemapart.h"
 #include "server/serversettings.h"
@@ -73,6 +74,8 @@ std::optional<QString> Database::open(const QString &file, const ServerSettings 
     db.setDatabaseName(file);
     if (!db.open())
         return QStringLiteral("Não foi possível abrir %1: %2").arg(file, db.lastError().text());
+    if (!registerPtBrCollation(db))
+        return QStringLiteral("Não foi possível preparar a ordem alfabética em %1").arg(file);
     QSqlQuery q(db);
     for (const char *pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
                                "PRAGMA busy_timeout = 5000"}) {

@@ -1,5 +1,7 @@
 #include "statement/statementfields.h"
 
+#include "ptbr/amountreader.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -129,6 +131,14 @@ std::optional<double> readOfxAmount(QStringView value)
            && (isAsciiDigit(value[numberEnd].unicode()) || value[numberEnd] == u',' || value[numberEnd] == u'.'))
         ++numberEnd;
     const QStringView number = value.first(numberEnd);
+    // A comma as the last separator is the Brazilian form: the pt-BR reader's
+    // rules. Points alone are OFX's own decimal points ("1.234" is 1.234),
+    // and a point after the commas is the comma-grouped form ("1,234.56").
+    const qsizetype lastComma = number.lastIndexOf(u',');
+    if (lastComma >= 0 && number.lastIndexOf(u'.') < lastComma) {
+        if (const ptbr::AmountReading pt = ptbr::readAmount(number); pt.ok())
+            return pt.value;
+    }
     const bool both = number.contains(u',') && number.contains(u'.');
     const Decimal decimal = decimalSeparator(number, Decimal::Comma);
     QVarLengthArray<char, 64> buf;
@@ -153,11 +163,24 @@ double readCsvMoney(QStringView field)
 {
     if (field.isEmpty())
         return 0;
-    const Decimal decimal = decimalSeparator(field, Decimal::Comma);
-    QVarLengthArray<char, 64> buf;
-    bool commaSeen = false;
+    // What can be part of a number: "R$ -1.234,56" and "\"12,50\"" leave
+    // "-1.234,56" and "12,50".
+    QVarLengthArray<char16_t, 64> kept;
     for (const QChar qc : field) {
         const char16_t c = qc.unicode();
+        if (isAsciiDigit(c) || c == u'-' || c == u'.' || c == u',')
+            kept.append(c);
+    }
+    const QStringView number(kept.constData(), kept.size());
+    // A pt-BR amount ("1.500,00", "-50.00", "1.500") reads the Brazilian way.
+    if (const ptbr::AmountReading pt = ptbr::readAmount(number); pt.ok())
+        return *pt.value;
+    // Otherwise the comma-grouped form ("1,234.56"), else points dropped and
+    // the first comma as the decimal mark; no number reads as 0.
+    const Decimal decimal = decimalSeparator(number, Decimal::Comma);
+    QVarLengthArray<char, 64> buf;
+    bool commaSeen = false;
+    for (const char16_t c : kept) {
         if (isAsciiDigit(c) || c == u'-') {
             buf.append(char(c));
         } else if (c == u'.') {

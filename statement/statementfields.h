@@ -26,14 +26,22 @@ QString sharedDate(QString &last, const char16_t (&date)[10]);
 // cut to 200 UTF-16 units (never between the two halves of a surrogate pair).
 QString cleanMemo(QStringView value);
 
-// OFX amounts: a comma is the decimal separator; when both a point and a
-// comma occur, the last of them is the decimal separator and the other one
-// groups thousands. Empty when the value does not start with a number.
+// OFX amounts, from the leading number of the value (a trailing text is
+// ignored; "R$ 5" is no number). A comma as the last separator is the
+// Brazilian form, read by ptbr::readAmount ("1.234,56"); points alone are
+// decimal points ("1.234" is 1.234); with a point after the commas, the
+// commas group thousands ("1,234.56"). Whatever the pt-BR reader refuses
+// keeps the file format's own reading: the first comma is the decimal
+// separator and the longest leading decimal number counts ("1,2,3" is 1.2).
+// Empty when the value does not start with a number.
 std::optional<double> readOfxAmount(QStringView value);
 
-// CSV money: points group thousands and the first comma is the decimal
-// separator ("R$ 1.234,56" is 1234.56), unless a point comes after the last
-// comma ("1,234.56"). Anything that is not a number reads as 0.
+// CSV money, from the digits, signs, points and commas of the field (quotes,
+// "R$" and other text dropped): a pt-BR amount reads through
+// ptbr::readAmount ("R$ 1.234,56" is 1234.56, "-50.00" is -50, "1.500" is
+// 1500); the comma-grouped form "1,234.56" is 1234.56; anything else drops
+// its points and takes the first comma as the decimal separator. Anything
+// that is not a number reads as 0.
 double readCsvMoney(QStringView field);
 
 // The longest leading decimal number of an ASCII buffer: optional sign,

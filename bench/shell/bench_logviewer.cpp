@@ -43,13 +43,7 @@ public:
     QStringList lines;
 
 private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
+    static QFuture<void> done() { return readyFuture(); }
 };
 
 QString line(int n)

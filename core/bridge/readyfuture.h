@@ -17,4 +17,14 @@ QFuture<T> readyFuture(T value)
     return future;
 }
 
+// A void future that has finished already.
+inline QFuture<void> readyFuture()
+{
+    QPromise<void> promise;
+    QFuture<void> future = promise.future();
+    promise.start();
+    promise.finish();
+    return future;
+}
+
 } // namespace orvala

@@ -103,7 +103,7 @@ Reply listar(CommandContext &ctx)
         QStringLiteral(
             "SELECT c.cod, c.nome, c.hrsabtr, c.hrsfecha, c.ctrlfnccxvnd, c.staabtrfch, "
             "(SELECT s.cod FROM caixa_sessao s WHERE s.codcx = c.cod AND s.status = 'A') AS codctrlcx_aberto, "
-            "c.empresa_cod AS codemp FROM caixa c WHERE c.empresa_cod = ? ORDER BY c.nome, c.cod "
+            "c.empresa_cod AS codemp FROM caixa c WHERE c.empresa_cod = ? ORDER BY c.nome COLLATE ptbr, c.cod "
             "LIMIT ? OFFSET ?"),
         {ctx.empresaCod(), limite, offset});
     if (!q)

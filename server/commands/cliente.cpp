@@ -69,7 +69,7 @@ Reply listar(CommandContext &ctx)
     q = db.cached(
         QStringLiteral("SELECT c.cod, c.stafisjrd, c.nome, c.cgc, c.cpf, c.fone, c.fone2, c.email, c.nomemun, c.uf, "
                        "c.codprzpgto, c.ativo ")
-            + where + QStringLiteral(" ORDER BY c.nome, c.cod LIMIT ? OFFSET ?"),
+            + where + QStringLiteral(" ORDER BY c.nome COLLATE ptbr, c.cod LIMIT ? OFFSET ?"),
         filter + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());

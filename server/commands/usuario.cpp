@@ -43,7 +43,7 @@ Reply listar(CommandContext &ctx)
     // Flags come out of SQLite as 0/1 and go out as true/false.
     q = db.cached(QStringLiteral("SELECT u.cod, u.nome, u.login, u.email, p.nome AS perfil, u.ativo = 1 AS ativo, "
                                  "u.senha_hash IS NOT NULL AS senha_definida, u.criado_em ")
-                      + where + QStringLiteral(" ORDER BY u.nome, u.cod LIMIT ? OFFSET ?"),
+                      + where + QStringLiteral(" ORDER BY u.nome COLLATE ptbr, u.cod LIMIT ? OFFSET ?"),
                   values);
     if (!q)
         return Envelope::failure(Database::internalError());

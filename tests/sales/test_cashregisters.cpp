@@ -1,4 +1,4 @@
-#include "tests/support/viewharness.h"
+#include "tests/support/listfixture.h"
 #include "ui/sales/cashclosedialog.h"
 #include "ui/sales/cashopendialog.h"
 #include "ui/sales/cashregisterdialog.h"
@@ -6,6 +6,7 @@
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QCheckBox>
@@ -54,13 +55,14 @@ QJsonObject session(int cod, int codcx, double total)
                        {"vlrtot", total}};
 }
 
-class CashRegistersTest : public ::testing::Test
+class CashRegistersTest : public ListFixture
 {
 protected:
     void SetUp() override
     {
         toasts = new ToastHost(&window);
         view = new CashRegistersView(h.catalogue, toasts, &window);
+        watchModels(view);
         window.show(); // toasts count only while shown
     }
 
@@ -78,7 +80,6 @@ protected:
     }
     FormDialog *dialog() const { return view->openDialog(); }
 
-    ViewHarness h;
     QWidget window;
     ToastHost *toasts = nullptr;
     CashRegistersView *view = nullptr;
@@ -108,7 +109,7 @@ TEST_F(CashRegistersTest, LoadsRegistersWithTheirOpenSessionsAndShowsTheirCards)
     EXPECT_EQ(in<QLabel>(card(2), "cardHours"), nullptr);
     EXPECT_EQ(in<QLabel>(card(2), "cardName")->text(), QStringLiteral("<b>x</b>"));
     EXPECT_EQ(in<QLabel>(card(2), "cardName")->textFormat(), Qt::PlainText);
-    auto *records = in<QTableView>(view, "recordsTable")->model();
+    auto *records = view->records()->model();
     EXPECT_EQ(records->data(records->index(1, 2)).toString(), QStringLiteral("—"));
     EXPECT_EQ(records->data(records->index(0, 2)).toString(), QStringLiteral("08:00"));
     EXPECT_EQ(records->data(records->index(0, 4)).toString(), QStringLiteral("Habilitado"));
@@ -244,43 +245,53 @@ TEST_F(CashRegistersTest, RegistersAreCreatedEditedAndDeleted)
     EXPECT_EQ(question, QStringLiteral("Excluir o caixa \"Caixa 1\"?"));
     EXPECT_EQ(h.lastParams(QStringLiteral("caixa.excluir")), obj(R"({"cod":1})"));
     h.refuse(h.indexOf(QStringLiteral("caixa.excluir")), QStringLiteral("Caixa em uso"));
-    EXPECT_EQ(h.count(kListar), loads + 1); // reloaded whatever the status
+    EXPECT_EQ(h.count(kListar), loads + 1);                            // reloaded whatever the status
+    EXPECT_EQ(toasts->texts().last(), QStringLiteral("Caixa em uso")); // the refusal is said
     answerLoad({cashRegister(1, QStringLiteral("Caixa 1"))}, {});
 
     in<QPushButton>(card(1), "cardDelete")->click();
     ASSERT_TRUE(answerConfirmation(view, true));
     h.fail(h.indexOf(QStringLiteral("caixa.excluir")));
-    EXPECT_EQ(h.count(kListar), loads + 1); // a failed call reloads nothing
+    EXPECT_EQ(h.count(kListar), loads + 1);      // a failed call reloads nothing
+    EXPECT_EQ(toasts->texts().last(), kFailure); // but says why
 
     in<QPushButton>(card(1), "cardDelete")->click();
     ASSERT_TRUE(answerConfirmation(view, false));
     EXPECT_EQ(h.count(QStringLiteral("caixa.excluir")), 2);
+
+    // The "Cadastro" table: its row icons edit and delete the same way.
+    ASSERT_TRUE(view->records()->runAction(QStringLiteral("delete"), 0));
+    ASSERT_TRUE(answerConfirmation(view, true));
+    EXPECT_EQ(h.count(QStringLiteral("caixa.excluir")), 3);
+    ASSERT_TRUE(view->records()->runAction(QStringLiteral("edit"), 0));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Editar — Caixa 1"));
 }
 
 TEST_F(CashRegistersTest, TheHistoryFollowsItsFiltersAndItsNewestRequest)
 {
     answerLoad({cashRegister(1, QStringLiteral("Caixa 1"), 77)}, {session(77, 1, 5)});
-    in<QComboBox>(view, "historyStatus")->setCurrentIndex(2); // not shown yet: nothing sent
+    find<QComboBox>(view->history(), "listCombo0")->setCurrentIndex(2); // not shown yet: nothing sent
     EXPECT_EQ(h.count(kCtrl), 1);
     in<QPushButton>(card(1), "cardHistory")->click(); // empties the filters and shows the tab
     EXPECT_EQ(in<QTabBar>(view, "cashTabs")->currentIndex(), int(CashRegistersView::Historico));
     EXPECT_EQ(h.count(kCtrl), 2);
     EXPECT_EQ(h.lastParams(kCtrl), obj(R"({"status":"","dataini":"","datafim":""})"));
-    EXPECT_EQ(in<QPushButton>(view, "historySearch")->text(), QStringLiteral("Buscando…"));
+    EXPECT_EQ(find<QPushButton>(view->history(), "listRefresh")->text(), QStringLiteral("Buscando…"));
 
-    in<QComboBox>(view, "historyStatus")->setCurrentIndex(2);
+    find<QComboBox>(view->history(), "listCombo0")->setCurrentIndex(2);
     EXPECT_EQ(h.lastParams(kCtrl), obj(R"({"status":"F","dataini":"","datafim":""})"));
     QJsonObject closed = session(70, 1, 9);
     closed.insert("status", "F");
     h.okLast(kCtrl, QJsonObject{{"sessoes", QJsonArray{closed}}});
     h.ok(h.indexOf(kCtrl, 1), QJsonObject{{"sessoes", QJsonArray{session(1, 1, 1), session(2, 1, 1)}}}); // late
     EXPECT_EQ(view->sessions().size(), 1);
-    EXPECT_EQ(in<QLabel>(view, "historyCount")->text(), QStringLiteral("1 sessão(ões)"));
-    auto *table = in<QTableView>(view, "historyTable")->model();
+    EXPECT_EQ(find<QLabel>(view->history(), "listSummary")->text(), QStringLiteral("1 sessão(ões)"));
+    auto *table = view->history()->model();
     EXPECT_EQ(table->data(table->index(0, 1)).toString(), QStringLiteral("Fechado"));
 
-    in<QComboBox>(view, "historyStatus")->setCurrentIndex(1);
+    find<QComboBox>(view->history(), "listCombo0")->setCurrentIndex(1);
     h.okLast(kCtrl, QJsonObject{{"sessoes", QJsonArray{}}});
-    EXPECT_TRUE(in<QLabel>(view, "historyEmpty")->isVisibleTo(view));
-    EXPECT_EQ(in<QLabel>(view, "historyEmpty")->text(), QStringLiteral("Nenhuma sessão encontrada"));
+    EXPECT_TRUE(find<QLabel>(view->history(), "listEmpty")->isVisibleTo(view));
+    EXPECT_EQ(find<QLabel>(view->history(), "listEmpty")->text(), QStringLiteral("Nenhuma sessão encontrada"));
 }

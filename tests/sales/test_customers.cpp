@@ -1,4 +1,4 @@
-#include "tests/support/viewharness.h"
+#include "tests/support/listfixture.h"
 #include "ui/sales/customerdetailpanel.h"
 #include "ui/sales/customersview.h"
 #include "ui/sales/customertexts.h"
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 
@@ -40,23 +41,26 @@ QStringList texts(QWidget *page)
 {
     QStringList out;
     for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty() && label->isVisibleTo(page))
             out.append(label->text());
     }
     return out;
 }
 
-class CustomersTest : public ::testing::Test
+class CustomersTest : public ListFixture
 {
 protected:
-    void SetUp() override { view = std::make_unique<CustomersView>(h.catalogue, nullptr); }
+    void SetUp() override
+    {
+        view = std::make_unique<CustomersView>(h.catalogue, nullptr);
+        watchModels(view.get());
+    }
 
     JsonTableModel *model() const { return view->list()->model(); }
     QString cell(int row, int column) const { return model()->data(model()->index(row, column)).toString(); }
     QString label(const char *name) const { return view->findChild<QLabel *>(QLatin1StringView(name))->text(); }
     QTabBar *tabs() const { return view->findChild<QTabBar *>(QStringLiteral("listTabs")); }
 
-    ViewHarness h;
     std::unique_ptr<CustomersView> view;
 };
 
@@ -92,10 +96,10 @@ TEST_F(CustomersTest, ShowsTheDocumentOfEachPersonTypeDimsInactiveOnesAndCountsT
         rows.append(person(i, "F"));
     h.ok(0, customers(rows, 30));
     EXPECT_EQ(cell(0, 1), QStringLiteral("PJ"));
-    EXPECT_EQ(cell(0, 3), QStringLiteral("11222333000181"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("11.222.333/0001-81")); // never bare digits
     EXPECT_EQ(cell(1, 1), QStringLiteral("PF"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("<b>x</b>"));
-    EXPECT_EQ(cell(1, 3), QStringLiteral("12345678909"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("123.456.789-09"));
     EXPECT_EQ(cell(0, 5), QStringLiteral("Recife / PE"));
     EXPECT_EQ(cell(1, 5), QStringLiteral("Recife"));
     EXPECT_LT(model()->data(model()->index(1, 2), Qt::ForegroundRole).value<QColor>().alphaF(), 0.6);
@@ -112,7 +116,7 @@ TEST_F(CustomersTest, ShowsTheDocumentOfEachPersonTypeDimsInactiveOnesAndCountsT
     EXPECT_EQ(model()->rowCount(), 1);
 }
 
-TEST_F(CustomersTest, DetailTabsAskOnceEachAndAFailedCallIsAskedAgain)
+TEST_F(CustomersTest, DetailTabsAskOnceEachShowARefusalWithRetryAndAFailedCallIsAskedAgain)
 {
     h.ok(0, customers(QJsonArray{person(7, "J"), person(8, "F")}, 2));
     view->findChild<QTableView *>(QStringLiteral("listTable"))->clicked(model()->index(0, 0));
@@ -146,7 +150,16 @@ TEST_F(CustomersTest, DetailTabsAskOnceEachAndAFailedCallIsAskedAgain)
     panel->tabs()->setCurrentIndex(CustomerDetailPanel::Enderecos);
     panel->tabs()->setCurrentIndex(CustomerDetailPanel::Limite);
     EXPECT_EQ(h.count(QStringLiteral("cliente.limite")), 1);
-    h.refuse(h.indexOf(QStringLiteral("cliente.enderecos")), QStringLiteral("sem acesso")); // counts as received
+    // A refusal is shown as the reason with a retry, never as "no addresses".
+    h.refuse(h.indexOf(QStringLiteral("cliente.enderecos")), QStringLiteral("sem acesso"));
+    EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Enderecos)).contains(QStringLiteral("sem acesso")));
+    EXPECT_FALSE(texts(panel->page(CustomerDetailPanel::Enderecos))
+                     .contains(QStringLiteral("Nenhum endereço adicional cadastrado.")));
+    auto *retry = find<QPushButton>(panel->page(CustomerDetailPanel::Enderecos), "detailRetry");
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    EXPECT_EQ(h.count(QStringLiteral("cliente.enderecos")), 2);
+    h.okLast(QStringLiteral("cliente.enderecos"), QJsonObject{{"enderecos", QJsonArray{}}});
     EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Enderecos))
                     .contains(QStringLiteral("Nenhum endereço adicional cadastrado.")));
 

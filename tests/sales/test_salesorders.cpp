@@ -1,4 +1,4 @@
-#include "tests/support/viewharness.h"
+#include "tests/support/listfixture.h"
 #include "ui/sales/orderitemspanel.h"
 #include "ui/sales/salesordersview.h"
 #include "ui/shell/widgets/formatters.h"
@@ -37,13 +37,14 @@ QJsonObject orders(const QJsonArray &rows, int total)
     return QJsonObject{{"vendas", rows}, {"total", total}};
 }
 
-class SalesOrdersTest : public ::testing::Test
+class SalesOrdersTest : public ListFixture
 {
 protected:
     void SetUp() override
     {
         fmt::setTodayForTesting(QDate(2025, 3, 7));
         view = std::make_unique<SalesOrdersView>(h.catalogue, nullptr);
+        watchModels(view.get());
     }
     void TearDown() override { fmt::setTodayForTesting(QDate()); }
 
@@ -57,7 +58,6 @@ protected:
     QTabBar *tabs() const { return view->findChild<QTabBar *>(QStringLiteral("listTabs")); }
     QLineEdit *search() const { return view->findChild<QLineEdit *>(QStringLiteral("listSearch")); }
 
-    ViewHarness h;
     std::unique_ptr<SalesOrdersView> view;
 };
 
@@ -99,7 +99,7 @@ TEST_F(SalesOrdersTest, ShowsBadgesDatesPlainNamesAndThePageTotal)
     EXPECT_EQ(label("listSummary"), QStringLiteral("1–3 de 3"));
     EXPECT_EQ(label("listFooter"), QStringLiteral("Total desta página (3 pedidos)"));
     EXPECT_EQ(label("listFooterValue"), QStringLiteral("R$ 130,50"));
-    EXPECT_EQ(SalesOrdersView::statusColour(QStringLiteral("f")), QStringLiteral("green"));
+    EXPECT_EQ(SalesOrdersView::statuses().tone(QStringLiteral("f")), Tone::Success);
 
     view->list()->reload();
     h.ok(1, orders({order(1, "F", 1)}, 1));

@@ -39,6 +39,7 @@ TEST(Formatters, DatesDocumentsAndMonths)
     EXPECT_EQ(fmt::cnpj(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(fmt::cnpj(QStringLiteral("1122233300018")), QStringLiteral("1122233300018"));
     EXPECT_EQ(fmt::document(QStringLiteral("12345678909")), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(fmt::document(QStringLiteral("12abc34501de35")), QStringLiteral("12.ABC.345/01DE-35"));
     EXPECT_EQ(fmt::monthLabel(2024, 3), QStringLiteral("Mar/24"));
     EXPECT_EQ(fmt::monthAbbreviation(12), QStringLiteral("Dez"));
     EXPECT_EQ(fmt::monthAbbreviation(13), QStringLiteral("13"));
@@ -52,8 +53,10 @@ TEST(Formatters, TypedNumbersAreReadThePtBrWay)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.234,56", 1234.56}, {"1.234,5", 1234.5}, {"12,5", 12.5},     {"12.5", 12.5},        {"1.234.567", 1234567},
-        {"R$ 10,00", 10.0},    {" -3,25 ", -3.25},  {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt},
+        {"1.234,56", 1234.56},    {"1.234,5", 1234.5},     {"12,5", 12.5},     {"12.5", 12.5},
+        {"1.234.567", 1234567},   {"R$ 10,00", 10.0},      {" -3,25 ", -3.25}, {"", std::nullopt},
+        {"abc", std::nullopt},    {"1,2,3", std::nullopt}, {"1.500", 1500},    {"-50.00", -50},
+        {"1.23,4", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(fmt::parseNumber(QString::fromUtf8(c.typed)), c.value) << c.typed;

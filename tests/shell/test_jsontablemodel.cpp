@@ -123,7 +123,7 @@ TEST(JsonTableModel, FormattersColoursAndTotals)
 {
     QList<JsonColumn> cols = {JsonColumn(
         QStringLiteral("Nome"), QStringLiteral("nome"), [](const QJsonObject &r) { return r.value("nome").toString(); },
-        false, {}, [](const QJsonObject &r) { return r.value("ok").toBool() ? QStringLiteral("green") : QString(); })};
+        false, {}, [](const QJsonObject &r) { return r.value("ok").toBool() ? Tone::Success : Tone::Neutral; })};
     JsonTableModel model(cols);
     model.setRows(QJsonArray{QJsonObject{{"nome", "<b>x</b>"}, {"ok", true}, {"v", "12.5"}},
                              QJsonObject{{"nome", "y"}, {"v", 2}}});

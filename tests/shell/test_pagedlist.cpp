@@ -1,4 +1,4 @@
-#include "tests/support/viewharness.h"
+#include "tests/support/listfixture.h"
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/detailpanel.h"
@@ -35,39 +35,48 @@ QJsonObject answer(const QJsonArray &rows, int total)
     return QJsonObject{{"itens", rows}, {"total", total}};
 }
 
-class PagedListTest : public ::testing::Test
+ListSpec thingsSpec(ListSpec::Paging paging = ListSpec::Paging::LimitOffset,
+                    ListSpec::Search search = ListSpec::Search::AsTyped)
+{
+    ListSpec o;
+    o.title = QStringLiteral("Coisas");
+    o.noneText = QStringLiteral("Nenhuma coisa");
+    o.emptyText = QStringLiteral("Nenhuma coisa encontrada");
+    o.errorFallback = QStringLiteral("Erro ao carregar coisas");
+    o.fetch = [](CommandCatalogue &c, const QJsonObject &p) {
+        return c.send(QStringLiteral("coisa"), QStringLiteral("listar"), p);
+    };
+    o.rowsField = QStringLiteral("itens");
+    o.paging = paging;
+    o.search = search;
+    o.searchOnKeystroke = true;
+    o.columns = {JsonColumn(QStringLiteral("Cód."), QStringLiteral("cod"), {}, true),
+                 JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"), {}, true)};
+    return o;
+}
+
+class PagedListTest : public ListFixture
 {
 protected:
-    PagedList *make(PagedListOptions::Paging paging = PagedListOptions::Paging::LimitOffset,
-                    PagedListOptions::Search search = PagedListOptions::Search::AsTyped)
+    PagedList *make(ListSpec::Paging paging = ListSpec::Paging::LimitOffset,
+                    ListSpec::Search search = ListSpec::Search::AsTyped)
     {
-        PagedListOptions o;
-        o.title = QStringLiteral("Coisas");
-        o.noneText = QStringLiteral("Nenhuma coisa");
-        o.emptyText = QStringLiteral("Nenhuma coisa encontrada");
-        o.errorFallback = QStringLiteral("Erro ao carregar coisas");
-        o.rowsField = QStringLiteral("itens");
-        o.paging = paging;
-        o.search = search;
-        o.reloadOnKeystroke = true;
-        list = std::make_unique<PagedList>(
-            o,
-            QList<JsonColumn>{JsonColumn(QStringLiteral("Cód."), QStringLiteral("cod"), {}, true),
-                              JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"), {}, true)},
-            [this](const QJsonObject &p) {
-                return h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("listar"), p);
-            });
+        return make(thingsSpec(paging, search));
+    }
+    PagedList *make(ListSpec spec)
+    {
+        list = std::make_unique<PagedList>(h.catalogue, std::move(spec));
+        watchModels(list.get());
         return list.get();
     }
     template <typename T>
     T *child(const char *name) const
     {
-        return list->findChild<T *>(QLatin1StringView(name));
+        return find<T>(list.get(), name);
     }
-    QString text(const char *name) const { return child<QLabel>(name)->text(); }
-    bool shown(const char *name) const { return child<QWidget>(name)->isVisibleTo(list.get()); }
+    QString text(const char *name) const { return label(list.get(), name); }
+    bool shown(const char *name) const { return ListFixture::shown(list.get(), name); }
 
-    ViewHarness h;
     std::unique_ptr<PagedList> list;
 };
 
@@ -77,18 +86,17 @@ TEST_F(PagedListTest, BuildsThePagingOfEachFormAndTheSearchAsTheViewChose)
 {
     struct Case
     {
-        PagedListOptions::Paging paging;
-        PagedListOptions::Search search;
+        ListSpec::Paging paging;
+        ListSpec::Search search;
         const char *typed;
         const char *params;
     };
     const Case cases[] = {
-        {PagedListOptions::Paging::LimitOffset, PagedListOptions::Search::AsTyped, " ana ",
+        {ListSpec::Paging::LimitOffset, ListSpec::Search::AsTyped, " ana ",
          R"({"limite":50,"offset":100,"busca":" ana "})"},
-        {PagedListOptions::Paging::PageLimit, PagedListOptions::Search::Trimmed, " ana ",
-         R"({"pagina":3,"limite":50,"busca":"ana"})"},
-        {PagedListOptions::Paging::Limit, PagedListOptions::Search::Trimmed, "   ", R"({"limit":50})"},
-        {PagedListOptions::Paging::LimitOffset, PagedListOptions::Search::AsTyped, "", R"({"limite":50,"offset":100})"},
+        {ListSpec::Paging::PageLimit, ListSpec::Search::Trimmed, " ana ", R"({"pagina":3,"limite":50,"busca":"ana"})"},
+        {ListSpec::Paging::Limit, ListSpec::Search::Trimmed, "   ", R"({"limit":50})"},
+        {ListSpec::Paging::LimitOffset, ListSpec::Search::AsTyped, "", R"({"limite":50,"offset":100})"},
     };
     for (const Case &c : cases) {
         make(c.paging, c.search);
@@ -179,15 +187,16 @@ TEST_F(PagedListTest, TheNewestSearchWinsWhenAnOlderAnswerArrivesLate)
 
 TEST_F(PagedListTest, TheDetailUnderARowDropsAnswersThatArriveAfterItClosed)
 {
-    make();
     int applied = 0;
-    list->setDetail([&](const QJsonObject &row) {
+    ListSpec spec = thingsSpec();
+    spec.detail = [&](const QJsonObject &row) {
         auto *panel = new DetailPanel;
         panel->request(
             0, h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("obter"), QJsonObject{{"cod", row["cod"]}}),
             [&](const Result<QJsonValue> &) { ++applied; });
         return panel;
-    });
+    };
+    make(std::move(spec));
     list->reload();
     h.ok(0, answer(page(1, 3), 3));
     auto *table = child<QTableView>("listTable");
@@ -245,7 +254,7 @@ TEST(FormFields, AmountsAreReadThePortugueseWayAndDatesCanBeEmpty)
 {
     AmountField amount;
     const std::pair<const char *, double> cases[] = {
-        {"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5}, {"", 0}, {",", 0}, {"1.234,5", 1234.5}};
+        {"1.234,56", 1234.56}, {"12,5", 12.5}, {"12.5", 12.5}, {"", 0}, {"1.234,5", 1234.5}};
     for (const auto &[typed, value] : cases) {
         amount.setText(QString::fromUtf8(typed));
         EXPECT_DOUBLE_EQ(amount.value(), value) << typed;

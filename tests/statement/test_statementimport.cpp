@@ -140,6 +140,8 @@ const Case kCsvCases[] = {
      "Dt. Lançamento;Data Contábil;Descrição;Valor (R$)\nx;07/03/2024;PAGO;R$ -1.234,56\n", nullptr},
     {"csv money with both separators takes the last as decimal",
      "Data;Valor\n01/03/2024;1,234.56\n01/03/2024;-1.234,5\n", nullptr},
+    {"csv money with a decimal point reads the pt-BR way, never with its points dropped",
+     "Data;Valor\n01/03/2024;-50.00\n02/03/2024;12.5\n03/03/2024;1.500\n04/03/2024;R$ 1.234.567\n", nullptr},
     {"separator is the semicolon when the title line has one",
      "data,x;valor\n01/03/2024,y;5\n", nullptr},
     {"leading whitespace before a quoted title", "\u00a0\"Data; dia\";Valor\n01/03/2024;7\n", nullptr},
@@ -169,6 +171,11 @@ const std::string kCsvExpected[] = {
     expected("2024-03-01", "2024-03-01", "csv", "",
              TX("csv-2024-03-01-1", "2024-03-01", "1234.56", "", "CREDIT") ","
              TX("csv-2024-03-01-2", "2024-03-01", "-1234.5", "", "DEBIT")),
+    expected("2024-03-01", "2024-03-04", "csv", "",
+             TX("csv-2024-03-01-1", "2024-03-01", "-50", "", "DEBIT") ","
+             TX("csv-2024-03-02-2", "2024-03-02", "12.5", "", "CREDIT") ","
+             TX("csv-2024-03-03-3", "2024-03-03", "1500", "", "CREDIT") ","
+             TX("csv-2024-03-04-4", "2024-03-04", "1234567", "", "CREDIT")),
     expected("2024-03-01", "2024-03-01", "csv", "", TX("csv-2024-03-01-1", "2024-03-01", "5", "", "CREDIT")),
     expected("2024-03-01", "2024-03-01", "csv", "", TX("csv-2024-03-01-1", "2024-03-01", "7", "", "CREDIT")),
     expected("", "", "csv", "\"CSV vazio ou sem linhas de dados\"", ""),

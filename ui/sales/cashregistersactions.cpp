@@ -14,6 +14,7 @@
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -104,7 +105,8 @@ QWidget *CashRegistersView::card(const QJsonObject &cashRegister)
         boxLayout->addWidget(caption);
         boxLayout->addWidget(
             plainLabel(fmt::money(fmt::number(session.value(u"vlrtot"))), box, QStringLiteral("cardTotal")));
-        QLabel *since = plainLabel(QStringLiteral("Abertura: ") + text(session, "dtabrt"), box);
+        QLabel *since = plainLabel(QStringLiteral("Abertura: ") + fmt::dateTime(text(session, "dtabrt")), box,
+                                   QStringLiteral("cardSince"));
         since->setProperty("tone", QStringLiteral("secondary"));
         boxLayout->addWidget(since);
         layout->addWidget(box);
@@ -213,6 +215,9 @@ void CashRegistersView::deleteRegister(const QJsonObject &cashRegister)
     const QJsonValue cod = cashRegister.value(u"cod");
     Confirmation::ask(this, QStringLiteral("Excluir o caixa \"%1\"?").arg(text(cashRegister, "nome")), [this, cod] {
         whenReady(this, m_catalogue.caixaExcluir(cod), [this](const Result<QJsonValue> &result) {
+            const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro ao excluir caixa"));
+            if (!answer.ok() && m_toasts)
+                m_toasts->error(answer.errorText());
             if (result.ok) // whatever the status: a refused deletion stays in the reloaded list
                 reloadRegisters();
         });
@@ -221,11 +226,16 @@ void CashRegistersView::deleteRegister(const QJsonObject &cashRegister)
 
 void CashRegistersView::showHistoryOf(const QJsonObject &)
 {
-    m_settingFilters = true;
-    m_historyStatus->setCurrentIndex(0);
-    m_historyStart->clearDate();
-    m_historyEnd->clearDate();
-    m_settingFilters = false;
+    // Every filter emptied, then one load.
+    auto *status = m_history->findChild<QComboBox *>(QStringLiteral("listCombo0"));
+    auto *start = m_history->findChild<DateField *>(QStringLiteral("listStartDate"));
+    auto *end = m_history->findChild<DateField *>(QStringLiteral("listEndDate"));
+    {
+        const QSignalBlocker blockStatus(status), blockStart(start), blockEnd(end);
+        status->setCurrentIndex(0);
+        start->clearDate();
+        end->clearDate();
+    }
     if (m_tabs->currentIndex() == Historico)
         reloadHistory();
     else

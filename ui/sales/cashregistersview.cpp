@@ -9,6 +9,8 @@
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/listcolumns.h"
+#include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -35,33 +37,6 @@ QString timeOrNone(const QJsonObject &row, const char *name)
 {
     const QString time = CashRegisterDialog::timeOf(text(row, name));
     return json::orDash(time);
-}
-
-QPushButton *iconButton(const QString &icon, const QString &tip, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(icons::icon(icon, QApplication::palette().color(QPalette::ButtonText)));
-    button->setToolTip(tip);
-    button->setProperty("variant", QStringLiteral("ghost"));
-    return button;
-}
-
-QTableView *table(QAbstractItemModel *model, const QString &name, QWidget *parent)
-{
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    return view;
-}
-
-QString money(const QJsonObject &row, const char *name)
-{
-    return fmt::money(fmt::number(row.value(QLatin1StringView(name))));
 }
 
 } // namespace
@@ -125,134 +100,92 @@ QWidget *CashRegistersView::buildCardsPage()
 
 QWidget *CashRegistersView::buildHistoryPage()
 {
-    auto *page = new QWidget(this);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 8, 0, 0);
-    auto *filters = new QHBoxLayout;
-    m_historyStatus = new QComboBox(page);
-    m_historyStatus->setObjectName(QStringLiteral("historyStatus"));
-    m_historyStatus->addItem(QStringLiteral("Todos os status"), QString());
-    m_historyStatus->addItem(QStringLiteral("Abertos"), QStringLiteral("A"));
-    m_historyStatus->addItem(QStringLiteral("Fechados"), QStringLiteral("F"));
-    m_historyStart = new DateField(page);
-    m_historyStart->setObjectName(QStringLiteral("historyStart"));
-    m_historyEnd = new DateField(page);
-    m_historyEnd->setObjectName(QStringLiteral("historyEnd"));
-    m_historySearch = new QPushButton(QStringLiteral("Buscar"), page);
-    m_historySearch->setObjectName(QStringLiteral("historySearch"));
-    filters->addWidget(m_historyStatus);
-    filters->addWidget(m_historyStart);
-    filters->addWidget(plainLabel(QStringLiteral("até"), page));
-    filters->addWidget(m_historyEnd);
-    filters->addWidget(m_historySearch);
-    filters->addStretch();
-    layout->addLayout(filters);
-    auto filterChanged = [this] {
-        if (!m_settingFilters && m_tabs->currentIndex() == Historico)
-            reloadHistory();
+    static const CodeTable sessionStatus({{QStringLiteral("A"), QStringLiteral("Aberto"), Tone::Success}});
+    ListSpec spec;
+    spec.title = QStringLiteral("Histórico de Sessões");
+    spec.emptyText = QStringLiteral("Nenhuma sessão encontrada");
+    spec.fetch = [](CommandCatalogue &c, const QJsonObject &p) { return c.caixaCtrlListar(p); };
+    spec.rowsField = QStringLiteral("sessoes");
+    spec.paging = ListSpec::Paging::Unpaged;
+    spec.search = ListSpec::Search::None;
+    spec.combos = {{QStringLiteral("status"),
+                    {{QString(), QStringLiteral("Todos os status")},
+                     {QStringLiteral("A"), QStringLiteral("Abertos")},
+                     {QStringLiteral("F"), QStringLiteral("Fechados")}}}};
+    spec.dateRange = true;
+    spec.startField = QStringLiteral("dataini");
+    spec.endField = QStringLiteral("datafim");
+    // The server reads all three filters, empty ones as empty texts.
+    spec.requestFields = [](QJsonObject &params, const PagedList &) {
+        for (const char *key : {"status", "dataini", "datafim"})
+            params.insert(QLatin1StringView(key), params.value(QLatin1StringView(key)).toString());
     };
-    connect(m_historyStatus, &QComboBox::currentIndexChanged, this, filterChanged);
-    connect(m_historyStart, &DateField::isoChanged, this, filterChanged);
-    connect(m_historyEnd, &DateField::isoChanged, this, filterChanged);
-    connect(m_historySearch, &QPushButton::clicked, this, &CashRegistersView::reloadHistory);
-
-    auto *heading = new QHBoxLayout;
-    QLabel *title = plainLabel(QStringLiteral("Histórico de Sessões"), page);
-    title->setProperty("textSize", QStringLiteral("subtitle"));
-    m_historyCount = plainLabel({}, page, QStringLiteral("historyCount"));
-    m_historyCount->setProperty("tone", QStringLiteral("muted"));
-    heading->addWidget(title);
-    heading->addWidget(m_historyCount);
-    heading->addStretch();
-    layout->addLayout(heading);
-
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    auto orNone = [](const char *name) { return [name](const QJsonObject &r) { return json::textOrDash(r, name); }; };
-    m_historyModel = new JsonTableModel(
-        {
-            {QStringLiteral("Caixa"), QStringLiteral("nomecx")},
-            {QStringLiteral("Status"),
-             QStringLiteral("status"),
-             [](const QJsonObject &r) {
-                 return text(r, "status") == u"A" ? QStringLiteral("Aberto") : QStringLiteral("Fechado");
-             },
-             false,
-             {},
-             [](const QJsonObject &r) {
-                 return text(r, "status") == u"A" ? QStringLiteral("green") : QStringLiteral("gray");
-             }},
-            {QStringLiteral("Abertura"), QStringLiteral("dtabrt")},
-            {QStringLiteral("Fechamento"), QStringLiteral("dtafch"), orNone("dtafch")},
-            {QStringLiteral("Responsável"), QStringLiteral("nomerspbrt"), orNone("nomerspbrt")},
-            {QStringLiteral("Vlr. Abertura"),
-             QStringLiteral("vlrabrt"),
-             [](const QJsonObject &r) { return money(r, "vlrabrt"); },
-             false,
-             {},
-             {},
-             right},
-            {QStringLiteral("Total Movim."),
-             QStringLiteral("vlrtot"),
-             [](const QJsonObject &r) { return money(r, "vlrtot"); },
-             false,
-             {},
-             {},
-             right},
-        },
-        this);
-    m_historyTable = table(m_historyModel, QStringLiteral("historyTable"), page);
-    layout->addWidget(m_historyTable, 1);
-    m_historyEmpty = plainLabel(QStringLiteral("Nenhuma sessão encontrada"), page, QStringLiteral("historyEmpty"));
-    m_historyEmpty->setAlignment(Qt::AlignCenter);
-    m_historyEmpty->setProperty("tone", QStringLiteral("muted"));
-    layout->addWidget(m_historyEmpty);
-    return page;
+    spec.refreshText = QStringLiteral("Buscar");
+    spec.refreshBusyText = QStringLiteral("Buscando…");
+    spec.summary = [](int total) { return QStringLiteral("%1 sessão(ões)").arg(total); };
+    spec.placeholderRows = 4;
+    spec.exportName = QStringLiteral("sessoes-de-caixa");
+    JsonColumn status = col::status(QStringLiteral("Status"), QStringLiteral("status"), sessionStatus);
+    status.format = [](const QJsonObject &r) {
+        return text(r, "status") == u"A" ? QStringLiteral("Aberto") : QStringLiteral("Fechado");
+    };
+    status.tone = [](const QJsonObject &r) { return text(r, "status") == u"A" ? Tone::Success : Tone::Muted; };
+    spec.columns = {col::name(QStringLiteral("Caixa"), QStringLiteral("nomecx")),
+                    status,
+                    col::dateTime(QStringLiteral("Abertura"), QStringLiteral("dtabrt")),
+                    col::dateTime(QStringLiteral("Fechamento"), QStringLiteral("dtafch")),
+                    col::name(QStringLiteral("Responsável"), QStringLiteral("nomerspbrt")),
+                    col::money(QStringLiteral("Vlr. Abertura"), QStringLiteral("vlrabrt")),
+                    col::money(QStringLiteral("Total Movim."), QStringLiteral("vlrtot"))};
+    m_history = new PagedList(m_catalogue, std::move(spec), this);
+    m_history->setObjectName(QStringLiteral("historyList"));
+    // The cards look for open sessions in what the history loaded last.
+    connect(m_history, &PagedList::pageLoaded, this, [this] {
+        if (m_history->errorText().isEmpty())
+            setSessions(m_history->lastData().value(u"sessoes").toArray());
+        refresh();
+    });
+    return m_history;
 }
 
 QWidget *CashRegistersView::buildRecordsPage()
 {
-    auto *page = new QWidget(this);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 8, 0, 0);
-    auto *top = new QHBoxLayout;
-    QLabel *title = plainLabel(QStringLiteral("Caixas Cadastrados"), page);
-    title->setProperty("textSize", QStringLiteral("subtitle"));
-    auto *add = new QPushButton(QStringLiteral("Novo Caixa"), page);
-    add->setObjectName(QStringLiteral("recordsNew"));
-    add->setProperty("variant", QStringLiteral("primary"));
-    connect(add, &QPushButton::clicked, this, [this] { editRegister({}); });
-    top->addWidget(title);
-    top->addStretch();
-    top->addWidget(add);
-    layout->addLayout(top);
-    m_recordsModel = new JsonTableModel(
-        {
-            {QStringLiteral("Cód."), QStringLiteral("cod")},
-            {QStringLiteral("Nome"), QStringLiteral("nome")},
-            {QStringLiteral("Abertura"), QStringLiteral("hrsabtr"),
-             [](const QJsonObject &r) { return timeOrNone(r, "hrsabtr"); }},
-            {QStringLiteral("Fechamento"), QStringLiteral("hrsfecha"),
-             [](const QJsonObject &r) { return timeOrNone(r, "hrsfecha"); }},
-            {QStringLiteral("Status"),
-             QStringLiteral("staabtrfch"),
-             [](const QJsonObject &r) {
-                 return r.value(u"staabtrfch").toBool() ? QStringLiteral("Habilitado") : QStringLiteral("Desabilitado");
-             },
-             false,
-             {},
-             [](const QJsonObject &r) {
-                 return r.value(u"staabtrfch").toBool() ? QStringLiteral("green") : QString();
-             }},
-            {QStringLiteral("Ações"), {}, [](const QJsonObject &) { return QString(); }},
-        },
-        this);
-    m_recordsTable = table(m_recordsModel, QStringLiteral("recordsTable"), page);
-    layout->addWidget(m_recordsTable, 1);
-    m_recordsEmpty = plainLabel(QStringLiteral("Nenhum caixa cadastrado"), page, QStringLiteral("recordsEmpty"));
-    m_recordsEmpty->setAlignment(Qt::AlignCenter);
-    m_recordsEmpty->setProperty("tone", QStringLiteral("muted"));
-    layout->addWidget(m_recordsEmpty);
-    return page;
+    ListSpec spec;
+    spec.title = QStringLiteral("Caixas Cadastrados");
+    spec.emptyText = QStringLiteral("Nenhum caixa cadastrado");
+    spec.rowsField = QStringLiteral("items");
+    spec.paging = ListSpec::Paging::Unpaged;
+    spec.search = ListSpec::Search::None;
+    spec.placeholderRows = 3;
+    spec.exportName = QStringLiteral("caixas");
+    spec.summary = [](int) { return QString(); };
+    spec.actionText = QStringLiteral("Novo Caixa");
+    spec.action = [this] { editRegister({}); };
+    JsonColumn status = col::computed(QStringLiteral("Status"), QStringLiteral("staabtrfch"), [](const QJsonObject &r) {
+        return r.value(u"staabtrfch").toBool() ? QStringLiteral("Habilitado") : QStringLiteral("Desabilitado");
+    });
+    status.tone = [](const QJsonObject &r) { return r.value(u"staabtrfch").toBool() ? Tone::Success : Tone::Neutral; };
+    JsonColumn opening = col::computed(QStringLiteral("Abertura"), QStringLiteral("hrsabtr"),
+                                       [](const QJsonObject &r) { return timeOrNone(r, "hrsabtr"); });
+    JsonColumn closing = col::computed(QStringLiteral("Fechamento"), QStringLiteral("hrsfecha"),
+                                       [](const QJsonObject &r) { return timeOrNone(r, "hrsfecha"); });
+    spec.columns = {col::code(QStringLiteral("Cód."), QStringLiteral("cod")),
+                    col::name(QStringLiteral("Nome"), QStringLiteral("nome")),
+                    opening,
+                    closing,
+                    status,
+                    col::actions()};
+    RowAction edit{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Editar")};
+    edit.opens = true;
+    edit.run = [this](const QJsonObject &r) { editRegister(r); };
+    RowAction remove{QStringLiteral("delete"), QStringLiteral("trash"), QStringLiteral("Excluir"), Tone::Danger};
+    remove.deletes = true;
+    remove.run = [this](const QJsonObject &r) { deleteRegister(r); };
+    spec.rowActions = {edit, remove};
+    m_records = new PagedList(m_catalogue, std::move(spec), this);
+    m_records->setObjectName(QStringLiteral("recordsList"));
+    connect(m_records, &PagedList::refreshRequested, this, &CashRegistersView::reloadRegisters);
+    return m_records;
 }
 
 void CashRegistersView::showTab(int tab)
@@ -261,9 +194,9 @@ void CashRegistersView::showTab(int tab)
         m_tabs->setCurrentIndex(tab); // comes back through currentChanged
         return;
     }
-    m_pages->setCurrentIndex(tab);
     if (tab == Historico)
-        reloadHistory();
+        reloadHistory(); // before it shows, so that showing it does not load twice
+    m_pages->setCurrentIndex(tab);
 }
 
 void CashRegistersView::reloadRegisters()
@@ -272,6 +205,7 @@ void CashRegistersView::reloadRegisters()
     const quint64 sessionTicket = m_sessionLoads.next();
     m_error.clear();
     m_registerWaits = 2;
+    m_records->feedLoading();
     refresh();
     auto done = [this] {
         --m_registerWaits;
@@ -285,8 +219,10 @@ void CashRegistersView::reloadRegisters()
                   if (answer.ok()) {
                       m_registers = answer.list(QStringLiteral("items"));
                       m_registersLoaded = true;
+                      m_records->feed(m_registers);
                   } else {
                       m_error = answer.errorText();
+                      m_records->feedFailure(m_error);
                   }
                   done();
               });
@@ -305,78 +241,28 @@ void CashRegistersView::reloadRegisters()
 
 void CashRegistersView::reloadHistory()
 {
-    const quint64 ticket = m_historyLoads.next();
-    const quint64 sessionTicket = m_sessionLoads.next();
-    m_historyLoading = true;
+    m_sessionLoads.next(); // an open-sessions fetch still running is stale now
+    m_history->reload();
     refresh();
-    const QJsonObject params{{QStringLiteral("status"), m_historyStatus->currentData().toString()},
-                             {QStringLiteral("dataini"), m_historyStart->iso()},
-                             {QStringLiteral("datafim"), m_historyEnd->iso()}};
-    whenReady(this, m_catalogue.caixaCtrlListar(params),
-              [this, ticket, sessionTicket](const Result<QJsonValue> &result) {
-                  if (!m_historyLoads.isCurrent(ticket))
-                      return;
-                  m_historyLoading = false;
-                  const ServerAnswer answer = ServerAnswer::from(result);
-                  if (answer.ok() && m_sessionLoads.isCurrent(sessionTicket)) {
-                      setSessions(answer.list(QStringLiteral("sessoes")));
-                      m_historyLoaded = true;
-                  }
-                  refresh();
-              });
+}
+
+bool CashRegistersView::isLoadingHistory() const
+{
+    return m_history->isLoading();
 }
 
 void CashRegistersView::setSessions(const QJsonArray &sessions)
 {
     m_sessions = sessions;
-    m_historyModel->setRows(sessions);
 }
 
 void CashRegistersView::refresh()
 {
     const bool loadingRegisters = m_registerWaits > 0 || m_fetchingOpen;
-    m_refresh->setEnabled(!loadingRegisters && !m_historyLoading);
+    m_refresh->setEnabled(!loadingRegisters && !m_history->isLoading());
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
-
-    m_historySearch->setText(m_historyLoading ? QStringLiteral("Buscando…") : QStringLiteral("Buscar"));
-    m_historySearch->setEnabled(!m_historyLoading);
-    m_historyModel->setPlaceholderRows(m_historyLoading ? 4 : 0);
-    m_historyCount->setText(QStringLiteral("%1 sessão(ões)").arg(m_sessions.size()));
-    const bool noSessions = !m_historyLoading && m_historyLoaded && m_sessions.isEmpty();
-    m_historyEmpty->setVisible(noSessions);
-    m_historyTable->setVisible(!noSessions);
-
-    m_recordsModel->setRows(m_registers);
-    m_recordsModel->setPlaceholderRows(m_registerWaits > 0 ? 3 : 0);
-    const bool noRecords = m_registerWaits == 0 && m_registersLoaded && m_registers.isEmpty();
-    m_recordsEmpty->setVisible(noRecords);
-    m_recordsTable->setVisible(!noRecords);
-    rebuildRecordActions();
     rebuildCards();
-}
-
-void CashRegistersView::rebuildRecordActions()
-{
-    if (m_recordsModel->placeholderRows() > 0)
-        return;
-    const int actions = static_cast<int>(m_recordsModel->columns().size()) - 1;
-    for (int row = 0; row < m_recordsModel->rowCount(); ++row) {
-        const QJsonObject reg = m_recordsModel->rowAt(row);
-        auto *cell = new QWidget;
-        auto *layout = new QHBoxLayout(cell);
-        layout->setContentsMargins(0, 0, 0, 0);
-        QPushButton *edit =
-            iconButton(QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("recordEdit"), cell);
-        QPushButton *remove =
-            iconButton(QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("recordDelete"), cell);
-        connect(edit, &QPushButton::clicked, this, [this, reg] { editRegister(reg); });
-        connect(remove, &QPushButton::clicked, this, [this, reg] { deleteRegister(reg); });
-        layout->addWidget(edit);
-        layout->addWidget(remove);
-        layout->addStretch();
-        m_recordsTable->setIndexWidget(m_recordsModel->index(row, actions), cell);
-    }
 }
 
 void CashRegistersView::rebuildCards()

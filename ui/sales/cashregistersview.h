@@ -7,19 +7,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class QTableView;
 
 namespace orvala {
 class CommandCatalogue;
-class DateField;
 class FormDialog;
-class JsonTableModel;
+class PagedList;
 class ToastHost;
 } // namespace orvala
 
@@ -44,8 +41,10 @@ public:
     const QJsonArray &sessions() const { return m_sessions; }
     QString errorText() const { return m_error; }
     bool isLoadingRegisters() const { return m_registerWaits > 0; }
-    bool isLoadingHistory() const { return m_historyLoading; }
+    bool isLoadingHistory() const;
     FormDialog *openDialog() const;
+    PagedList *history() const { return m_history; }
+    PagedList *records() const { return m_records; }
 
     // The flows of a card, as its buttons start them.
     void openRegister(const QJsonObject &cashRegister);
@@ -60,7 +59,6 @@ private:
     QWidget *buildRecordsPage();
     void refresh();
     void rebuildCards();
-    void rebuildRecordActions();
     QWidget *card(const QJsonObject &cashRegister);
     void showCloseDialog(const QJsonObject &cashRegister);
     QJsonObject openSessionOf(const QJsonObject &cashRegister) const;
@@ -79,31 +77,17 @@ private:
     QWidget *m_cardsHost = nullptr;
     QGridLayout *m_cards = nullptr;
 
-    QComboBox *m_historyStatus = nullptr;
-    DateField *m_historyStart = nullptr;
-    DateField *m_historyEnd = nullptr;
-    QPushButton *m_historySearch = nullptr;
-    QLabel *m_historyCount = nullptr;
-    JsonTableModel *m_historyModel = nullptr;
-    QTableView *m_historyTable = nullptr;
-    QLabel *m_historyEmpty = nullptr;
-
-    JsonTableModel *m_recordsModel = nullptr;
-    QTableView *m_recordsTable = nullptr;
-    QLabel *m_recordsEmpty = nullptr;
+    PagedList *m_history = nullptr;
+    PagedList *m_records = nullptr;
 
     QJsonArray m_registers;
     QJsonArray m_sessions;
     QString m_error;
     bool m_registersLoaded = false;
     int m_registerWaits = 0;
-    bool m_historyLoading = false;
-    bool m_historyLoaded = false;
     bool m_fetchingOpen = false;
-    bool m_settingFilters = false;
     LoadSequence m_registerLoads;
     LoadSequence m_sessionLoads;
-    LoadSequence m_historyLoads;
     QPointer<FormDialog> m_dialog;
 };
 

@@ -22,8 +22,6 @@ namespace orvala::sales {
 
 namespace {
 
-const char *const kTabNames[] = {"info", "limite", "creditos", "enderecos", "contatos"};
-
 using json::text;
 
 using json::orDash;
@@ -51,129 +49,34 @@ QLabel *add(QFrame *card, const QString &value, const char *tone = nullptr)
 } // namespace
 
 CustomerDetailPanel::CustomerDetailPanel(CommandCatalogue &catalogue, const QJsonObject &customer, QWidget *parent)
-    : DetailPanel(parent), m_catalogue(catalogue), m_customer(customer)
+    : LazyTabs(parent), m_customer(customer)
 {
     setObjectName(QStringLiteral("customerDetailPanel"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    m_tabs = new QTabBar(this);
-    m_tabs->setObjectName(QStringLiteral("customerTabs"));
-    m_tabs->setDrawBase(false);
-    m_tabs->setExpanding(false);
-    for (const char *label : {"Informações", "Crédito", "Lançamentos", "Endereços", "Contatos"})
-        m_tabs->addTab(QString::fromUtf8(label));
-    layout->addWidget(m_tabs);
-    m_pages = new QStackedWidget(this);
-    for (int tab = 0; tab < TabCount; ++tab) {
-        auto *page = new QWidget(m_pages);
-        page->setObjectName(u"customerPage_" + QLatin1StringView(kTabNames[tab]));
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 6, 0, 0);
-        m_pages->addWidget(page);
-    }
-    layout->addWidget(m_pages);
-    connect(m_tabs, &QTabBar::currentChanged, this, &CustomerDetailPanel::showTab);
-    m_state[Info] = State::Loaded;
-    fillInfo();
-}
-
-QWidget *CustomerDetailPanel::page(int tab) const
-{
-    return m_pages->widget(tab);
-}
-
-QVBoxLayout *CustomerDetailPanel::pageLayout(int tab) const
-{
-    return static_cast<QVBoxLayout *>(page(tab)->layout());
-}
-
-void CustomerDetailPanel::clearPage(int tab)
-{
-    QLayout *layout = pageLayout(tab);
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
-}
-
-void CustomerDetailPanel::showTab(int tab)
-{
-    if (tab < 0 || tab >= TabCount)
-        return;
-    if (m_tabs->currentIndex() != tab)
-        m_tabs->setCurrentIndex(tab); // comes back here through currentChanged
-    m_pages->setCurrentIndex(tab);
-    if (m_state[tab] == State::NotLoaded)
-        load(tab);
-    contentChanged();
-}
-
-void CustomerDetailPanel::load(int tab)
-{
-    const QJsonValue cod = m_customer.value(u"cod");
-    CommandCatalogue::Reply reply;
-    QString field;
-    switch (tab) {
-    case Limite:
-        reply = m_catalogue.clienteLimite(cod);
-        field = QStringLiteral("limites");
-        break;
-    case Creditos:
-        reply = m_catalogue.clienteCreditos(cod, 100);
-        field = QStringLiteral("creditos");
-        break;
-    case Enderecos:
-        reply = m_catalogue.clienteEnderecos(cod);
-        field = QStringLiteral("enderecos");
-        break;
-    case Contatos:
-        reply = m_catalogue.clienteContatos(cod);
-        field = QStringLiteral("contatos");
-        break;
-    default:
-        return;
-    }
-    m_state[tab] = State::Loading;
-    m_tabs->setTabIcon(tab,
-                       icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::WindowText), 14));
-    clearPage(tab);
-    QLabel *loading = plainLabel(QStringLiteral("Carregando..."), page(tab));
-    loading->setProperty("tone", QStringLiteral("muted"));
-    pageLayout(tab)->addWidget(loading);
-    request(tab, reply, [this, tab, field](const Result<QJsonValue> &result) {
-        m_tabs->setTabIcon(tab, QIcon());
-        const ServerAnswer answer = ServerAnswer::from(result);
-        if (answer.failed()) {
-            m_state[tab] = State::NotLoaded; // asked again on the next visit
-            clearPage(tab);
-            return;
-        }
-        m_state[tab] = State::Loaded;
-        received(tab, answer.ok() ? answer.list(field) : QJsonArray());
+    tabs()->setObjectName(QStringLiteral("customerTabs"));
+    const QJsonValue cod = customer.value(u"cod");
+    CommandCatalogue *c = &catalogue;
+    auto fill = [this](void (CustomerDetailPanel::*f)(const QJsonArray &)) {
+        return [this, f](QVBoxLayout *, const QJsonArray &rows) { (this->*f)(rows); };
+    };
+    setTabs({
+        {QStringLiteral("info"),
+         QStringLiteral("Informações"),
+         {},
+         {},
+         {},
+         [this](QVBoxLayout *, const QJsonArray &) { fillInfo(); }},
+        {QStringLiteral("limite"), QStringLiteral("Crédito"), [c, cod] { return c->clienteLimite(cod); },
+         QStringLiteral("limites"), QStringLiteral("Erro ao carregar limites"), fill(&CustomerDetailPanel::fillLimits)},
+        {QStringLiteral("creditos"), QStringLiteral("Lançamentos"), [c, cod] { return c->clienteCreditos(cod, 100); },
+         QStringLiteral("creditos"), QStringLiteral("Erro ao carregar lançamentos"),
+         fill(&CustomerDetailPanel::fillCredits)},
+        {QStringLiteral("enderecos"), QStringLiteral("Endereços"), [c, cod] { return c->clienteEnderecos(cod); },
+         QStringLiteral("enderecos"), QStringLiteral("Erro ao carregar endereços"),
+         fill(&CustomerDetailPanel::fillAddresses)},
+        {QStringLiteral("contatos"), QStringLiteral("Contatos"), [c, cod] { return c->clienteContatos(cod); },
+         QStringLiteral("contatos"), QStringLiteral("Erro ao carregar contatos"),
+         fill(&CustomerDetailPanel::fillContacts)},
     });
-}
-
-void CustomerDetailPanel::received(int tab, const QJsonArray &rows)
-{
-    clearPage(tab);
-    switch (tab) {
-    case Limite:
-        fillLimits(rows);
-        break;
-    case Creditos:
-        fillCredits(rows);
-        break;
-    case Enderecos:
-        fillAddresses(rows);
-        break;
-    case Contatos:
-        fillContacts(rows);
-        break;
-    default:
-        break;
-    }
-    pageLayout(tab)->addStretch();
 }
 
 void CustomerDetailPanel::fillInfo()
@@ -259,9 +162,7 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
         return;
     }
     auto credit = [](const QJsonObject &r) { return customer::isCredit(text(r, "tipcd")); };
-    auto colour = [credit](const QJsonObject &r) {
-        return credit(r) ? QStringLiteral("green") : QStringLiteral("red");
-    };
+    auto colour = [credit](const QJsonObject &r) { return credit(r) ? Tone::Success : Tone::Danger; };
     auto *model = new JsonTableModel(
         {
             {QStringLiteral("Data"), QStringLiteral("dtacd")},

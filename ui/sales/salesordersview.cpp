@@ -4,40 +4,25 @@
 #include "ui/services/commandcatalogue.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/pagedlist.h"
 
 #include <QVBoxLayout>
 
 namespace orvala::sales {
 
-QString SalesOrdersView::statusLabel(const QString &stavnd)
+const CodeTable &SalesOrdersView::statuses()
 {
-    const QString letter = stavnd.left(1).toUpper();
-    if (letter == u"A")
-        return QStringLiteral("Aberto");
-    if (letter == u"O")
-        return QStringLiteral("Orçamento");
-    if (letter == u"F")
-        return QStringLiteral("Finalizado");
-    if (letter == u"C")
-        return QStringLiteral("Cancelado");
-    if (letter == u"L")
-        return QStringLiteral("Lixeira");
-    return stavnd;
-}
-
-QString SalesOrdersView::statusColour(const QString &stavnd)
-{
-    const QString letter = stavnd.left(1).toUpper();
-    if (letter == u"A")
-        return QStringLiteral("sky");
-    if (letter == u"O")
-        return QStringLiteral("amber");
-    if (letter == u"F")
-        return QStringLiteral("green");
-    if (letter == u"L")
-        return QStringLiteral("rose");
-    return QStringLiteral("gray");
+    static const CodeTable table(
+        {
+            {QStringLiteral("A"), QStringLiteral("Aberto"), Tone::Info},
+            {QStringLiteral("O"), QStringLiteral("Orçamento"), Tone::Warning},
+            {QStringLiteral("F"), QStringLiteral("Finalizado"), Tone::Success},
+            {QStringLiteral("C"), QStringLiteral("Cancelado"), Tone::Danger},
+            {QStringLiteral("L"), QStringLiteral("Lixeira"), Tone::Muted},
+        },
+        CodeTable::Match::FirstLetter);
+    return table;
 }
 
 SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidget *parent)
@@ -45,81 +30,58 @@ SalesOrdersView::SalesOrdersView(CommandCatalogue &catalogue, ToastHost *, QWidg
 {
     setObjectName(QStringLiteral("salesOrdersView"));
 
-    PagedListOptions options;
-    options.title = QStringLiteral("Pedidos de Venda");
-    options.noneText = QStringLiteral("Nenhum pedido");
-    options.emptyText = QStringLiteral("Nenhum pedido encontrado");
-    options.errorFallback = QStringLiteral("Erro ao carregar pedidos");
-    options.rowsField = QStringLiteral("vendas");
-    options.pageSize = kPageSize;
-    options.paging = PagedListOptions::Paging::LimitOffset;
-    options.tabs = {{QString(), QStringLiteral("Todos")},
-                    {QStringLiteral("A"), QStringLiteral("Abertos")},
-                    {QStringLiteral("O"), QStringLiteral("Orçamentos")},
-                    {QStringLiteral("F"), QStringLiteral("Finalizados")},
-                    {QStringLiteral("C"), QStringLiteral("Cancelados")},
-                    {QStringLiteral("L"), QStringLiteral("Lixeira")}};
-    options.search = PagedListOptions::Search::AsTyped;
-    options.reloadOnKeystroke = true;
-    options.dateRange = true;
-    options.datesStartToday = true;
-
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    QList<JsonColumn> columns;
-    columns.append({QStringLiteral("Nº"), QStringLiteral("cod"), {}, true, {}, {}, right});
-    columns.append({QStringLiteral("Status"),
-                    QStringLiteral("stavnd"),
-                    [](const QJsonObject &r) { return statusLabel(json::text(r, "stavnd")); },
-                    false,
-                    {},
-                    [](const QJsonObject &r) { return statusColour(json::text(r, "stavnd")); }});
-    columns.append({QStringLiteral("Data"), QStringLiteral("data_pedido"),
-                    [](const QJsonObject &r) { return fmt::date(json::text(r, "data_pedido")); }, true});
-    columns.append({QStringLiteral("Cliente"), QStringLiteral("nomecli"),
-                    [](const QJsonObject &r) { return json::orDash(json::text(r, "nomecli")); }, true});
-    columns.append({QStringLiteral("Vendedor"), QStringLiteral("nomevend"),
-                    [](const QJsonObject &r) { return json::orDash(json::text(r, "nomevend")); }, true});
-    columns.append({QStringLiteral("Itens"),
-                    QStringLiteral("qtditns"),
-                    [](const QJsonObject &r) { return fmt::count(fmt::number(r.value(u"qtditns"))); },
-                    true,
-                    {},
-                    {},
-                    right});
-    columns.append({QStringLiteral("Valor Líq."),
-                    QStringLiteral("vlrtotliq"),
-                    [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"vlrtotliq"))); },
-                    true,
-                    {},
-                    {},
-                    right});
-    columns.append({QStringLiteral("Fechamento"), QStringLiteral("dtafch"),
-                    [](const QJsonObject &r) { return fmt::date(json::text(r, "dtafch")); }});
-
-    m_list = new PagedList(
-        options, columns, [this](const QJsonObject &p) { return m_catalogue.pdvListarVendas(p); }, this);
-    m_list->setObjectName(QStringLiteral("ordersList"));
-    m_list->setSearchPlaceholder([](const QString &tab) {
+    ListSpec spec;
+    spec.title = QStringLiteral("Pedidos de Venda");
+    spec.noneText = QStringLiteral("Nenhum pedido");
+    spec.emptyText = QStringLiteral("Nenhum pedido encontrado");
+    spec.errorFallback = QStringLiteral("Erro ao carregar pedidos");
+    spec.fetch = [](CommandCatalogue &c, const QJsonObject &p) { return c.pdvListarVendas(p); };
+    spec.rowsField = QStringLiteral("vendas");
+    spec.pageSize = kPageSize;
+    spec.paging = ListSpec::Paging::LimitOffset;
+    auto status = [](const char *code) { return QJsonObject{{QStringLiteral("status"), QString::fromLatin1(code)}}; };
+    spec.tabs = {{QString(), QStringLiteral("Todos"), {}},
+                 {QStringLiteral("A"), QStringLiteral("Abertos"), status("A")},
+                 {QStringLiteral("O"), QStringLiteral("Orçamentos"), status("O")},
+                 {QStringLiteral("F"), QStringLiteral("Finalizados"), status("F")},
+                 {QStringLiteral("C"), QStringLiteral("Cancelados"), status("C")},
+                 {QStringLiteral("L"), QStringLiteral("Lixeira"), status("L")}};
+    spec.search = ListSpec::Search::AsTyped;
+    spec.searchOnKeystroke = true;
+    spec.searchPlaceholderFor = [](const QString &tab) {
         return tab.isEmpty() ? QStringLiteral("Busca em todos os status (Enter)…")
                              : QStringLiteral("Cliente, nº pedido ou obs…");
-    });
-    m_list->setDatesShown([](const QString &tab) { return !tab.isEmpty(); });
-    m_list->setFilterFields([this](QJsonObject &params) {
-        const QString status = m_list->currentTab();
-        if (status.isEmpty())
-            return; // "Todos": no status and no dates, whatever the fields hold
-        params.insert(QStringLiteral("status"), status);
-        params.insert(QStringLiteral("dtainicio"), m_list->startIso());
-        params.insert(QStringLiteral("dtafim"), m_list->endIso());
-    });
-    m_list->setFooter([](const JsonTableModel &model, int) {
-        const int n = model.rowsHeld();
+    };
+    // "Todos" searches every status over every date.
+    spec.dateRange = true;
+    spec.datesStartToday = true;
+    spec.datesShownFor = [](const QString &tab) { return !tab.isEmpty(); };
+    spec.exportName = QStringLiteral("pedidos-de-venda");
+
+    spec.columns = {
+        col::code(QStringLiteral("Nº"), QStringLiteral("cod")),
+        col::status(QStringLiteral("Status"), QStringLiteral("stavnd"), statuses()),
+        col::date(QStringLiteral("Data"), QStringLiteral("data_pedido")),
+        col::name(QStringLiteral("Cliente"), QStringLiteral("nomecli")),
+        col::name(QStringLiteral("Vendedor"), QStringLiteral("nomevend")),
+        col::count(QStringLiteral("Itens"), QStringLiteral("qtditns")),
+        col::money(QStringLiteral("Valor Líq."), QStringLiteral("vlrtotliq")),
+        col::date(QStringLiteral("Fechamento"), QStringLiteral("dtafch")),
+    };
+    spec.columns[0].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    spec.columns[1].sortable = false;
+    spec.columns[7].sortable = false;
+    spec.footer = [](const ListFooterContext &f) {
+        const int n = f.model.rowsHeld();
         return std::pair{QStringLiteral("Total desta página (%1 pedido%2)").arg(n).arg(n == 1 ? "" : "s"),
-                         fmt::money(model.sum(QStringLiteral("vlrtotliq")))};
-    });
-    m_list->setDetail([this](const QJsonObject &row) -> DetailPanel * {
+                         fmt::money(f.model.sum(QStringLiteral("vlrtotliq")))};
+    };
+    spec.detail = [this](const QJsonObject &row) -> DetailPanel * {
         return new OrderItemsPanel(m_catalogue, row.value(u"cod"));
-    });
+    };
+
+    m_list = new PagedList(catalogue, std::move(spec), this);
+    m_list->setObjectName(QStringLiteral("ordersList"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

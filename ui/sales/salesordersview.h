@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/widgets/codetable.h"
+
 #include <QWidget>
 
 namespace orvala {
@@ -22,9 +24,9 @@ public:
 
     PagedList *list() const { return m_list; }
 
-    // Badge text and colour name of a status code (first letter, upper case).
-    static QString statusLabel(const QString &stavnd);
-    static QString statusColour(const QString &stavnd);
+    // The order statuses (matched by their first letter, upper case).
+    static const CodeTable &statuses();
+    static QString statusLabel(const QString &stavnd) { return statuses().label(stavnd); }
 
 private:
     CommandCatalogue &m_catalogue;

@@ -1,5 +1,8 @@
 #include "ui/shell/widgets/formatters.h"
 
+#include "ptbr/amountreader.h"
+#include "ptbr/documents.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -12,16 +15,6 @@ const QLocale &ptBR()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
-}
-
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits;
 }
 
 QDate g_fixedToday;
@@ -68,26 +61,33 @@ QString date(const QString &serverDate)
     return serverDate;
 }
 
+QString dateTime(const QString &serverDateTime)
+{
+    const QString day = date(serverDateTime);
+    const QString time = serverDateTime.mid(11, 5);
+    if (serverDateTime.size() < 16 || day == serverDateTime || time.size() != 5 || time[2] != u':')
+        return day;
+    return day + u' ' + time;
+}
+
+QString percentage(double value, int decimals)
+{
+    return ptBR().toString(value, 'f', decimals) + u'%';
+}
+
 QString cnpj(const QString &text)
 {
-    const QString d = digitsOf(text);
-    if (d.size() != 14)
-        return text;
-    return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
+    return ptbr::formatCnpj(text);
 }
 
 QString cpf(const QString &text)
 {
-    const QString d = digitsOf(text);
-    if (d.size() != 11)
-        return text;
-    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+    return ptbr::formatCpf(text);
 }
 
 QString document(const QString &text)
 {
-    const qsizetype n = digitsOf(text).size();
-    return n == 11 ? cpf(text) : n == 14 ? cnpj(text) : text;
+    return ptbr::formatDocument(text);
 }
 
 QString monthAbbreviation(int month)
@@ -106,25 +106,7 @@ QString monthLabel(int year, int month)
 
 std::optional<double> parseNumber(const QString &typed)
 {
-    QString text = typed.trimmed();
-    text.remove(QStringLiteral("R$"));
-    text = text.trimmed();
-    text.remove(u' ');
-    text.remove(QChar(0x00a0));
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.contains(u',')) {
-        // pt-BR: points group thousands, the comma marks the decimals.
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    } else if (text.count(u'.') > 1) {
-        text.remove(u'.'); // "1.234.567": points as thousands only
-    }
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ptbr::readAmount(typed).value;
 }
 
 double number(const QJsonValue &value)

@@ -23,20 +23,26 @@ QString count(double value);
 // dd/mm/yyyy from the first ten characters of yyyy-mm-dd[Thh:mm…]; "—" when
 // empty. Anything else is shown as received.
 QString date(const QString &serverDate);
-// 00.000.000/0000-00 when the text holds exactly 14 digits, else as received.
+// dd/mm/yyyy hh:mm from yyyy-mm-dd[T ]hh:mm…; the date alone when no time
+// follows; "—" when empty.
+QString dateTime(const QString &serverDateTime);
+// 12,5% (pt-BR, `decimals` places).
+QString percentage(double value, int decimals = 1);
+// 00.000.000/0000-00 for a CNPJ, numeric or alphanumeric, with or without
+// its punctuation; anything else as received (ptbr::formatCnpj).
 QString cnpj(const QString &text);
-// 000.000.000-00 when the text holds exactly 11 digits, else as received.
+// 000.000.000-00 for a CPF's 11 digits; anything else as received.
 QString cpf(const QString &text);
-// CPF for 11 digits, CNPJ for 14, else as received.
+// A CPF or a CNPJ by its length; anything else as received.
 QString document(const QString &text);
 // "Jan" … "Dez"; the number as text outside 1–12.
 QString monthAbbreviation(int month);
 // "Mar/24".
 QString monthLabel(int year, int month);
 
-// A number typed by the operator, read the pt-BR way: "1.234,56" is 1234.56,
-// "12,5" is 12.5, and a plain "12.5" stays 12.5. Blank or unreadable text
-// gives nothing.
+// A number typed by the operator, read by ptbr::readAmount: "1.234,56" is
+// 1234.56, "1.500" is 1500, "12.5" is 12.5. Blank or unreadable text gives
+// nothing (ptbr::readAmount says why).
 std::optional<double> parseNumber(const QString &typed);
 // A JSON value that may be a number or a numeric text ("12.50"); 0 otherwise.
 double number(const QJsonValue &value);

@@ -1,5 +1,6 @@
 #include "ui/shell/widgets/formdialog.h"
 
+#include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/badge.h"
 
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ FormDialog::FormDialog(const QString &title, const QString &subtitle, const QStr
 
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::reject);
     connect(m_submit, &QPushButton::clicked, this, [this] {
-        if (!m_busy && !m_loadFailed)
+        if (!m_busy && !m_loadFailed && amountsAreReadable())
             Q_EMIT submitted();
     });
 }
@@ -83,6 +84,20 @@ void FormDialog::addField(const QString &caption, QWidget *field)
         m_body->addWidget(label);
     }
     m_body->addWidget(field);
+    if (auto *amount = qobject_cast<AmountField *>(field))
+        m_body->addWidget(amount->messageLabel());
+}
+
+bool FormDialog::amountsAreReadable()
+{
+    for (AmountField *field : findChildren<AmountField *>()) {
+        if (field->isEnabled() && !field->isAcceptable()) {
+            field->showProblem();
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void FormDialog::addSection(const QString &heading)

@@ -5,7 +5,9 @@
 // request with the primary button disabled and showing its busy text until
 // the answer comes, so a double click never sends twice; while a request
 // runs the dialog cannot be cancelled. A dialog whose record failed to load
-// keeps only "Cancelar" enabled.
+// keeps only "Cancelar" enabled. While an amount field holds a text that is
+// not an amount, the primary button does not submit: the field is focused
+// and shows why.
 
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/whenready.h"
@@ -28,7 +30,8 @@ class FormDialog : public QDialog
 public:
     FormDialog(const QString &title, const QString &subtitle, const QString &submitText, QWidget *parent);
 
-    // Adds `field` under a caption (an empty caption adds the field alone).
+    // Adds `field` under a caption (an empty caption adds the field alone);
+    // an AmountField gets its inline message under it.
     void addField(const QString &caption, QWidget *field);
     // Adds a section heading ("Valores Iniciais (opcional)").
     void addSection(const QString &heading);
@@ -75,6 +78,9 @@ Q_SIGNALS:
 
 private:
     void updateButtons();
+    // False, with the first offending field focused and showing why, while an
+    // enabled amount field holds a text that is not an amount.
+    bool amountsAreReadable();
 
     QVBoxLayout *m_body = nullptr;
     QFrame *m_errorBox = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvala {
 
@@ -50,13 +51,48 @@ void JsonTableModel::setPlaceholderRows(int count)
     endResetModel();
 }
 
+namespace {
+
+// A number, or a text that holds only a number ("10", "-2.5"): codes typed
+// as text sort by value, so "9" comes before "10".
+std::optional<double> numericValue(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (!v.isString())
+        return std::nullopt;
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty() || text.size() > 30)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isDigit() || c == u'.' || (i == 0 && (c == u'-' || c == u'+'))))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+} // namespace
+
 int JsonTableModel::compare(const QJsonValue &a, const QJsonValue &b) const
 {
-    if (a.isDouble() && b.isDouble()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    const std::optional<double> x = numericValue(a), y = numericValue(b);
+    if (x && y)
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
     return m_collator.compare(json::text(a), json::text(b));
+}
+
+QString JsonTableModel::displayText(int source, int column) const
+{
+    if (source < 0 || source >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    const QJsonObject row = m_rows.at(source).toObject();
+    const JsonColumn &c = m_columns.at(column);
+    if (c.kind == ColumnKind::Check || c.kind == ColumnKind::Actions)
+        return {};
+    return c.format ? c.format(row) : json::text(row.value(c.field));
 }
 
 QJsonValue JsonTableModel::sortValue(const QJsonObject &row, int column) const
@@ -200,6 +236,92 @@ void JsonTableModel::setDimmed(std::function<bool(const QJsonObject &)> dimmed)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
+void JsonTableModel::setRowTone(std::function<Tone(const QJsonObject &)> tone)
+{
+    m_rowTone = std::move(tone);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+QString JsonTableModel::idOf(const QJsonObject &row) const
+{
+    return m_idField.isEmpty() ? QString() : json::text(row.value(m_idField));
+}
+
+bool JsonTableModel::isSelected(const QJsonObject &row) const
+{
+    const QString id = idOf(row);
+    return !id.isEmpty() && m_selected.contains(id);
+}
+
+void JsonTableModel::setSelected(const QJsonObject &row, bool selected)
+{
+    const QString id = idOf(row);
+    if (id.isEmpty() || selected == m_selected.contains(id))
+        return;
+    if (selected)
+        m_selected.append(id);
+    else
+        m_selected.removeAll(id);
+    const int source = findId(id);
+    const int view = source == kNoRow ? kNoRow : viewRow(source);
+    if (view != kNoRow)
+        Q_EMIT dataChanged(index(view, 0), index(view, columnCount() - 1), {Qt::CheckStateRole});
+    Q_EMIT selectionChanged();
+}
+
+void JsonTableModel::selectAllHeld(bool selected)
+{
+    bool changed = false;
+    for (const QJsonValue &v : std::as_const(m_rows)) {
+        const QString id = idOf(v.toObject());
+        if (id.isEmpty() || selected == m_selected.contains(id))
+            continue;
+        if (selected)
+            m_selected.append(id);
+        else
+            m_selected.removeAll(id);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::CheckStateRole});
+    Q_EMIT selectionChanged();
+}
+
+bool JsonTableModel::allHeldSelected() const
+{
+    if (m_rows.isEmpty())
+        return false;
+    for (const QJsonValue &v : m_rows) {
+        if (!isSelected(v.toObject()))
+            return false;
+    }
+    return true;
+}
+
+void JsonTableModel::clearSelection()
+{
+    if (m_selected.isEmpty())
+        return;
+    m_selected.clear();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::CheckStateRole});
+    Q_EMIT selectionChanged();
+}
+
+int JsonTableModel::findId(const QString &id) const
+{
+    if (id.isEmpty() || m_idField.isEmpty())
+        return kNoRow;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (json::text(m_rows.at(i).toObject().value(m_idField)) == id)
+            return i;
+    }
+    return kNoRow;
+}
+
 double JsonTableModel::sum(const QString &field) const
 {
     double total = 0;
@@ -226,7 +348,7 @@ int JsonTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant JsonTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     if (m_placeholders > 0) {
         if (role == Qt::BackgroundRole) {
@@ -244,16 +366,36 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
     const QJsonObject row = m_rows.at(source).toObject();
     const JsonColumn &column = m_columns.at(index.column());
     switch (role) {
-    case Qt::DisplayRole: // no tool tip: Qt would take "<b>…" in one for rich text
+    case Qt::DisplayRole: // no tool tip here: the delegate shows an escaped one for cut texts
+        if (column.kind == ColumnKind::Check || column.kind == ColumnKind::Actions)
+            return {};
         return column.format ? column.format(row) : json::text(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
-    case Qt::ForegroundRole: {
-        const QString name = column.colour ? column.colour(row) : QString();
-        const bool dim = m_dimmed && m_dimmed(row);
-        if (name.isEmpty() && !dim)
+    case Qt::CheckStateRole:
+        if (column.kind != ColumnKind::Check)
             return {};
-        QColor colour = name.isEmpty() ? QApplication::palette().color(QPalette::Text) : shadeColour(name);
+        return isSelected(row) ? Qt::Checked : Qt::Unchecked;
+    case ToneRole:
+        if (!column.tone)
+            return {};
+        return static_cast<int>(column.tone(row));
+    case KindRole:
+        return static_cast<int>(column.kind);
+    case Qt::BackgroundRole: {
+        const Tone tint = m_rowTone ? m_rowTone(row) : Tone::Neutral;
+        if (tint == Tone::Neutral)
+            return {};
+        QColor colour = toneColour(tint);
+        colour.setAlpha(28);
+        return colour;
+    }
+    case Qt::ForegroundRole: {
+        const Tone tone = column.tone ? column.tone(row) : Tone::Neutral;
+        const bool dim = m_dimmed && m_dimmed(row);
+        if (tone == Tone::Neutral && !dim)
+            return {};
+        QColor colour = toneColour(tone);
         if (dim)
             colour.setAlphaF(0.5f);
         return colour;
@@ -285,11 +427,25 @@ QVariant JsonTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags JsonTableModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     if (m_placeholders > 0 || index.row() == detailViewRow())
         return Qt::ItemIsEnabled;
+    if (m_columns.at(index.column()).kind == ColumnKind::Check)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool JsonTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid)
+        || m_columns.at(index.column()).kind != ColumnKind::Check)
+        return false;
+    const int source = sourceRow(index.row());
+    if (source == kNoRow)
+        return false;
+    setSelected(m_rows.at(source).toObject(), value.toInt() == Qt::Checked);
+    return true;
 }
 
 } // namespace orvala

@@ -11,25 +11,47 @@
 // failed load never shows as an empty list. One row can be expanded: a
 // detail row (for a panel spanning the table) then follows it.
 
+#include "ui/shell/widgets/tone.h"
+
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
 namespace orvala {
 
+// What a column holds: it decides the export type, the default width and
+// how the cell is drawn.
+enum class ColumnKind {
+    Text,       // free text (names, descriptions)
+    Code,       // a code or document number: fits its content
+    Number,     // a plain number
+    Count,      // an integer count
+    Money,      // BRL
+    Percentage, // 12,5 %
+    Date,       // dd/mm/yyyy
+    DateTime,   // dd/mm/yyyy hh:mm
+    Document,   // CPF / CNPJ
+    Badge,      // a status drawn as a coloured pill
+    Check,      // the multi-select tick box
+    Actions,    // the row's action icons
+};
+
 struct JsonColumn
 {
     using Text = std::function<QString(const QJsonObject &)>;
     using Key = std::function<QJsonValue(const QJsonObject &)>;
+    using ToneOf = std::function<Tone(const QJsonObject &)>;
+    using Typed = std::function<QVariant(const QJsonObject &)>;
 
     JsonColumn(QString header, QString field, Text format = {}, bool sortable = false, Key sortKey = {},
-               Text colour = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+               ToneOf tone = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
         : header(std::move(header)), field(std::move(field)), format(std::move(format)), sortable(sortable),
-          sortKey(std::move(sortKey)), colour(std::move(colour)), alignment(alignment)
+          sortKey(std::move(sortKey)), tone(std::move(tone)), alignment(alignment)
     {
     }
 
@@ -41,10 +63,16 @@ struct JsonColumn
     bool sortable = false;
     // Value compared when sorting; default: the field's value.
     Key sortKey;
-    // Named colour of the text (Theme::shade names: "emerald", "red"…), or
-    // empty for the normal text colour.
-    Text colour;
+    // Tone of the text (or of the badge); none: the normal text colour.
+    ToneOf tone;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    ColumnKind kind = ColumnKind::Text;
+    // Identifying columns (names, descriptions) share the free width; all
+    // others fit their content. The operator can resize either.
+    bool stretch = false;
+    // The typed value written by an export (double, QDate, QDateTime or
+    // text); default: the shown text.
+    Typed typed;
 };
 
 class JsonTableModel : public QAbstractTableModel
@@ -55,6 +83,8 @@ public:
         RowObjectRole = Qt::UserRole + 1, // the row's QJsonObject
         SortValueRole,                    // the value the column sorts by
         DetailRowRole,                    // true on the expanded row's detail row
+        ToneRole,                         // the cell's Tone (as int), when it has one
+        KindRole,                         // the column's ColumnKind (as int)
     };
     static constexpr int kNoRow = -1;
 
@@ -94,17 +124,41 @@ public:
 
     // Rows drawn at half opacity (inactive records).
     void setDimmed(std::function<bool(const QJsonObject &)> dimmed);
+    // A tint of the whole row (Tone::Neutral: none).
+    void setRowTone(std::function<Tone(const QJsonObject &)> tone);
+
+    // Multi-select: the field that identifies a row; the Check column ticks
+    // rows by it. The ids are kept in the order they were ticked, across
+    // pages, until clearSelection().
+    void setIdField(const QString &field) { m_idField = field; }
+    QString idField() const { return m_idField; }
+    QString idOf(const QJsonObject &row) const;
+    const QStringList &selectedIds() const { return m_selected; }
+    bool isSelected(const QJsonObject &row) const;
+    void setSelected(const QJsonObject &row, bool selected);
+    // Ticks (or unticks) every row held.
+    void selectAllHeld(bool selected);
+    bool allHeldSelected() const;
+    void clearSelection();
+    // The source row whose id is `id`, or kNoRow.
+    int findId(const QString &id) const;
 
     // Sum of a numeric field over the rows held.
     double sum(const QString &field) const;
     // Compares two values the way the columns sort (<0, 0, >0).
     int compare(const QJsonValue &a, const QJsonValue &b) const;
+    // The shown text of a cell of rows()[source].
+    QString displayText(int source, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void selectionChanged();
 
 private:
     QJsonValue sortValue(const QJsonObject &row, int column) const;
@@ -118,6 +172,9 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_expanded = kNoRow;
     std::function<bool(const QJsonObject &)> m_dimmed;
+    std::function<Tone(const QJsonObject &)> m_rowTone;
+    QString m_idField;
+    QStringList m_selected;
     QCollator m_collator;
 };
 

@@ -3,63 +3,156 @@
 #include "ui/services/whenready.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/detailpanel.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/listdelegate.h"
+#include "ui/shell/widgets/listexporter.h"
 #include "ui/shell/widgets/serveranswer.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvala {
 
-PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch fetch, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_fetch(std::move(fetch))
+namespace {
+
+// Rows measured when fitting columns to their content.
+constexpr int kMeasuredRows = 200;
+// Widest a fitted column starts (the operator can widen it).
+constexpr int kWidestFit = 420;
+// Page size of the fetch behind an export.
+constexpr int kExportPageSize = 500;
+
+int searchDelayMs = PagedList::kSearchDelayMs;
+
+QJsonArray slice(const QJsonArray &rows, int first, int count)
+{
+    QJsonArray part;
+    for (int i = first; i < std::min(first + count, static_cast<int>(rows.size())); ++i)
+        part.append(rows.at(i));
+    return part;
+}
+
+QIcon buttonIcon(const QString &name)
+{
+    return icons::icon(name, QApplication::palette().color(QPalette::ButtonText));
+}
+
+} // namespace
+
+PagedList::PagedList(CommandCatalogue &catalogue, ListSpec spec, QWidget *parent)
+    : QWidget(parent), m_catalogue(catalogue), m_spec(std::move(spec))
 {
     setObjectName(QStringLiteral("pagedList"));
-    m_model = new JsonTableModel(std::move(columns), this);
+    if (m_spec.selectable && (m_spec.columns.isEmpty() || m_spec.columns.first().kind != ColumnKind::Check))
+        m_spec.columns.prepend(JsonColumn{QString(), QString()});
+    if (m_spec.selectable) {
+        m_spec.columns.first().kind = ColumnKind::Check;
+        m_spec.columns.first().alignment = Qt::AlignCenter;
+    }
+    m_model = new JsonTableModel(m_spec.columns, this);
+    m_model->setIdField(m_spec.idField);
+    if (m_spec.dimmed)
+        m_model->setDimmed(m_spec.dimmed);
+    if (m_spec.rowTone)
+        m_model->setRowTone(m_spec.rowTone);
+    connect(m_model, &JsonTableModel::selectionChanged, this, &PagedList::selectionUpdated);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
+    buildToolbar(layout);
+    buildTable(layout);
+    buildFooter(layout);
 
-    if (!m_options.tabs.isEmpty()) {
+    tabActivated(m_tabs ? m_tabs->currentIndex() : 0);
+    selectionUpdated();
+    refresh();
+}
+
+PagedList::~PagedList() = default;
+
+void PagedList::setSearchDelayForTesting(int ms)
+{
+    searchDelayMs = ms < 0 ? kSearchDelayMs : ms;
+}
+
+void PagedList::buildToolbar(QVBoxLayout *layout)
+{
+    if (!m_spec.tabs.isEmpty()) {
         m_tabs = new QTabBar(this);
         m_tabs->setObjectName(QStringLiteral("listTabs"));
         m_tabs->setDrawBase(false);
         m_tabs->setExpanding(false);
-        for (const FilterTab &tab : std::as_const(m_options.tabs))
+        for (const FilterTab &tab : std::as_const(m_spec.tabs))
             m_tabs->addTab(tab.label);
-        m_tabs->setCurrentIndex(qBound(0, m_options.initialTab, static_cast<int>(m_options.tabs.size()) - 1));
+        m_tabs->setCurrentIndex(qBound(0, m_spec.initialTab, static_cast<int>(m_spec.tabs.size()) - 1));
         connect(m_tabs, &QTabBar::currentChanged, this, &PagedList::tabActivated);
         layout->addWidget(m_tabs);
     }
 
     auto *toolbar = new QHBoxLayout;
-    if (m_options.search != PagedListOptions::Search::None) {
+    if (m_spec.search != ListSpec::Search::None) {
         m_search = new QLineEdit(this);
         m_search->setObjectName(QStringLiteral("listSearch"));
         m_search->setClearButtonEnabled(true);
-        m_search->setPlaceholderText(m_options.searchPlaceholder);
+        m_search->setPlaceholderText(m_spec.searchPlaceholder);
         m_search->addAction(
             icons::icon(QStringLiteral("search"), QApplication::palette().color(QPalette::PlaceholderText)),
             QLineEdit::LeadingPosition);
-        connect(m_search, &QLineEdit::returnPressed, this, &PagedList::reload);
-        connect(m_search, &QLineEdit::textChanged, this, [this] {
-            if (m_options.reloadOnKeystroke)
-                reload();
+        m_searchTimer = new QTimer(this);
+        m_searchTimer->setSingleShot(true);
+        connect(m_searchTimer, &QTimer::timeout, this, &PagedList::filterChanged);
+        connect(m_search, &QLineEdit::returnPressed, this, [this] {
+            m_searchTimer->stop();
+            reload();
+        });
+        connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+            // Typing reloads where the list says so, once the operator pauses;
+            // clearing always does, at once.
+            if (text.isEmpty() || (m_spec.searchOnKeystroke && searchDelayMs == 0)) {
+                m_searchTimer->stop();
+                filterChanged();
+            } else if (m_spec.searchOnKeystroke) {
+                m_searchTimer->start(searchDelayMs);
+            }
         });
         toolbar->addWidget(m_search, 1);
     }
-    if (m_options.dateRange) {
+    for (int i = 0; i < m_spec.combos.size(); ++i) {
+        auto *combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("listCombo%1").arg(i));
+        for (const auto &[value, label] : m_spec.combos.at(i).options)
+            combo->addItem(label, value);
+        connect(combo, &QComboBox::currentIndexChanged, this, &PagedList::filterChanged);
+        m_combos.append(combo);
+        toolbar->addWidget(combo);
+    }
+    for (int i = 0; i < m_spec.chips.size(); ++i) {
+        auto *chip = new QPushButton(m_spec.chips.at(i).label, this);
+        chip->setObjectName(QStringLiteral("listChip%1").arg(i));
+        chip->setCheckable(true);
+        chip->setProperty("chip", true);
+        connect(chip, &QPushButton::toggled, this, &PagedList::filterChanged);
+        m_chips.append(chip);
+        toolbar->addWidget(chip);
+    }
+    if (m_spec.dateRange) {
         m_dates = new QWidget(this);
         auto *dates = new QHBoxLayout(m_dates);
         dates->setContentsMargins(0, 0, 0, 0);
@@ -67,24 +160,64 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
         m_start->setObjectName(QStringLiteral("listStartDate"));
         m_end = new DateField(m_dates);
         m_end->setObjectName(QStringLiteral("listEndDate"));
-        if (m_options.datesStartToday) {
+        if (m_spec.datesStartToday) {
             m_start->setIso(fmt::todayIso());
             m_end->setIso(fmt::todayIso());
         }
+        auto *clear = new QPushButton(m_dates);
+        clear->setObjectName(QStringLiteral("listClearDates"));
+        clear->setIcon(buttonIcon(QStringLiteral("x")));
+        clear->setToolTip(QStringLiteral("Limpar datas"));
+        connect(clear, &QPushButton::clicked, this, [this] {
+            const QSignalBlocker blockStart(m_start), blockEnd(m_end);
+            m_start->clearDate();
+            m_end->clearDate();
+            filterChanged();
+        });
         dates->addWidget(m_start);
         dates->addWidget(plainLabel(QStringLiteral("até"), m_dates));
         dates->addWidget(m_end);
-        connect(m_start, &DateField::isoChanged, this, &PagedList::reload);
-        connect(m_end, &DateField::isoChanged, this, &PagedList::reload);
+        dates->addWidget(clear);
+        connect(m_start, &DateField::isoChanged, this, &PagedList::filterChanged);
+        connect(m_end, &DateField::isoChanged, this, &PagedList::filterChanged);
         toolbar->addWidget(m_dates);
     }
     if (!m_search)
         toolbar->addStretch();
-    m_refresh = new QPushButton(QStringLiteral("Atualizar"), this);
+    m_refresh = new QPushButton(m_spec.refreshText, this);
     m_refresh->setObjectName(QStringLiteral("listRefresh"));
-    m_refresh->setIcon(icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::ButtonText)));
+    m_refresh->setIcon(buttonIcon(QStringLiteral("refresh")));
     connect(m_refresh, &QPushButton::clicked, this, &PagedList::reload);
     toolbar->addWidget(m_refresh);
+    if (m_spec.exportable) {
+        m_export = new QPushButton(QStringLiteral("Exportar"), this);
+        m_export->setObjectName(QStringLiteral("listExport"));
+        m_export->setIcon(buttonIcon(QStringLiteral("download")));
+        connect(m_export, &QPushButton::clicked, this, [this] { ListExporter::offer(this, m_export); });
+        toolbar->addWidget(m_export);
+    }
+    for (const ToolbarButton &b : std::as_const(m_spec.buttons)) {
+        auto *button = new QPushButton(b.text, this);
+        button->setObjectName(b.id);
+        if (!b.icon.isEmpty())
+            button->setIcon(buttonIcon(b.icon));
+        connect(button, &QPushButton::clicked, this, [run = b.run] {
+            if (run)
+                run();
+        });
+        toolbar->addWidget(button);
+    }
+    if (!m_spec.actionText.isEmpty()) {
+        auto *action = new QPushButton(m_spec.actionText, this);
+        action->setObjectName(QStringLiteral("listAction"));
+        action->setProperty("primary", true);
+        action->setIcon(icons::icon(m_spec.actionIcon, QApplication::palette().color(QPalette::HighlightedText)));
+        connect(action, &QPushButton::clicked, this, [this] {
+            if (m_spec.action)
+                m_spec.action();
+        });
+        toolbar->addWidget(action);
+    }
     layout->addLayout(toolbar);
 
     m_errorLabel = plainLabel({}, this, QStringLiteral("listError"));
@@ -94,7 +227,7 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
     layout->addWidget(m_errorLabel);
 
     auto *headingRow = new QHBoxLayout;
-    m_heading = plainLabel(m_options.title, this, QStringLiteral("listHeading"));
+    m_heading = plainLabel(m_spec.title, this, QStringLiteral("listHeading"));
     m_heading->setProperty("textSize", QStringLiteral("subtitle"));
     m_summary = plainLabel({}, this, QStringLiteral("listSummary"));
     m_summary->setProperty("tone", QStringLiteral("muted"));
@@ -103,33 +236,106 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
     headingRow->addStretch();
     layout->addLayout(headingRow);
 
+    if (m_spec.selectable) {
+        m_selectionBar = new QWidget(this);
+        m_selectionBar->setObjectName(QStringLiteral("listSelectionBar"));
+        auto *bar = new QHBoxLayout(m_selectionBar);
+        bar->setContentsMargins(0, 0, 0, 0);
+        m_selectPage = new QCheckBox(QStringLiteral("Selecionar todos desta página"), m_selectionBar);
+        m_selectPage->setObjectName(QStringLiteral("listSelectPage"));
+        connect(m_selectPage, &QCheckBox::clicked, this, [this](bool on) { m_model->selectAllHeld(on); });
+        m_selectionCount = plainLabel({}, m_selectionBar, QStringLiteral("listSelectionCount"));
+        bar->addWidget(m_selectPage);
+        bar->addWidget(m_selectionCount);
+        bar->addStretch();
+        for (const BulkAction &a : std::as_const(m_spec.bulkActions)) {
+            auto *button = new QPushButton(a.label, m_selectionBar);
+            button->setObjectName(QStringLiteral("listBulk_") + a.id);
+            connect(button, &QPushButton::clicked, this, [this, run = a.run] {
+                if (run)
+                    run(m_model->selectedIds());
+            });
+            m_bulkButtons.append(button);
+            bar->addWidget(button);
+        }
+        m_clearSelection = new QPushButton(QStringLiteral("Limpar seleção"), m_selectionBar);
+        m_clearSelection->setObjectName(QStringLiteral("listClearSelection"));
+        connect(m_clearSelection, &QPushButton::clicked, m_model, &JsonTableModel::clearSelection);
+        bar->addWidget(m_clearSelection);
+        layout->addWidget(m_selectionBar);
+    }
+}
+
+void PagedList::buildTable(QVBoxLayout *layout)
+{
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("listTable"));
     m_table->setModel(m_model);
+    m_delegate = new ListDelegate(m_spec.rowActions, m_table);
+    m_table->setItemDelegate(m_delegate);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setMouseTracking(true);
+    // Per pixel, so that a detail taller than the view can be scrolled through.
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionsClickable(true);
-    m_table->horizontalHeader()->setSortIndicatorShown(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, m_model, &JsonTableModel::toggleSort);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setTextElideMode(Qt::ElideRight);
+    connect(header, &QHeaderView::sectionClicked, m_model, &JsonTableModel::toggleSort);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        const ColumnKind kind = m_model->columns().at(index.column()).kind;
+        if (kind == ColumnKind::Check || kind == ColumnKind::Actions)
+            return;
         const int source = m_model->sourceRow(index.row());
-        if (source != JsonTableModel::kNoRow)
+        if (source != JsonTableModel::kNoRow && m_spec.detail)
             toggleDetail(source);
     });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        const ColumnKind kind = m_model->columns().at(index.column()).kind;
+        const int source = m_model->sourceRow(index.row());
+        // A double click on a row with a detail already toggled it twice by
+        // its clicks; it opens the row only where an action opens it.
+        if (source != JsonTableModel::kNoRow && kind != ColumnKind::Check && kind != ColumnKind::Actions) {
+            for (const RowAction &a : std::as_const(m_spec.rowActions)) {
+                const QJsonObject row = m_model->rows().at(source).toObject();
+                if (a.opens && (!a.visible || a.visible(row))) {
+                    openRow(source);
+                    return;
+                }
+            }
+        }
+    });
+    connect(m_delegate, &ListDelegate::actionClicked, this, [this](int action, const QModelIndex &index) {
+        const int source = m_model->sourceRow(index.row());
+        if (source == JsonTableModel::kNoRow)
+            return;
+        const RowAction &a = m_spec.rowActions.at(action);
+        if (a.deletes)
+            deleteRow(source);
+        else if (a.run)
+            a.run(m_model->rows().at(source).toObject());
+    });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &PagedList::placeDetail);
+    m_table->installEventFilter(this);
     layout->addWidget(m_table, 1);
 
-    m_empty = plainLabel(m_options.emptyText, this, QStringLiteral("listEmpty"));
+    m_empty = plainLabel(m_spec.emptyText, this, QStringLiteral("listEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setProperty("tone", QStringLiteral("muted"));
     m_empty->hide();
     layout->addWidget(m_empty);
+}
 
+void PagedList::buildFooter(QVBoxLayout *layout)
+{
     m_footerRow = new QWidget(this);
     auto *footer = new QHBoxLayout(m_footerRow);
     footer->setContentsMargins(8, 0, 8, 0);
@@ -159,52 +365,36 @@ PagedList::PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch 
     connect(m_next, &QPushButton::clicked, this, [this] { loadPage(m_page + 1); });
     m_pageBar->hide();
     layout->addWidget(m_pageBar);
-
-    tabActivated(m_tabs ? m_tabs->currentIndex() : 0);
-    refresh();
 }
 
-void PagedList::setFilterFields(std::function<void(QJsonObject &)> fields)
+bool PagedList::eventFilter(QObject *watched, QEvent *event)
 {
-    m_filterFields = std::move(fields);
-}
-
-void PagedList::setFooter(std::function<std::pair<QString, QString>(const JsonTableModel &, int)> footer)
-{
-    m_footer = std::move(footer);
-    refresh();
-}
-
-void PagedList::setDetail(std::function<DetailPanel *(const QJsonObject &)> factory)
-{
-    m_detailFactory = std::move(factory);
-}
-
-void PagedList::setSearchPlaceholder(std::function<QString(const QString &)> placeholder)
-{
-    m_placeholderFor = std::move(placeholder);
-    if (m_search && m_placeholderFor)
-        m_search->setPlaceholderText(m_placeholderFor(currentTab()));
-}
-
-void PagedList::setDatesShown(std::function<bool(const QString &)> shown)
-{
-    m_datesShownFor = std::move(shown);
-    if (m_dates)
-        m_dates->setVisible(datesShown());
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int source = m_model->sourceRow(m_table->currentIndex().row());
+        if (source != JsonTableModel::kNoRow && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            openRow(source);
+            return true;
+        }
+        if (source != JsonTableModel::kNoRow && key->key() == Qt::Key_Delete) {
+            deleteRow(source);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PagedList::currentTab() const
 {
     if (!m_tabs || m_tabs->currentIndex() < 0)
         return {};
-    return m_options.tabs.at(m_tabs->currentIndex()).value;
+    return m_spec.tabs.at(m_tabs->currentIndex()).value;
 }
 
 void PagedList::setCurrentTab(const QString &value)
 {
-    for (int i = 0; i < m_options.tabs.size(); ++i) {
-        if (m_options.tabs.at(i).value == value && m_tabs)
+    for (int i = 0; i < m_spec.tabs.size(); ++i) {
+        if (m_spec.tabs.at(i).value == value && m_tabs)
             m_tabs->setCurrentIndex(i);
     }
 }
@@ -213,10 +403,12 @@ QString PagedList::searchText() const
 {
     return m_search ? m_search->text() : QString();
 }
+
 QString PagedList::startIso() const
 {
     return m_start ? m_start->iso() : QString();
 }
+
 QString PagedList::endIso() const
 {
     return m_end ? m_end->iso() : QString();
@@ -226,100 +418,234 @@ bool PagedList::datesShown() const
 {
     if (!m_dates)
         return false;
-    return m_datesShownFor ? m_datesShownFor(currentTab()) : true;
+    return m_spec.datesShownFor ? m_spec.datesShownFor(currentTab()) : true;
 }
 
 int PagedList::pageCount() const
 {
-    const int size = std::max(1, m_options.pageSize);
+    if (m_spec.paging == ListSpec::Paging::Unpaged || m_spec.paging == ListSpec::Paging::Limit)
+        return 1;
+    const int size = std::max(1, m_spec.pageSize);
     return (m_total + size - 1) / size;
+}
+
+bool PagedList::serverPaged() const
+{
+    return m_spec.paging == ListSpec::Paging::LimitOffset || m_spec.paging == ListSpec::Paging::PageLimit;
 }
 
 void PagedList::tabActivated(int)
 {
-    if (m_search && m_placeholderFor)
-        m_search->setPlaceholderText(m_placeholderFor(currentTab()));
+    if (m_search && m_spec.searchPlaceholderFor)
+        m_search->setPlaceholderText(m_spec.searchPlaceholderFor(currentTab()));
     if (m_dates)
         m_dates->setVisible(datesShown());
     closeDetail();
     Q_EMIT tabChanged(currentTab());
     // The first activation happens while the view is still being built; the
     // view loads when it is ready.
-    if (m_fetch && m_tabs && sender() == m_tabs)
+    if (m_tabs && sender() == m_tabs)
+        filterChanged();
+}
+
+void PagedList::filterChanged()
+{
+    // A list out of sight loads when it is shown again.
+    // (A screen not shown at all yet, as in a test, loads at once.)
+    if (isVisible() || !window()->isVisible())
+        reload();
+    else
+        m_stale = true;
+}
+
+void PagedList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
         reload();
 }
 
 QJsonObject PagedList::requestParams(int page) const
 {
     QJsonObject params;
-    const int size = m_options.pageSize;
-    switch (m_options.paging) {
-    case PagedListOptions::Paging::LimitOffset:
+    const int size = m_spec.pageSize;
+    switch (m_spec.paging) {
+    case ListSpec::Paging::LimitOffset:
         params.insert(QStringLiteral("limite"), size);
         params.insert(QStringLiteral("offset"), page * size);
         break;
-    case PagedListOptions::Paging::PageLimit:
+    case ListSpec::Paging::PageLimit:
         params.insert(QStringLiteral("pagina"), page + 1);
         params.insert(QStringLiteral("limite"), size);
         break;
-    case PagedListOptions::Paging::Limit:
+    case ListSpec::Paging::Limit:
         params.insert(QStringLiteral("limit"), size);
+        break;
+    case ListSpec::Paging::Unpaged:
+    case ListSpec::Paging::ClientPaged:
         break;
     }
     if (m_search) {
         QString busca = m_search->text();
-        if (m_options.search == PagedListOptions::Search::Trimmed)
+        if (m_spec.search == ListSpec::Search::Trimmed)
             busca = busca.trimmed();
         if (!busca.isEmpty())
-            params.insert(QStringLiteral("busca"), busca);
+            params.insert(m_spec.searchField, busca);
     }
-    if (m_filterFields)
-        m_filterFields(params);
+    if (m_tabs && m_tabs->currentIndex() >= 0) {
+        const QJsonObject fields = m_spec.tabs.at(m_tabs->currentIndex()).fields;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            params.insert(it.key(), it.value());
+    }
+    for (int i = 0; i < m_combos.size(); ++i) {
+        const QString value = m_combos.at(i)->currentData().toString();
+        if (!value.isEmpty())
+            params.insert(m_spec.combos.at(i).field, value);
+    }
+    for (int i = 0; i < m_chips.size(); ++i) {
+        if (!m_chips.at(i)->isChecked())
+            continue;
+        const QJsonObject fields = m_spec.chips.at(i).fields;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            params.insert(it.key(), it.value());
+    }
+    if (datesShown()) {
+        if (!startIso().isEmpty())
+            params.insert(m_spec.startField, startIso());
+        if (!endIso().isEmpty())
+            params.insert(m_spec.endField, endIso());
+    }
+    if (m_spec.requestFields)
+        m_spec.requestFields(params, *this);
     return params;
+}
+
+void PagedList::feedLoading()
+{
+    m_loads.invalidate();
+    m_error.clear();
+    setLoading(true);
+}
+
+void PagedList::feed(const QJsonArray &rows)
+{
+    m_loads.invalidate();
+    QJsonObject data;
+    data.insert(m_spec.rowsField, rows);
+    data.insert(m_spec.totalField, static_cast<int>(rows.size()));
+    const QJsonObject envelope{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("data"), data}};
+    m_error.clear();
+    apply(0, Result<QJsonValue>::success(envelope));
+}
+
+void PagedList::feedFailure(const QString &error)
+{
+    m_loads.invalidate();
+    apply(m_page, Result<QJsonValue>::failure(error));
 }
 
 void PagedList::loadPage(int page)
 {
-    if (!m_fetch || page < 0)
+    m_stale = false;
+    if (!m_spec.fetch) {
+        // Fed by the view: it is asked for fresh rows; a client-paged list
+        // still pages what it holds.
+        if (m_loadedOnce && page > 0 && m_spec.paging == ListSpec::Paging::ClientPaged)
+            showClientPage(page);
+        else
+            Q_EMIT refreshRequested();
         return;
+    }
+    if (page < 0)
+        return;
+    if (m_spec.paging == ListSpec::Paging::ClientPaged && page > 0 && m_loadedOnce) {
+        showClientPage(page);
+        return;
+    }
     const quint64 ticket = m_loads.next();
     m_error.clear();
     setLoading(true);
-    whenReady(this, m_fetch(requestParams(page)), [this, ticket, page](const Result<QJsonValue> &result) {
-        if (m_loads.isCurrent(ticket))
-            apply(page, result);
-    });
+    whenReady(this, m_spec.fetch(m_catalogue, requestParams(page)),
+              [this, ticket, page](const Result<QJsonValue> &result) {
+                  if (m_loads.isCurrent(ticket))
+                      apply(page, result);
+              });
 }
 
 void PagedList::apply(int page, const Result<QJsonValue> &result)
 {
-    const ServerAnswer answer = ServerAnswer::from(result, m_options.errorFallback);
+    const ServerAnswer answer = ServerAnswer::from(result, m_spec.errorFallback);
     if (answer.ok()) {
-        closeDetail();
-        m_model->setRows(answer.list(m_options.rowsField));
-        m_total = static_cast<int>(fmt::number(answer.data().value(m_options.totalField)));
-        m_page = page;
+        const QJsonArray rows = answer.list(m_spec.rowsField);
+        m_data = answer.data();
         m_loadedOnce = true;
+        if (serverPaged()) {
+            m_model->setRows(rows);
+            m_total = static_cast<int>(fmt::number(m_data.value(m_spec.totalField)));
+            m_page = page;
+        } else {
+            m_allRows = rows;
+            const QJsonValue total = m_data.value(m_spec.totalField);
+            m_total = m_spec.paging == ListSpec::Paging::Limit && !total.isUndefined()
+                          ? static_cast<int>(fmt::number(total))
+                          : static_cast<int>(rows.size());
+            if (m_spec.paging == ListSpec::Paging::ClientPaged) {
+                m_total = static_cast<int>(rows.size());
+                m_model->setRows(slice(rows, 0, m_spec.pageSize));
+            } else {
+                m_model->setRows(rows);
+            }
+            m_page = 0;
+        }
         m_lastEmpty = m_model->rowsHeld() == 0;
     } else {
         m_error = answer.errorText();
     }
     setLoading(false);
+    if (answer.ok() && !m_sized && m_model->rowsHeld() > 0)
+        fitColumns();
+    // The detail stays open while its row is still listed.
+    if (!m_detailId.isEmpty()) {
+        const QString id = m_detailId;
+        m_detailId.clear();
+        const int source = m_model->findId(id);
+        if (source != JsonTableModel::kNoRow)
+            toggleDetail(source);
+    }
+    if (m_selectPage)
+        selectionUpdated();
+    Q_EMIT pageLoaded();
+}
+
+void PagedList::showClientPage(int page)
+{
+    const int pages = pageCount();
+    if (page < 0 || page >= std::max(1, pages))
+        return;
+    closeDetail();
+    m_model->setRows(slice(m_allRows, page * m_spec.pageSize, m_spec.pageSize));
+    m_page = page;
+    refresh();
+    selectionUpdated();
     Q_EMIT pageLoaded();
 }
 
 void PagedList::setLoading(bool loading)
 {
     m_loading = loading;
-    if (loading)
+    if (loading) {
+        // Remember the open detail so that it reopens on the same row.
+        const QString open = m_detail ? m_model->idOf(m_model->rows().at(m_model->expanded()).toObject()) : QString();
         closeDetail();
-    m_model->setPlaceholderRows(loading ? m_options.placeholderRows : 0);
+        m_detailId = open;
+    }
+    m_model->setPlaceholderRows(loading ? m_spec.placeholderRows : 0);
     refresh();
 }
 
 void PagedList::refresh()
 {
-    m_refresh->setText(m_loading ? QStringLiteral("Carregando…") : QStringLiteral("Atualizar"));
+    m_refresh->setText(m_loading ? m_spec.refreshBusyText : m_spec.refreshText);
     m_refresh->setEnabled(!m_loading);
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
@@ -327,11 +653,15 @@ void PagedList::refresh()
     const int held = m_model->rowsHeld();
     QString summary;
     if (!m_loading && m_loadedOnce) {
-        if (m_total <= 0) {
-            summary = m_options.noneText;
+        if (m_spec.summary) {
+            summary = m_spec.summary(m_total);
+        } else if (m_total <= 0) {
+            summary = m_spec.noneText;
         } else {
-            const int first = m_page * m_options.pageSize + 1;
-            const int last = std::min((m_page + 1) * m_options.pageSize, m_total);
+            const bool paged = m_spec.paging != ListSpec::Paging::Unpaged && m_spec.paging != ListSpec::Paging::Limit;
+            const int size = paged ? std::max(1, m_spec.pageSize) : std::max(m_total, 1);
+            const int first = m_page * size + 1;
+            const int last = std::min((m_page + 1) * size, m_total);
             summary = QStringLiteral("%1–%2 de %3").arg(fmt::count(first), fmt::count(last), fmt::count(m_total));
         }
     }
@@ -342,28 +672,68 @@ void PagedList::refresh()
     m_table->setVisible(m_loading || held > 0 || !m_empty->isVisible());
 
     std::pair<QString, QString> footer;
-    if (m_footer && !m_loading && held > 0)
-        footer = m_footer(*m_model, m_total);
+    if (m_spec.footer && !m_loading && held > 0)
+        footer = m_spec.footer(ListFooterContext{*m_model, m_total, m_data, m_allRows});
     m_footerText->setText(footer.first);
     m_footerValue->setText(footer.second);
     m_footerRow->setVisible(!footer.first.isEmpty());
 
     const int pages = pageCount();
     m_pageBar->setVisible(m_loadedOnce && pages > 1);
-    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(pages));
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(std::max(pages, 1)));
     m_prev->setEnabled(!m_loading && m_page > 0);
     m_next->setEnabled(!m_loading && m_page + 1 < pages);
 }
 
+void PagedList::fitColumns()
+{
+    m_sized = true;
+    QHeaderView *header = m_table->horizontalHeader();
+    const QFontMetrics headerMetrics = header->fontMetrics();
+    const QFontMetrics cellMetrics = m_table->fontMetrics();
+    const int rows = std::min(m_model->rowsHeld(), kMeasuredRows);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const JsonColumn &column = m_model->columns().at(c);
+        if (column.kind == ColumnKind::Check) {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, 36);
+            continue;
+        }
+        if (column.kind == ColumnKind::Actions) {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(
+                c, std::max(m_delegate->actionsWidth(), headerMetrics.horizontalAdvance(column.header) + 24));
+            continue;
+        }
+        if (column.stretch) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        // Header with its sort mark, and the widest of the first rows.
+        int width = headerMetrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 28;
+        for (int r = 0; r < rows; ++r) {
+            const int extra = column.kind == ColumnKind::Badge ? 36 : 20;
+            width = std::max(width, cellMetrics.horizontalAdvance(m_model->displayText(r, c)) + extra);
+        }
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        header->resizeSection(c, std::min(width, kWidestFit));
+    }
+}
+
+DetailPanel *PagedList::detail() const
+{
+    return m_detail.data();
+}
+
 void PagedList::toggleDetail(int source)
 {
-    if (!m_detailFactory || m_loading)
+    if (!m_spec.detail || m_loading || source < 0 || source >= m_model->rowsHeld())
         return;
     const bool same = m_model->expanded() == source;
     closeDetail();
     if (same)
         return;
-    DetailPanel *panel = m_detailFactory(m_model->rows().at(source).toObject());
+    DetailPanel *panel = m_spec.detail(m_model->rows().at(source).toObject());
     if (!panel)
         return;
     m_model->setExpanded(source);
@@ -375,6 +745,7 @@ void PagedList::toggleDetail(int source)
 
 void PagedList::closeDetail()
 {
+    m_detailId.clear();
     if (m_detail)
         m_detail->closePanel();
     m_detail.clear();
@@ -392,6 +763,135 @@ void PagedList::placeDetail()
         m_table->setSpan(row, 0, 1, m_model->columnCount());
     m_detail->adjustSize();
     m_table->setRowHeight(row, std::max(m_detail->sizeHint().height(), 40));
+}
+
+void PagedList::openRow(int source)
+{
+    if (source < 0 || source >= m_model->rowsHeld())
+        return;
+    const QJsonObject row = m_model->rows().at(source).toObject();
+    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
+        if (a.opens && a.run && (!a.visible || a.visible(row))) {
+            a.run(row);
+            return;
+        }
+    }
+    toggleDetail(source);
+}
+
+void PagedList::deleteRow(int source)
+{
+    if (source < 0 || source >= m_model->rowsHeld())
+        return;
+    const QJsonObject row = m_model->rows().at(source).toObject();
+    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
+        if (!a.deletes || !a.run || (a.visible && !a.visible(row)))
+            continue;
+        if (!a.confirmation) { // the action asks its own question
+            a.run(row);
+            return;
+        }
+        Confirmation::ask(this, a.confirmation(row), [run = a.run, row] { run(row); });
+        return;
+    }
+}
+
+bool PagedList::runAction(const QString &id, int source)
+{
+    if (source < 0 || source >= m_model->rowsHeld())
+        return false;
+    const QJsonObject row = m_model->rows().at(source).toObject();
+    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
+        if (a.id != id || (a.visible && !a.visible(row)))
+            continue;
+        if (a.deletes)
+            deleteRow(source);
+        else if (a.run)
+            a.run(row);
+        return true;
+    }
+    return false;
+}
+
+void PagedList::selectionUpdated()
+{
+    if (!m_selectionBar)
+        return;
+    const int n = static_cast<int>(m_model->selectedIds().size());
+    m_selectionCount->setText(n > 0 ? QStringLiteral("%1 selecionado(s)").arg(fmt::count(n)) : QString());
+    for (QPushButton *b : std::as_const(m_bulkButtons))
+        b->setEnabled(n > 0);
+    m_clearSelection->setEnabled(n > 0);
+    const QSignalBlocker block(m_selectPage);
+    m_selectPage->setChecked(m_model->allHeldSelected());
+    Q_EMIT selectionChanged();
+}
+
+void PagedList::fetchAll(std::function<void(int, int)> progress,
+                         std::function<void(const QJsonArray &, const QString &)> done)
+{
+    const quint64 ticket = m_fetchAll.next();
+    if (!serverPaged()) {
+        // The whole answer is held already; a one-page list asks again.
+        if (m_spec.paging != ListSpec::Paging::Limit) {
+            done(m_allRows, QString());
+            return;
+        }
+    }
+    m_fetchAllProgress = std::move(progress);
+    m_fetchAllDone = std::move(done);
+    fetchAllPage(ticket, 0, QJsonArray());
+}
+
+void PagedList::cancelFetchAll()
+{
+    m_fetchAll.invalidate();
+    m_fetchAllProgress = {};
+    m_fetchAllDone = {};
+}
+
+void PagedList::fetchAllPage(quint64 ticket, int page, QJsonArray rows)
+{
+    ListSpec::Paging paging = m_spec.paging;
+    QJsonObject params = requestParams(0);
+    const int size = paging == ListSpec::Paging::Limit ? m_spec.pageSize : kExportPageSize;
+    if (paging == ListSpec::Paging::LimitOffset) {
+        params.insert(QStringLiteral("limite"), size);
+        params.insert(QStringLiteral("offset"), page * size);
+    } else if (paging == ListSpec::Paging::PageLimit) {
+        params.insert(QStringLiteral("limite"), size);
+        params.insert(QStringLiteral("pagina"), page + 1);
+    }
+    whenReady(this, m_spec.fetch(m_catalogue, params),
+              [this, ticket, page, rows = std::move(rows)](const Result<QJsonValue> &result) mutable {
+                  if (!m_fetchAll.isCurrent(ticket))
+                      return;
+                  const auto finish = [this](const QJsonArray &all, const QString &error) {
+                      auto done = std::move(m_fetchAllDone);
+                      m_fetchAllDone = {};
+                      m_fetchAllProgress = {};
+                      if (done)
+                          done(all, error);
+                  };
+                  const ServerAnswer answer = ServerAnswer::from(result, m_spec.errorFallback);
+                  if (!answer.ok()) {
+                      finish({}, answer.errorText());
+                      return;
+                  }
+                  const QJsonArray pageRows = answer.list(m_spec.rowsField);
+                  for (const QJsonValue &r : pageRows)
+                      rows.append(r);
+                  const int total = serverPaged()
+                                        ? static_cast<int>(fmt::number(answer.data().value(m_spec.totalField)))
+                                        : static_cast<int>(rows.size());
+                  if (m_fetchAllProgress)
+                      m_fetchAllProgress(static_cast<int>(rows.size()), total);
+                  const bool more = serverPaged() && !pageRows.isEmpty() && rows.size() < total;
+                  if (more)
+                      fetchAllPage(ticket, page + 1, std::move(rows));
+                  else
+                      finish(rows, QString());
+              });
 }
 
 } // namespace orvala

@@ -1,92 +1,56 @@
 #pragma once
 
-// A server list shown page by page: filter tabs, a search field (clear
-// button, Enter), an optional date range, the refresh button, the red error
-// box, the table with its placeholder rows and empty text, the heading with
-// "{first}–{last} de {total}", footer totals, the page bar and a detail
-// panel under a clicked row.
+// A list screen built from its ListSpec: filter tabs, search, combo, chips,
+// a clearable date range, extra buttons and the action button (in that
+// order); the red error box; the table with placeholder rows while loading,
+// the empty text after an empty answer, "{first}–{last} de {total}", footer
+// totals, the page bar "Página {p} de {n}"; the detail panel under a row;
+// row actions, the tick column and the selection bar; and "Exportar".
 //
-// The list builds the paging part of each request in the form the view
-// chooses, numbers every load and applies only the newest answer. A failed
+// Every load is numbered and only the newest answer is applied. A failed
 // load shows the error box and leaves the previous rows; the empty text
-// appears only after a successful answer without rows.
+// appears only after a successful answer without rows. The detail under a
+// row stays open across a reload while its row is still there.
 
 #include "ui/services/commandcatalogue.h"
 #include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/listspec.h"
 #include "ui/shell/widgets/loadsequence.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <utility>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QTableView;
+class QTimer;
+class QVBoxLayout;
 
 namespace orvala {
 
 class DateField;
 class DetailPanel;
-
-struct FilterTab
-{
-    QString value;
-    QString label;
-};
-
-struct PagedListOptions
-{
-    enum class Paging {
-        LimitOffset, // "limite" and "offset" = page × limite
-        PageLimit,   // 1-based "pagina" and "limite"
-        Limit,       // "limit" alone (a single page)
-    };
-    enum class Search {
-        None,    // no search field
-        AsTyped, // "busca" exactly as typed, left out when empty
-        Trimmed, // "busca" trimmed, left out when blank
-    };
-
-    QString title;         // heading: "Pedidos de Venda"
-    QString noneText;      // heading when the total is 0: "Nenhum pedido"
-    QString emptyText;     // table after an empty answer: "Nenhum pedido encontrado"
-    QString errorFallback; // refusal without message: "Erro ao carregar pedidos"
-    QString rowsField;     // data.{rowsField} holds the rows
-    QString totalField = QStringLiteral("total");
-    int pageSize = 50;
-    Paging paging = Paging::LimitOffset;
-    QList<FilterTab> tabs;
-    int initialTab = 0;
-    Search search = Search::AsTyped;
-    bool reloadOnKeystroke = false;
-    QString searchPlaceholder;
-    bool dateRange = false; // shows a start and an end date field
-    bool datesStartToday = false;
-    int placeholderRows = 8;
-};
+class ListDelegate;
 
 class PagedList : public QWidget
 {
     Q_OBJECT
 public:
-    using Fetch = std::function<CommandCatalogue::Reply(const QJsonObject &params)>;
+    PagedList(CommandCatalogue &catalogue, ListSpec spec, QWidget *parent = nullptr);
+    ~PagedList() override;
 
-    PagedList(PagedListOptions options, QList<JsonColumn> columns, Fetch fetch, QWidget *parent = nullptr);
+    // A search that reloads per keystroke waits this long after the last one.
+    static constexpr int kSearchDelayMs = 300;
+    // Tests shorten it (0: at once).
+    static void setSearchDelayForTesting(int ms);
 
-    // The view's own request fields (tab fields, dates), added after paging
-    // and search.
-    void setFilterFields(std::function<void(QJsonObject &params)> fields);
-    // Footer under the rows: a text and a figure (empty text hides it).
-    void setFooter(std::function<std::pair<QString, QString>(const JsonTableModel &model, int total)> footer);
-    // The panel shown under a clicked row (clicking it again closes it).
-    void setDetail(std::function<DetailPanel *(const QJsonObject &row)> factory);
-    // Search placeholder and date visibility by tab value.
-    void setSearchPlaceholder(std::function<QString(const QString &tab)> placeholder);
-    void setDatesShown(std::function<bool(const QString &tab)> shown);
+    const ListSpec &spec() const { return m_spec; }
 
     // Loads page `page` (0-based); reload() loads page 0.
     void loadPage(int page);
@@ -103,46 +67,90 @@ public:
     int pageCount() const;
     bool isLoading() const { return m_loading; }
     QString errorText() const { return m_error; }
+    // data of the last successful answer.
+    const QJsonObject &lastData() const { return m_data; }
 
     JsonTableModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
-    DetailPanel *detail() const { return m_detail; }
+    DetailPanel *detail() const;
     // Opens (or, when open, closes) the detail of rows()[source].
     void toggleDetail(int source);
     void closeDetail();
 
+    // Enter / double-click on rows()[source]: its opening action, else its detail.
+    void openRow(int source);
+    // Delete on rows()[source]: its delete action, after the confirmation.
+    void deleteRow(int source);
+    // Runs the row action `id` on rows()[source] (as a click on its icon).
+    bool runAction(const QString &id, int source);
+
+    QStringList selectedIds() const { return m_model->selectedIds(); }
+
+    // A list without a fetch of its own shows what the view feeds it: the
+    // loading state, then the rows or a failure (which keeps the rows).
+    void feedLoading();
+    void feed(const QJsonArray &rows);
+    void feedFailure(const QString &error);
+
     // The request of page `page` as it would be sent now.
     QJsonObject requestParams(int page) const;
+
+    // Every row matching the current filters, fetched page by page for an
+    // export; `done` gets the rows or the error text. Replaces a fetch still
+    // running.
+    void fetchAll(std::function<void(int fetched, int total)> progress,
+                  std::function<void(const QJsonArray &rows, const QString &error)> done);
+    void cancelFetchAll();
 
 Q_SIGNALS:
     void tabChanged(const QString &value);
     void pageLoaded();
+    void selectionChanged();
+    // A list fed by its view wants fresh rows (its refresh button, a filter).
+    void refreshRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildToolbar(QVBoxLayout *layout);
+    void buildTable(QVBoxLayout *layout);
+    void buildFooter(QVBoxLayout *layout);
     void apply(int page, const Result<QJsonValue> &result);
+    void showClientPage(int page);
     void setLoading(bool loading);
     void refresh();
     void placeDetail();
     void tabActivated(int index);
+    void filterChanged();
+    void fitColumns();
+    void selectionUpdated();
+    void fetchAllPage(quint64 ticket, int page, QJsonArray rows);
+    bool serverPaged() const;
 
-    PagedListOptions m_options;
-    Fetch m_fetch;
-    std::function<void(QJsonObject &)> m_filterFields;
-    std::function<std::pair<QString, QString>(const JsonTableModel &, int)> m_footer;
-    std::function<DetailPanel *(const QJsonObject &)> m_detailFactory;
-    std::function<QString(const QString &)> m_placeholderFor;
-    std::function<bool(const QString &)> m_datesShownFor;
+    CommandCatalogue &m_catalogue;
+    ListSpec m_spec;
 
     JsonTableModel *m_model = nullptr;
+    ListDelegate *m_delegate = nullptr;
     QTabBar *m_tabs = nullptr;
     QLineEdit *m_search = nullptr;
+    QList<QComboBox *> m_combos;
+    QList<QPushButton *> m_chips;
     QWidget *m_dates = nullptr;
     DateField *m_start = nullptr;
     DateField *m_end = nullptr;
     QPushButton *m_refresh = nullptr;
+    QPushButton *m_export = nullptr;
     QLabel *m_errorLabel = nullptr;
     QLabel *m_heading = nullptr;
     QLabel *m_summary = nullptr;
+    QWidget *m_selectionBar = nullptr;
+    QCheckBox *m_selectPage = nullptr;
+    QLabel *m_selectionCount = nullptr;
+    QList<QPushButton *> m_bulkButtons;
+    QPushButton *m_clearSelection = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_footerRow = nullptr;
@@ -153,12 +161,21 @@ private:
     QPushButton *m_prev = nullptr;
     QPushButton *m_next = nullptr;
     QPointer<DetailPanel> m_detail;
+    QString m_detailId; // the row whose detail is open, kept across reloads
 
     LoadSequence m_loads;
+    LoadSequence m_fetchAll;
+    std::function<void(int, int)> m_fetchAllProgress;
+    std::function<void(const QJsonArray &, const QString &)> m_fetchAllDone;
     bool m_loading = false;
     bool m_loadedOnce = false;
     bool m_lastEmpty = false;
+    bool m_sized = false;
+    bool m_stale = false; // a filter changed while the list was out of sight
+    QTimer *m_searchTimer = nullptr;
     QString m_error;
+    QJsonObject m_data;
+    QJsonArray m_allRows; // unpaged and client-paged lists
     int m_page = 0;
     int m_total = 0;
 };

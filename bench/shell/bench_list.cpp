@@ -1,0 +1,121 @@
+// Prints what a list screen costs with a 10,000-row unpaged answer: the rows
+// handed to the list, then its first paint (columns fitted to their content,
+// status pills and row actions drawn by the delegate, no widget per row),
+// beside the first paint of a bare table over an empty model in the same run.
+
+#include "core/bridge/commandbridge.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/listcolumns.h"
+#include "ui/shell/widgets/pagedlist.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace orvala;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class NoBridge final : public CommandBridge
+{
+public:
+    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
+    {
+        return readyFuture(Result<QString>::failure(QStringLiteral("sem servidor")));
+    }
+    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &, const QString &) override
+    {
+        return readyFuture(Result<QJsonValue>::failure(QStringLiteral("sem servidor")));
+    }
+    QFuture<void> disconnect_server() override { return readyFuture(); }
+    QFuture<void> set_log_path(const QString &) override { return readyFuture(); }
+    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
+    QFuture<void> clear_logs() override { return readyFuture(); }
+};
+
+QJsonArray answerRows(int n)
+{
+    const char *const statuses[] = {"A", "F", "C", "O"};
+    QJsonArray rows;
+    for (int i = 0; i < n; ++i)
+        rows.append(QJsonObject{{"cod", i + 1},
+                                {"nome", QStringLiteral("Cliente número %1 da Silva Comércio Ltda").arg(i)},
+                                {"cgc", QStringLiteral("%1").arg(11222333000181LL + i)},
+                                {"status", statuses[i % 4]},
+                                {"data", "2026-11-03T10:00:00"},
+                                {"valor", 1234.56 + i}});
+    return rows;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    NoBridge bridge;
+    ClientLog log;
+    SessionManager session(bridge, log);
+    CommandCatalogue catalogue(session);
+    const QJsonArray rows = answerRows(10000);
+    const CodeTable statuses({{QStringLiteral("A"), QStringLiteral("Aberto"), Tone::Info},
+                              {QStringLiteral("F"), QStringLiteral("Finalizado"), Tone::Success},
+                              {QStringLiteral("C"), QStringLiteral("Cancelado"), Tone::Danger}});
+
+    std::vector<double> listMs, bareMs;
+    for (int run = 0; run < 5; ++run) {
+        {
+            ListSpec spec;
+            spec.title = QStringLiteral("Clientes");
+            spec.rowsField = QStringLiteral("itens");
+            spec.paging = ListSpec::Paging::Unpaged;
+            spec.columns = {col::code(QStringLiteral("Cód."), QStringLiteral("cod")),
+                            col::name(QStringLiteral("Nome"), QStringLiteral("nome")),
+                            col::document(QStringLiteral("CNPJ"), QStringLiteral("cgc")),
+                            col::status(QStringLiteral("Status"), QStringLiteral("status"), statuses),
+                            col::date(QStringLiteral("Data"), QStringLiteral("data")),
+                            col::money(QStringLiteral("Valor"), QStringLiteral("valor")),
+                            col::actions()};
+            spec.rowActions = {{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Editar")},
+                               {QStringLiteral("delete"), QStringLiteral("trash"), QStringLiteral("Excluir")}};
+            PagedList list(catalogue, spec);
+            list.resize(1280, 800);
+            list.show();
+            QCoreApplication::processEvents();
+            const auto start = Clock::now();
+            list.feed(rows);
+            list.grab(); // the first paint with the rows
+            listMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        {
+            QStandardItemModel model(0, 7);
+            QTableView table;
+            table.setModel(&model);
+            table.resize(1280, 800);
+            table.show();
+            QCoreApplication::processEvents();
+            const auto start = Clock::now();
+            table.grab();
+            bareMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    std::printf("list of 10,000 rows (unpaged): rows handed over to first paint, median of 5\n");
+    std::printf("%-34s %10.2f ms\n", "list screen, 10,000 rows", median(listMs));
+    std::printf("%-34s %10.2f ms\n", "bare table, no rows (baseline)", median(bareMs));
+    std::printf("%-34s %10.1fx\n", "ratio", median(listMs) / std::max(median(bareMs), 1e-3));
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "ui/shell/widgets/listdelegate.h"
+
+#include "ui/shell/theme/icons.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace orvala {
+
+namespace {
+
+ColumnKind kindOf(const QModelIndex &index)
+{
+    return static_cast<ColumnKind>(index.data(JsonTableModel::KindRole).toInt());
+}
+
+} // namespace
+
+ListDelegate::ListDelegate(const QList<RowAction> &actions, QObject *parent)
+    : QStyledItemDelegate(parent), m_actions(actions)
+{
+}
+
+QList<int> ListDelegate::visibleActions(const QJsonObject &row) const
+{
+    QList<int> shown;
+    if (row.isEmpty())
+        return shown;
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (!m_actions.at(i).visible || m_actions.at(i).visible(row))
+            shown.append(i);
+    }
+    return shown;
+}
+
+QRect ListDelegate::actionRect(const QRect &cell, int shown, int count)
+{
+    const int width = count * kIconSize + std::max(0, count - 1) * kIconGap;
+    const int left = cell.left() + (cell.width() - width) / 2 + shown * (kIconSize + kIconGap);
+    return QRect(left, cell.top() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize);
+}
+
+int ListDelegate::actionsWidth() const
+{
+    const int n = static_cast<int>(m_actions.size());
+    return std::max(64, n * kIconSize + std::max(0, n - 1) * kIconGap + 24);
+}
+
+void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const ColumnKind kind = kindOf(index);
+    const QJsonObject row = index.data(JsonTableModel::RowObjectRole).toJsonObject();
+    if (kind == ColumnKind::Actions && !row.isEmpty()) {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QList<int> shown = visibleActions(row);
+        for (int i = 0; i < shown.size(); ++i) {
+            const RowAction &a = m_actions.at(shown.at(i));
+            const QColor colour = a.tone == Tone::Neutral ? option.palette.color(QPalette::Text) : toneColour(a.tone);
+            painter->drawPixmap(actionRect(option.rect, i, static_cast<int>(shown.size())),
+                                icons::pixmap(a.icon, colour, kIconSize));
+        }
+        return;
+    }
+    if (kind == ColumnKind::Badge && !row.isEmpty()) {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        const QString text = background.text;
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QVariant toneValue = index.data(JsonTableModel::ToneRole);
+        const Tone tone = toneValue.isValid() ? static_cast<Tone>(toneValue.toInt()) : Tone::Neutral;
+        const QColor colour = toneColour(tone == Tone::Neutral ? Tone::Muted : tone);
+        const QFontMetrics metrics(option.font);
+        const int width = std::min(option.rect.width() - 8, metrics.horizontalAdvance(text) + 16);
+        const int height = metrics.height() + 4;
+        const QRect pill(option.rect.center().x() - width / 2, option.rect.center().y() - height / 2, width, height);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor fill = colour;
+        fill.setAlpha(40);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(pill, height / 2.0, height / 2.0);
+        painter->setPen(colour);
+        painter->drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
+                          metrics.elidedText(text, Qt::ElideRight, pill.width() - 12));
+        painter->restore();
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+bool ListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const ColumnKind kind = kindOf(index);
+    QString tip;
+    if (kind == ColumnKind::Actions) {
+        const QJsonObject row = index.data(JsonTableModel::RowObjectRole).toJsonObject();
+        const QList<int> shown = visibleActions(row);
+        for (int i = 0; i < shown.size(); ++i) {
+            if (actionRect(option.rect, i, static_cast<int>(shown.size())).contains(event->pos()))
+                tip = m_actions.at(shown.at(i)).tooltip;
+        }
+    } else {
+        // The whole text, only where the cell cuts it.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int available = option.rect.width() - 12;
+        if (!text.isEmpty() && opt.fontMetrics.horizontalAdvance(text) > available)
+            tip = text;
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Escaped inside <qt>: a name like "<b>x</b>" shows as typed.
+    QToolTip::showText(event->globalPos(), u"<qt>" + tip.toHtmlEscaped() + u"</qt>", view->viewport(), option.rect);
+    return true;
+}
+
+bool ListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
+{
+    if (kindOf(index) == ColumnKind::Actions && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QJsonObject row = index.data(JsonTableModel::RowObjectRole).toJsonObject();
+        const QList<int> shown = visibleActions(row);
+        for (int i = 0; i < shown.size(); ++i) {
+            if (actionRect(option.rect, i, static_cast<int>(shown.size())).contains(mouse->position().toPoint())) {
+                Q_EMIT actionClicked(shown.at(i), index);
+                return true;
+            }
+        }
+        return false;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+} // namespace orvala

@@ -1,0 +1,172 @@
+#pragma once
+
+// A list screen, declared: the command and how it pages, its filters, its
+// columns, its footer, the detail under a row, the row and bulk actions and
+// its texts. PagedList builds the whole screen from it.
+
+#include "ui/services/commandcatalogue.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace orvala {
+
+class DetailPanel;
+class PagedList;
+
+// A filter tab and the request fields it adds ("Abertos": {"status": "A"}).
+struct FilterTab
+{
+    QString value;
+    QString label;
+    QJsonObject fields;
+};
+
+// A combo box in the toolbar that sends `field` with the chosen value (an
+// empty value sends nothing).
+struct ComboFilter
+{
+    QString field;
+    QList<std::pair<QString, QString>> options; // value, label
+};
+
+// A toggle chip in the toolbar: while on, `fields` go with the request.
+struct ChipFilter
+{
+    QString label;
+    QJsonObject fields;
+};
+
+// An icon button on every row (drawn, not a widget per row).
+struct RowAction
+{
+    RowAction() = default;
+    RowAction(QString id, QString icon, QString tooltip, Tone tone = Tone::Neutral)
+        : id(std::move(id)), icon(std::move(icon)), tooltip(std::move(tooltip)), tone(tone)
+    {
+    }
+
+    QString id;      // stable handle for tests ("edit", "delete")
+    QString icon;    // icon name (assets/icons)
+    QString tooltip; // "Editar"
+    Tone tone = Tone::Neutral;
+    std::function<void(const QJsonObject &row)> run;
+    // Shown on this row (default: every row).
+    std::function<bool(const QJsonObject &row)> visible;
+    // Enter and double-click run it.
+    bool opens = false;
+    // The Delete key runs it, after the yes/no `confirmation` naming the row
+    // (without one, the action asks its own question).
+    bool deletes = false;
+    std::function<QString(const QJsonObject &row)> confirmation;
+};
+
+// A button of the selection bar; gets the ticked ids in the order ticked.
+struct BulkAction
+{
+    QString id;
+    QString label;
+    std::function<void(const QStringList &ids)> run;
+};
+
+// What a footer is computed from.
+struct ListFooterContext
+{
+    const JsonTableModel &model; // the rows shown (the page)
+    int total = 0;               // the server's total (or all rows held)
+    QJsonObject data;            // the last successful answer's data
+    QJsonArray allRows;          // every row held (unpaged and client-paged lists)
+};
+
+// A button of the toolbar (before the action button).
+struct ToolbarButton
+{
+    QString id;
+    QString text;
+    QString icon;
+    std::function<void()> run;
+};
+
+struct ListSpec
+{
+    enum class Paging {
+        LimitOffset, // server pages: "limite" and "offset" = page × limite
+        PageLimit,   // server pages: 1-based "pagina" and "limite"
+        Limit,       // "limit" alone: one page of at most pageSize rows
+        Unpaged,     // the whole answer, shown at once
+        ClientPaged, // the whole answer, paged in the view
+    };
+    enum class Search {
+        None,    // no search field
+        AsTyped, // "busca" exactly as typed, left out when empty
+        Trimmed, // "busca" trimmed, left out when blank
+    };
+    using Fetch = std::function<CommandCatalogue::Reply(CommandCatalogue &, const QJsonObject &params)>;
+
+    QString title;         // "Pedidos de Venda"
+    QString noneText;      // heading when the total is 0: "Nenhum pedido"
+    QString emptyText;     // table after an empty answer: "Nenhum pedido encontrado"
+    QString errorFallback; // refusal without message: "Erro ao carregar pedidos"
+
+    // Asks the server for a page; without it the view feeds the rows itself
+    // (PagedList::feed), for a list over rows the view already holds.
+    Fetch fetch;
+    QString rowsField; // data.{rowsField} holds the rows
+    QString totalField = QStringLiteral("total");
+    Paging paging = Paging::LimitOffset;
+    int pageSize = 50;
+
+    QList<FilterTab> tabs;
+    int initialTab = 0;
+    Search search = Search::AsTyped;
+    QString searchField = QStringLiteral("busca");
+    bool searchOnKeystroke = false; // else on Enter (and the clear button)
+    QString searchPlaceholder;
+    std::function<QString(const QString &tab)> searchPlaceholderFor;
+    QList<ComboFilter> combos;
+    QList<ChipFilter> chips;
+    // A start and end date, sent as startField and endField (left out when
+    // empty); the operator can clear them.
+    bool dateRange = false;
+    bool datesStartToday = false;
+    QString startField = QStringLiteral("dtainicio");
+    QString endField = QStringLiteral("dtafim");
+    std::function<bool(const QString &tab)> datesShownFor;
+    // Last word on the request (fields that depend on several filters).
+    std::function<void(QJsonObject &params, const PagedList &list)> requestFields;
+
+    QList<JsonColumn> columns;
+    QString idField = QStringLiteral("cod"); // identifies a row across reloads
+    std::function<bool(const QJsonObject &)> dimmed;
+    std::function<Tone(const QJsonObject &)> rowTone;
+    // Footer under the rows: a text and a figure (empty text hides it).
+    std::function<std::pair<QString, QString>(const ListFooterContext &)> footer;
+    // The panel shown under a row (click, Enter or double-click).
+    std::function<DetailPanel *(const QJsonObject &row)> detail;
+
+    QList<RowAction> rowActions; // drawn in a col::actions() column
+    bool selectable = false;     // adds the tick column and the selection bar
+    QList<BulkAction> bulkActions;
+    QList<ToolbarButton> buttons;
+    QString actionText; // the toolbar's main button ("Novo Caixa"); empty: none
+    QString actionIcon = QStringLiteral("plus");
+    std::function<void()> action;
+
+    // The refresh button's texts ("Buscar" / "Buscando…" where it searches).
+    QString refreshText = QStringLiteral("Atualizar");
+    QString refreshBusyText = QStringLiteral("Carregando…");
+    // The heading's count instead of "{first}–{last} de {total}".
+    std::function<QString(int total)> summary;
+
+    bool exportable = true;
+    QString exportName; // file name proposed ("clientes"); default: the title
+    int placeholderRows = 8;
+};
+
+} // namespace orvala
