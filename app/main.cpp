@@ -1,9 +1,6 @@
+#include "app/allmodules.h"
 #include "app/mainwindow.h"
 #include "core/bridge/nativebridge.h"
-#include "ui/finance/financemodule.h"
-#include "ui/inventory/inventorymodule.h"
-#include "ui/purchasing/purchasingmodule.h"
-#include "ui/sales/salesmodule.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
@@ -11,7 +8,6 @@
 #include "ui/services/keychainsecretstore.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/services/whenready.h"
-#include "ui/setup/setupmodule.h"
 #include "ui/shell/root/rootview.h"
 #include "ui/shell/shellcontext.h"
 #include "ui/shell/theme/thememanager.h"
@@ -79,13 +75,7 @@ int run(int argc, char **argv)
     // The saved state is read before anything is shown; a session is never
     // restored, so every start shows the login view.
     orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
-        QList<orvala::ModuleDescriptor> modules{
-            orvala::sales::salesModule(catalogue, toasts),
-            orvala::purchasing::purchasingModule(),
-            orvala::inventory::inventoryModule(),
-            orvala::finance::financeModule(),
-            orvala::setup::setupModule(),
-        };
+        const auto modules = orvala::allModules({catalogue, toasts, store, themes});
         auto *root = new orvala::RootView(context, modules, dataDir, &window);
         window.setCentralWidget(root);
         toasts->raise();

@@ -5,23 +5,23 @@
 // running, --server-port), builds the whole client stack in this process on
 // the offscreen platform, logs in through the login view as the demo
 // administrator, and saves the login view, the connections screen, the
-// launcher, the log viewer and every menu item of every module.
+// launcher, the log viewer and every menu item of every module (or those
+// --theme and --view name), and lists the images in index.tsv beside them.
 
+#include "app/allmodules.h"
 #include "app/countingbridge.h"
 #include "app/mainwindow.h"
+#include "app/screenshot.h"
+#include "app/screensoptions.h"
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
-#include "ui/finance/financemodule.h"
-#include "ui/inventory/inventorymodule.h"
-#include "ui/purchasing/purchasingmodule.h"
-#include "ui/sales/salesmodule.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
-#include "ui/setup/setupmodule.h"
 #include "ui/shell/frame/moduleframe.h"
+#include "ui/shell/frame/placeholderview.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/login/loginview.h"
 #include "ui/shell/root/mainview.h"
@@ -31,12 +31,12 @@
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,9 +48,35 @@ using namespace orvala;
 
 namespace {
 
-constexpr QSize kWindowSize{1440, 900};
 constexpr int kTimeoutMs = 30000;
-const QStringList kThemes{QStringLiteral("dark"), QStringLiteral("slate"), QStringLiteral("light")};
+
+// The screens outside the modules, as --view names them ("shell/login").
+const QString kShell = QStringLiteral("shell");
+struct ShellScreen
+{
+    QString id;
+    QString title;
+};
+const QList<ShellScreen> kShellScreens{
+    {QStringLiteral("connections"), QStringLiteral("Configurar Conexões")},
+    {QStringLiteral("login"), QStringLiteral("Login")},
+    {QStringLiteral("launcher"), QStringLiteral("Início")},
+    {QStringLiteral("logs"), QStringLiteral("Diagnóstico — Logs OrvalaERP")},
+};
+
+QString viewName(const QString &module, const QString &item)
+{
+    return module + u'/' + item;
+}
+
+QString shellTitle(const QString &id)
+{
+    for (const ShellScreen &screen : kShellScreens) {
+        if (screen.id == id)
+            return screen.title;
+    }
+    return id;
+}
 
 void say(const QString &line)
 {
@@ -95,8 +121,8 @@ struct Run
     RootView &root;
     QDir out;
     int settleMs = 300;
-    int written = 0;
     int failed = 0;
+    QList<ScreenShot> shots{}; // the images written, for index.tsv
 
     // Waits until no bridge call is in flight and none has started for the
     // settle time, so that what a screen loads on show is on it.
@@ -116,17 +142,35 @@ struct Run
             complain(QStringLiteral("aviso: ainda havia comandos em andamento (%1)").arg(bridge.pending()));
     }
 
-    void save(const QString &theme, const QString &name)
+    // Saves the window as `<theme>/<name>.png` and records it for the index.
+    void save(const QString &theme, const QString &name, const QString &module, const QString &item,
+              const QString &title, bool ownView = true)
     {
         settle();
-        const QString file = out.filePath(theme + u'/' + name + QStringLiteral(".png"));
+        const QString relative = theme + u'/' + name + QStringLiteral(".png");
+        const QString file = out.filePath(relative);
         if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !window.grab().save(file, "PNG")) {
             complain(QStringLiteral("erro: não foi possível gravar %1").arg(file));
             ++failed;
             return;
         }
         say(file);
-        ++written;
+        shots.append({theme, module, item, title, relative, ownView});
+    }
+
+    void saveShell(const QString &theme, const QString &id) { save(theme, id, kShell, id, shellTitle(id)); }
+
+    // index.tsv beside the images, replaced whole.
+    bool writeIndex()
+    {
+        QSaveFile index(out.filePath(QStringLiteral("index.tsv")));
+        if (!QDir().mkpath(out.absolutePath()) || !index.open(QIODevice::WriteOnly)
+            || index.write(ScreenShot::index(shots)) < 0 || !index.commit()) {
+            complain(QStringLiteral("erro: não foi possível gravar %1: %2").arg(index.fileName(), index.errorString()));
+            return false;
+        }
+        say(index.fileName());
+        return true;
     }
 
     template <typename View>
@@ -145,6 +189,17 @@ struct Run
         button->click();
         QCoreApplication::processEvents();
         return true;
+    }
+
+    // Closes the toasts on screen, so that one left by an earlier step (the
+    // welcome after login) does not cover a part of the next images or not,
+    // depending on how fast the run is.
+    void dismissToasts()
+    {
+        for (auto *close : window.findChildren<QPushButton *>(QStringLiteral("toastClose")))
+            close->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The login view on screen once it is connected and lists the companies.
@@ -192,38 +247,66 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvala-screens"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Grava cada tela do cliente com os dados de demonstração, em cada tema, como PNG."));
-    parser.addHelpOption();
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Pasta de saída (build/screens)."),
-                                       QStringLiteral("DIR"), QStringLiteral("build/screens"));
-    const QCommandLineOption portOption(QStringLiteral("server-port"),
-                                        QStringLiteral("Usa o servidor de demonstração já ativo em 127.0.0.1:N."),
-                                        QStringLiteral("N"));
-    const QCommandLineOption settleOption(QStringLiteral("settle"),
-                                          QStringLiteral("Milissegundos sem comandos antes de cada imagem (300)."),
-                                          QStringLiteral("MS"), QStringLiteral("300"));
-    parser.addOptions({outOption, portOption, settleOption});
-    parser.process(app);
+    // The client stack as the desktop client wires it, with a bridge that
+    // counts the calls in flight and a secret store in memory.
+    QTemporaryDir dataDir;
+    NativeBridge native;
+    CountingBridge bridge(native);
+    ClientLog log;
+    SessionManager session(bridge, log);
+    CommandCatalogue catalogue(session);
+    MemorySecretStore secrets;
+    AppStore store(secrets, QDir(dataDir.path()).filePath(AppStore::fileName()));
+    theme::ThemeManager themes;
+    MainWindow window;
+    auto *toasts = new ToastHost(&window);
+    const QList<ModuleDescriptor> modules = allModules({catalogue, toasts, store, themes});
 
-    bool settleOk = false;
-    const int settleMs = parser.value(settleOption).toInt(&settleOk);
-    quint16 port = 0;
-    if (parser.isSet(portOption)) {
-        bool ok = false;
-        const uint value = parser.value(portOption).toUInt(&ok);
-        if (!ok || value == 0 || value > 65535) {
-            complain(QStringLiteral("erro: porta inválida: %1").arg(parser.value(portOption)));
-            return 2;
-        }
-        port = static_cast<quint16>(value);
+    // What --theme and --view accept.
+    QStringList knownThemes;
+    for (const theme::ThemePreset &preset : theme::Theme::presets())
+        knownThemes.append(preset.value);
+    QStringList knownViews;
+    for (const ShellScreen &screen : kShellScreens)
+        knownViews.append(viewName(kShell, screen.id));
+    for (const ModuleDescriptor &module : modules) {
+        for (const MenuItem &item : module.items)
+            knownViews.append(viewName(module.id, item.id));
     }
-    if (!settleOk || settleMs < 0) {
-        complain(QStringLiteral("erro: tempo inválido: %1").arg(parser.value(settleOption)));
+    const ScreensOptions options = ScreensOptions::parse(QCoreApplication::arguments(), knownThemes, knownViews);
+    if (!options.error.isEmpty()) {
+        complain(QStringLiteral("erro: ") + options.error);
+        complain(QStringLiteral("Use --help para ver as opções."));
         return 2;
     }
+    if (options.help) {
+        say(options.helpText.trimmed());
+        return 0;
+    }
+    if (options.listViews) {
+        for (const ShellScreen &screen : kShellScreens)
+            say(viewName(kShell, screen.id) + u'\t' + screen.title);
+        for (const ModuleDescriptor &module : modules) {
+            for (const MenuItem &item : module.items) {
+                say(viewName(module.id, item.id) + u'\t' + item.label
+                    + (item.view ? QString() : QStringLiteral("\t(em desenvolvimento)")));
+            }
+        }
+        return 0;
+    }
+    const auto wantsShell = [&](const char *id) { return options.wants(viewName(kShell, QLatin1StringView(id))); };
+    const auto wantsModule = [&](const ModuleDescriptor &module) {
+        for (const MenuItem &item : module.items) {
+            if (options.wants(viewName(module.id, item.id)))
+                return true;
+        }
+        return false;
+    };
+    bool afterLogin = wantsShell("launcher") || wantsShell("logs");
+    for (const ModuleDescriptor &module : modules)
+        afterLogin = afterLogin || wantsModule(module);
 
+    quint16 port = options.serverPort;
     std::optional<test::DemoServerProcess> server;
     if (port == 0) {
         server.emplace();
@@ -236,18 +319,6 @@ int main(int argc, char **argv)
         say(QStringLiteral("servidor de demonstração em 127.0.0.1:%1").arg(port));
     }
 
-    // The client stack as the desktop client wires it, with a bridge that
-    // counts the calls in flight and a secret store in memory.
-    QTemporaryDir dataDir;
-    NativeBridge native;
-    CountingBridge bridge(native);
-    ClientLog log;
-    SessionManager session(bridge, log);
-    CommandCatalogue catalogue(session);
-    MemorySecretStore secrets;
-    AppStore store(secrets, QDir(dataDir.path()).filePath(AppStore::fileName()));
-    theme::ThemeManager themes;
-
     ConnectionProfile profile;
     profile.nome = QStringLiteral("Demo local");
     profile.servidor = QStringLiteral("127.0.0.1");
@@ -257,92 +328,110 @@ int main(int argc, char **argv)
     profile.senha = envOr("ORVALA_DEMO_DB_PASSWORD", QStringLiteral("orvala"));
     store.addProfile(profile);
 
-    MainWindow window;
-    auto *toasts = new ToastHost(&window);
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), finance::financeModule(), setup::setupModule()};
     auto *root = new RootView(context, modules, dataDir.path(), &window);
     window.setCentralWidget(root);
-    window.resize(kWindowSize);
+    window.resize(options.size);
     window.show();
     toasts->raise();
 
-    Run run{window, bridge, *root, QDir(parser.value(outOption)), settleMs};
+    Run run{window, bridge, *root, QDir(options.outDir), options.settleMs};
 
-    // Before login: the connections screen and the login view, each made
-    // afresh in each theme (going back to the login view builds a new one).
-    if (!run.connectedLogin())
-        return 1;
-    for (const QString &theme : kThemes) {
-        store.setTheme(theme);
-        if (run.click(run.current<LoginView>(), QStringLiteral("manageButton"))) {
-            if (root->shownView() == u"connections")
-                run.save(theme, QStringLiteral("connections"));
-            run.click(root->currentView(), QStringLiteral("backButton"));
-        }
+    // Every screen asked for, in each theme asked for; false when the run
+    // could not go on (no connection, a refused login, a lost session).
+    const auto render = [&]() -> bool {
+        // Before login: the connections screen and the login view, each
+        // made afresh in each theme (going back to the login view builds a
+        // new one).
         if (!run.connectedLogin())
-            return 1;
-        run.save(theme, QStringLiteral("login"));
-    }
-
-    // Log in as the demo administrator with the first company.
-    LoginView *login = run.current<LoginView>();
-    run.click(login, QStringLiteral("companyCard_0"));
-    login->findChild<QLineEdit *>(QStringLiteral("userField"))->setText(QStringLiteral("admin"));
-    login->findChild<QLineEdit *>(QStringLiteral("passwordField"))
-        ->setText(envOr("ORVALA_DEMO_ADMIN_PASSWORD", QStringLiteral("admin")));
-    run.click(login, QStringLiteral("enterButton"));
-    // A refused login shows as a toast and leaves the session closed.
-    spinUntil([&] {
-        return (store.isAuthenticated() && store.parametros().isObject())
-               || (!store.isAuthenticated() && !toasts->texts().isEmpty());
-    });
-    if (!store.isAuthenticated() || !store.parametros().isObject()) {
-        complain(QStringLiteral("erro: o login falhou: ") + toasts->texts().join(QStringLiteral(" | ")));
-        return 1;
-    }
-    say(QStringLiteral("login como admin na empresa %1")
-            .arg(store.empresa().toObject().value(QStringLiteral("fantazia")).toString()));
-
-    for (const QString &theme : kThemes) {
-        store.setTheme(theme);
-        auto *main = run.current<MainView>();
-        if (!main) {
-            complain(QStringLiteral("erro: a sessão terminou (visão %1)").arg(root->shownView()));
-            return 1;
-        }
-        main->showHome();
-        run.loadedLauncher();
-        run.save(theme, QStringLiteral("launcher"));
-
-        for (const ModuleDescriptor &module : modules) {
-            main->enterModule(module.id);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page it replaced
-            auto *frame = main->findChild<ModuleFrame *>(u"moduleFrame_" + module.id);
-            if (!frame) {
-                complain(QStringLiteral("aviso: módulo %1 não abriu").arg(module.id));
-                ++run.failed;
-                continue;
+            return false;
+        for (const QString &theme : options.themes) {
+            store.setTheme(theme);
+            if (wantsShell("connections") && run.click(run.current<LoginView>(), QStringLiteral("manageButton"))) {
+                if (root->shownView() == u"connections")
+                    run.saveShell(theme, QStringLiteral("connections"));
+                run.click(root->currentView(), QStringLiteral("backButton"));
             }
-            for (const MenuItem &item : module.items) {
-                frame->selectItem(item.id);
-                run.save(theme, module.id + u'-' + item.id);
+            if (!run.connectedLogin())
+                return false;
+            if (wantsShell("login"))
+                run.saveShell(theme, QStringLiteral("login"));
+        }
+        if (!afterLogin)
+            return true;
+
+        // Log in as the demo administrator with the first company.
+        LoginView *login = run.current<LoginView>();
+        run.click(login, QStringLiteral("companyCard_0"));
+        login->findChild<QLineEdit *>(QStringLiteral("userField"))->setText(QStringLiteral("admin"));
+        login->findChild<QLineEdit *>(QStringLiteral("passwordField"))
+            ->setText(envOr("ORVALA_DEMO_ADMIN_PASSWORD", QStringLiteral("admin")));
+        run.click(login, QStringLiteral("enterButton"));
+        // A refused login shows as a toast and leaves the session closed.
+        spinUntil([&] {
+            return (store.isAuthenticated() && store.parametros().isObject())
+                   || (!store.isAuthenticated() && !toasts->texts().isEmpty());
+        });
+        if (!store.isAuthenticated() || !store.parametros().isObject()) {
+            complain(QStringLiteral("erro: o login falhou: ") + toasts->texts().join(QStringLiteral(" | ")));
+            return false;
+        }
+        say(QStringLiteral("login como admin na empresa %1")
+                .arg(store.empresa().toObject().value(QStringLiteral("fantazia")).toString()));
+        run.dismissToasts();
+
+        for (const QString &theme : options.themes) {
+            store.setTheme(theme);
+            auto *main = run.current<MainView>();
+            if (!main) {
+                complain(QStringLiteral("erro: a sessão terminou (visão %1)").arg(root->shownView()));
+                return false;
             }
-        }
+            main->showHome();
+            if (wantsShell("launcher")) {
+                run.loadedLauncher();
+                run.saveShell(theme, QStringLiteral("launcher"));
+            }
 
-        // The log viewer, through the launcher's button; back makes a new
-        // main view at home.
-        main->showHome();
-        if (auto *launcher = run.loadedLauncher();
-            run.click(launcher, QStringLiteral("diagnosticsButton")) && root->shownView() == u"logs") {
-            run.save(theme, QStringLiteral("logs"));
-            run.click(root->currentView(), QStringLiteral("backButton"));
-        }
-        run.settle();
-    }
+            for (const ModuleDescriptor &module : modules) {
+                if (!wantsModule(module))
+                    continue;
+                main->enterModule(module.id);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page it replaced
+                auto *frame = main->findChild<ModuleFrame *>(u"moduleFrame_" + module.id);
+                if (!frame) {
+                    complain(QStringLiteral("aviso: módulo %1 não abriu").arg(module.id));
+                    ++run.failed;
+                    continue;
+                }
+                for (const MenuItem &item : module.items) {
+                    if (!options.wants(viewName(module.id, item.id)))
+                        continue;
+                    run.dismissToasts(); // what an earlier screen left; this one's own stay
+                    frame->selectItem(item.id);
+                    const bool ownView = !qobject_cast<PlaceholderView *>(frame->currentView());
+                    run.save(theme, module.id + u'-' + item.id, module.id, item.id, item.label, ownView);
+                }
+            }
 
+            // The log viewer, through the launcher's button; back makes a
+            // new main view at home.
+            main->showHome();
+            if (wantsShell("logs")) {
+                if (auto *launcher = run.loadedLauncher();
+                    run.click(launcher, QStringLiteral("diagnosticsButton")) && root->shownView() == u"logs") {
+                    run.saveShell(theme, QStringLiteral("logs"));
+                    run.click(root->currentView(), QStringLiteral("backButton"));
+                }
+            }
+            run.settle();
+        }
+        return true;
+    };
+
+    const bool completed = render();
+    const bool indexed = run.writeIndex();
     session.disconnect();
-    say(QStringLiteral("%1 imagens gravadas em %2").arg(run.written).arg(QDir(parser.value(outOption)).absolutePath()));
-    return run.failed > 0 ? 1 : 0;
+    say(QStringLiteral("%1 imagens gravadas em %2").arg(run.shots.size()).arg(QDir(options.outDir).absolutePath()));
+    return completed && indexed && run.failed == 0 ? 0 : 1;
 }

@@ -2,18 +2,14 @@
 // demo server: connect with a saved profile, pick a company, log in, enter
 // every module, log out.
 
+#include "app/allmodules.h"
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
-#include "ui/finance/financemodule.h"
-#include "ui/inventory/inventorymodule.h"
-#include "ui/purchasing/purchasingmodule.h"
-#include "ui/sales/salesmodule.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
-#include "ui/setup/setupmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/login/loginview.h"
@@ -63,8 +59,7 @@ TEST(EndToEndShell, LogsInThroughTheLoginViewAndOpensEveryModule)
     store.addProfile(profile);
 
     const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
-    const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
-                                          inventory::inventoryModule(), finance::financeModule(), setup::setupModule()};
+    const QList<ModuleDescriptor> modules = allModules({catalogue, toasts, store, themes});
     RootView root(context, modules, dir.path(), &window);
     root.resize(window.size());
     root.show();

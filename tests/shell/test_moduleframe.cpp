@@ -1,4 +1,4 @@
-#include "tests/support/viewharness.h"
+#include "tests/support/moduleharness.h"
 #include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/frame/placeholderview.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvala;
-using orvala::test::ViewHarness;
+using orvala::test::ModuleHarness;
 
 namespace {
 
@@ -26,17 +26,19 @@ QString labelText(const QWidget &root, const char *name)
 TEST(ModuleFrame, OpensOnTheFirstItemAndShowsPlaceholdersForItemsWithoutAView)
 {
     theme::ThemeManager themes;
-    ViewHarness h;
-    ModuleDescriptor sales = sales::salesModule(h.catalogue, nullptr);
+    ModuleHarness h;
+    ModuleDescriptor sales = sales::salesModule(h.context());
     int rendered = 0;
-    sales.render = [&](const QString &id, QWidget *) -> QWidget * {
-        ++rendered;
-        if (id != u"dashboard")
-            return nullptr;
-        auto *view = new QLabel(QStringLiteral("painel"));
-        view->setObjectName(QStringLiteral("fakeDashboard"));
-        return view;
-    };
+    for (MenuItem &item : sales.items) {
+        item.view = [&rendered, id = item.id](QWidget *) -> QWidget * {
+            ++rendered;
+            if (id != u"dashboard")
+                return nullptr;
+            auto *view = new QLabel(QStringLiteral("painel"));
+            view->setObjectName(QStringLiteral("fakeDashboard"));
+            return view;
+        };
+    }
     ModuleFrame frame(sales, QStringLiteral("Mercado Sol"), QStringLiteral("ana"), themes);
     EXPECT_EQ(frame.selectedItem(), QStringLiteral("dashboard"));
     EXPECT_EQ(frame.currentView()->objectName(), QStringLiteral("fakeDashboard"));
@@ -54,7 +56,7 @@ TEST(ModuleFrame, OpensOnTheFirstItemAndShowsPlaceholdersForItemsWithoutAView)
     frame.selectItem(QStringLiteral("nao-existe"));
     EXPECT_EQ(labelText(frame, "breadcrumbItem"), QStringLiteral("Comercial"));
     EXPECT_EQ(labelText(*frame.currentView(), "placeholderLabel"), QStringLiteral("nao-existe"));
-    EXPECT_EQ(rendered, 3);
+    EXPECT_EQ(rendered, 2); // an unknown item has no factory to call
 }
 
 TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
@@ -71,10 +73,9 @@ TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
         {QString(), QString(), QString(), QStringLiteral("—"), QStringLiteral("U"), QStringLiteral("Usuário")},
     };
     theme::ThemeManager themes;
-    ViewHarness h;
+    ModuleHarness h;
     for (const Case &c : cases) {
-        ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), ModuleFrame::companyLabel(c.trade, c.legal), c.user,
-                          themes);
+        ModuleFrame frame(sales::salesModule(h.context()), ModuleFrame::companyLabel(c.trade, c.legal), c.user, themes);
         EXPECT_EQ(labelText(frame, "moduleCompany"), c.company);
         EXPECT_EQ(labelText(frame, "sidebarCompany"), c.company);
         EXPECT_EQ(labelText(frame, "userInitial"), c.initial);
@@ -86,8 +87,8 @@ TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
 TEST(ModuleFrame, HomeAndLogoutAreSignalled)
 {
     theme::ThemeManager themes;
-    ViewHarness h;
-    ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
+    ModuleHarness h;
+    ModuleFrame frame(sales::salesModule(h.context()), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
     QSignalSpy home(&frame, &ModuleFrame::homeRequested);
     QSignalSpy logout(&frame, &ModuleFrame::logoutRequested);
     frame.findChild<QPushButton *>(QStringLiteral("sidebarHomeButton"))->click();

@@ -20,8 +20,9 @@ struct RootFixture : ShellFixture
     RootView &make()
     {
         host.show();
-        root = std::make_unique<RootView>(context(), QList<ModuleDescriptor>{sales::salesModule(catalogue, toasts)},
-                                          dir.path(), &host);
+        root = std::make_unique<RootView>(
+            context(), QList<ModuleDescriptor>{sales::salesModule({catalogue, toasts, store, themes})}, dir.path(),
+            &host);
         root->resize(1280, 800);
         root->show();
         spinFor(10);

@@ -2,7 +2,7 @@
 
 namespace orvala::finance {
 
-ModuleDescriptor financeModule()
+ModuleDescriptor financeModule(const ModuleContext & /*context*/)
 {
     ModuleDescriptor module;
     module.id = QStringLiteral("financeiro");
@@ -10,15 +10,19 @@ ModuleDescriptor financeModule()
     module.accent = QStringLiteral("emerald");
     module.icon = QStringLiteral("wallet");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel Financeiro"), QStringLiteral("dashboard"), false},
-        {QStringLiteral("receber"), QStringLiteral("Contas a Receber"), QStringLiteral("arrow-down-circle"), false},
-        {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false},
-        {QStringLiteral("caixa"), QStringLiteral("Fluxo de Caixa"), QStringLiteral("trending"), false},
-        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false},
-        {QStringLiteral("conciliacao"), QStringLiteral("Conciliação Bancária"), QStringLiteral("check-square"), false},
-        {QStringLiteral("dre"), QStringLiteral("DRE"), QStringLiteral("pie"), false},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel Financeiro"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("receber"), QStringLiteral("Contas a Receber"), QStringLiteral("arrow-down-circle"), false, {}},
+        {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false, {}},
+        {QStringLiteral("caixa"), QStringLiteral("Fluxo de Caixa"), QStringLiteral("trending"), false, {}},
+        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false, {}},
+        {QStringLiteral("conciliacao"),
+         QStringLiteral("Conciliação Bancária"),
+         QStringLiteral("check-square"),
+         false,
+         {}},
+        {QStringLiteral("dre"), QStringLiteral("DRE"), QStringLiteral("pie"), false, {}},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
     };
     return module;
 }

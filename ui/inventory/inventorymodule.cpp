@@ -2,7 +2,7 @@
 
 namespace orvala::inventory {
 
-ModuleDescriptor inventoryModule()
+ModuleDescriptor inventoryModule(const ModuleContext & /*context*/)
 {
     ModuleDescriptor module;
     module.id = QStringLiteral("estoque");
@@ -10,16 +10,16 @@ ModuleDescriptor inventoryModule()
     module.accent = QStringLiteral("blue");
     module.icon = QStringLiteral("package");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false},
-        {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false},
-        {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false},
-        {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false},
-        {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false},
-        {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false},
-        {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false},
-        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, {}},
+        {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, {}},
+        {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, {}},
+        {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, {}},
+        {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},
+        {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
+        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
     };
     return module;
 }

@@ -2,7 +2,7 @@
 
 namespace orvala::purchasing {
 
-ModuleDescriptor purchasingModule()
+ModuleDescriptor purchasingModule(const ModuleContext & /*context*/)
 {
     ModuleDescriptor module;
     module.id = QStringLiteral("compras");
@@ -10,14 +10,14 @@ ModuleDescriptor purchasingModule()
     module.accent = QStringLiteral("blue");
     module.icon = QStringLiteral("truck");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false},
-        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false},
-        {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false},
-        {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false},
-        {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false},
-        {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, {}},
+        {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, {}},
+        {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, {}},
+        {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, {}},
+        {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false, {}},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
     };
     return module;
 }

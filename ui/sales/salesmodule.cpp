@@ -5,39 +5,39 @@
 #include "ui/sales/salesordersview.h"
 #include "ui/shell/widgets/toasthost.h"
 
-#include <QPointer>
-
 namespace orvala::sales {
 
-ModuleDescriptor salesModule(CommandCatalogue &catalogue, ToastHost *toasts)
+ModuleDescriptor salesModule(const ModuleContext &context)
 {
+    // Each factory keeps its own copy of the context (references and a
+    // guarded pointer), so a descriptor may outlive the call that built it.
+    const auto orders = [context](QWidget *parent) -> QWidget * {
+        return new SalesOrdersView(context.catalogue, context.toasts, parent);
+    };
+    const auto customers = [context](QWidget *parent) -> QWidget * {
+        return new CustomersView(context.catalogue, context.toasts, parent);
+    };
+    const auto registers = [context](QWidget *parent) -> QWidget * {
+        return new CashRegistersView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
     module.name = QStringLiteral("Comercial");
     module.accent = QStringLiteral("indigo");
     module.icon = QStringLiteral("cart");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel Comercial"), QStringLiteral("dashboard"), false},
-        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Venda"), QStringLiteral("cart"), false},
-        {QStringLiteral("nfe"), QStringLiteral("Emitir NF-e"), QStringLiteral("file-text"), false},
-        {QStringLiteral("clientes"), QStringLiteral("Clientes"), QStringLiteral("users"), false},
-        {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false},
-        {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false},
-        {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true},
-        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false},
-        {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false},
-    };
-    QPointer<ToastHost> toastHost(toasts);
-    module.render = [&catalogue, toastHost](const QString &itemId, QWidget *parent) -> QWidget * {
-        if (itemId == u"pedidos")
-            return new SalesOrdersView(catalogue, toastHost, parent);
-        if (itemId == u"clientes")
-            return new CustomersView(catalogue, toastHost, parent);
-        if (itemId == u"caixa")
-            return new CashRegistersView(catalogue, toastHost, parent);
-        return nullptr;
+        {QStringLiteral("dashboard"), QStringLiteral("Painel Comercial"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Venda"), QStringLiteral("cart"), false, orders},
+        {QStringLiteral("nfe"), QStringLiteral("Emitir NF-e"), QStringLiteral("file-text"), false, {}},
+        {QStringLiteral("clientes"), QStringLiteral("Clientes"), QStringLiteral("users"), false, customers},
+        {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, {}},
+        {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false, registers},
+        {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, {}},
+        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, {}},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, {}},
+        {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
     };
     return module;
 }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "ui/shell/frame/modulecontext.h"
 #include "ui/shell/frame/moduledescriptor.h"
-
-namespace orvala {
-class CommandCatalogue;
-class ToastHost;
-} // namespace orvala
 
 namespace orvala::sales {
 
-// The Comercial module: its menu and the view of each item. The views send
-// their commands through `catalogue` and report action results on `toasts`
-// (which may be null); both must outlive the views.
-ModuleDescriptor salesModule(CommandCatalogue &catalogue, ToastHost *toasts);
+// The Comercial module: its menu, each item with the factory of its view. The
+// views send their commands through the context's catalogue and report
+// action results on its toasts.
+ModuleDescriptor salesModule(const ModuleContext &context);
 
 } // namespace orvala::sales

@@ -8,18 +8,23 @@
 
 namespace orvala {
 
-// One entry of a module's sidebar menu.
+// Builds the view of a menu item under `parent` (which may be null). A
+// module's factory makes these from its ModuleContext.
+using ViewFactory = std::function<QWidget *(QWidget *parent)>;
+
+// One entry of a module's sidebar menu. An item without a `view` shows the
+// "Em desenvolvimento" placeholder.
 struct MenuItem
 {
     QString id;
     QString label;
     QString icon;
     bool dividerBefore = false;
+    ViewFactory view;
 };
 
-// What a module gives the frame: its id, name, accent colour name, icon,
-// menu, and the view for each menu item. `render` answers nullptr for an
-// item without a view of its own, which then shows the placeholder.
+// What a module gives the frame: its id, name, accent colour name, icon and
+// menu, each item with the factory of its view.
 struct ModuleDescriptor
 {
     QString id;
@@ -27,7 +32,6 @@ struct ModuleDescriptor
     QString accent;
     QString icon;
     QList<MenuItem> items;
-    std::function<QWidget *(const QString &itemId, QWidget *parent)> render;
 
     const MenuItem *item(const QString &itemId) const
     {
@@ -36,6 +40,14 @@ struct ModuleDescriptor
                 return &m;
         }
         return nullptr;
+    }
+
+    // The item's own view, or nullptr for an unknown item or one without a
+    // view (the frame then shows the placeholder).
+    QWidget *createView(const QString &itemId, QWidget *parent = nullptr) const
+    {
+        const MenuItem *m = item(itemId);
+        return m && m->view ? m->view(parent) : nullptr;
     }
 };
 

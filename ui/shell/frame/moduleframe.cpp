@@ -188,7 +188,7 @@ void ModuleFrame::selectItem(const QString &itemId)
     updateBreadcrumb();
     applyColours(m_themes.current());
 
-    QWidget *view = m_module.render ? m_module.render(itemId, nullptr) : nullptr;
+    QWidget *view = m_module.createView(itemId);
     if (!view) {
         const MenuItem *item = m_module.item(itemId);
         view = new PlaceholderView(item ? item->label : itemId, item ? item->icon : QString());
