@@ -308,6 +308,11 @@ void CashRegistersView::rebuildCards()
     m_cards->addWidget(add, 0, columns - 1, Qt::AlignRight);
     for (int i = 0; i < m_registers.size(); ++i)
         m_cards->addWidget(card(m_registers.at(i).toObject()), 1 + i / columns, i % columns);
+    // Cards keep their own height; the free space stays below them.
+    const int lastRow = 1 + (static_cast<int>(m_registers.size()) - 1) / columns;
+    for (int row = 0; row <= lastRow; ++row)
+        m_cards->setRowStretch(row, 0);
+    m_cards->setRowStretch(lastRow + 1, 1);
 }
 
 } // namespace orvala::sales
