@@ -66,11 +66,11 @@ void CliSession::start(const Command &command)
     wire::parseJson(command.paramsText.toUtf8(), parsed);
     const QJsonObject params = parsed.toObject();
     const bool login = command.module == u"auth" && command.action == u"login";
-    const QFuture<Result<QJsonValue>> reply =
-        login ? m_catalogue.login(params.value(QStringLiteral("login")).toString(),
-                                  params.value(QStringLiteral("senha")).toString(),
-                                  params.value(QStringLiteral("empresa_cod")))
-              : m_session.sendCommand(command.module, command.action, params);
+    const QFuture<Result<QJsonValue>> reply = login
+                                                  ? m_catalogue.login(params.value(QStringLiteral("login")).toString(),
+                                                                      params.value(QStringLiteral("senha")).toString(),
+                                                                      params.value(QStringLiteral("empresa_cod")))
+                                                  : m_session.sendCommand(command.module, command.action, params);
     const int number = command.number;
     whenReady(this, reply, [this, number, login](const Result<QJsonValue> &result) {
         --m_inFlight;

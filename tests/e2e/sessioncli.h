@@ -46,13 +46,12 @@ public:
         env.remove(QStringLiteral("LANGUAGE"));
         m_process.setProcessEnvironment(env);
         m_process.setProgram(QStringLiteral(ORVALA_CLI_PATH));
-        m_process.setArguments(QStringList{QStringLiteral("--session"), QStringLiteral("--verbose"),
-                                           QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                                           QStringLiteral("--port"), QString::number(port),
-                                           QStringLiteral("--database"), QStringLiteral("orvala_demo"),
-                                           QStringLiteral("--user"), QStringLiteral("orvala"),
-                                           QStringLiteral("--password-stdin")}
-                               + extraArgs);
+        m_process.setArguments(
+            QStringList{QStringLiteral("--session"), QStringLiteral("--verbose"), QStringLiteral("--host"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+                        QStringLiteral("--database"), QStringLiteral("orvala_demo"), QStringLiteral("--user"),
+                        QStringLiteral("orvala"), QStringLiteral("--password-stdin")}
+            + extraArgs);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;

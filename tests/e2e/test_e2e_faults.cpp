@@ -114,10 +114,10 @@ protected:
     void logIn(const QStringList &args = {})
     {
         ASSERT_TRUE(m_cli.start(m_port, m_locale, args));
-        const int login = m_cli.send(QStringLiteral("auth.login"),
-                                     QJsonObject{{QStringLiteral("login"), QStringLiteral("admin")},
-                                                 {QStringLiteral("senha"), QStringLiteral("admin")},
-                                                 {QStringLiteral("empresa_cod"), 1}});
+        const int login =
+            m_cli.send(QStringLiteral("auth.login"), QJsonObject{{QStringLiteral("login"), QStringLiteral("admin")},
+                                                                 {QStringLiteral("senha"), QStringLiteral("admin")},
+                                                                 {QStringLiteral("empresa_cod"), 1}});
         ASSERT_TRUE(answered(m_cli.answer(login))) << qPrintable(m_cli.errorOutput());
     }
 
@@ -131,13 +131,14 @@ protected:
     bool sessionWorks()
     {
         const QJsonObject line = m_cli.answer(m_cli.send(QStringLiteral("parametros.obter")));
-        return answered(line) && line.value(QStringLiteral("resposta"))
-                                         .toObject()
-                                         .value(QStringLiteral("data"))
-                                         .toObject()
-                                         .value(QStringLiteral("empresa_cod"))
-                                         .toInt()
-                                     == 1;
+        return answered(line)
+               && line.value(QStringLiteral("resposta"))
+                          .toObject()
+                          .value(QStringLiteral("data"))
+                          .toObject()
+                          .value(QStringLiteral("empresa_cod"))
+                          .toInt()
+                      == 1;
     }
 
     int registersNamed(const QString &nome)
@@ -260,7 +261,8 @@ TEST_P(FaultMatrix, HalfLineThenClose)
         << qPrintable(errorOf(line));
     EXPECT_TRUE(errorOf(line).contains(QStringLiteral(" — conteúdo: {\"data\":{\"items\":[")));
     EXPECT_TRUE(sessionWorks());
-    record(errorOf(line).section(QStringLiteral(" — "), 0, 0) + QStringLiteral(" — conteúdo: {meia linha}; reconectou"));
+    record(errorOf(line).section(QStringLiteral(" — "), 0, 0)
+           + QStringLiteral(" — conteúdo: {meia linha}; reconectou"));
 }
 
 TEST_P(FaultMatrix, CloseAfterARequestForARead)
@@ -336,7 +338,7 @@ TEST_P(FaultMatrix, BurstOfElevenAfterARestart)
 {
     logIn(kQuickChain + QStringList{QStringLiteral("--parallel"), QStringLiteral("11")});
     restartServer();
-    const char *const commands[] = {"parametros.obter",       "dashboard.kpis",        "dashboard.status",
+    const char *const commands[] = {"parametros.obter",       "dashboard.kpis",         "dashboard.status",
                                     "dashboard.vendas_canal", "dashboard.top_clientes", "financeiro.saldo_atual",
                                     "estoque.dashboard_kpis", "compras.dashboard_kpis", "caixa.listar",
                                     "cliente.listar",         "auth.listarEmpresas"};
@@ -376,6 +378,4 @@ TEST_P(FaultMatrix, ReloginRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FaultMatrix, ::testing::Values("C", "pt_BR"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
