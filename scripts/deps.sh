@@ -11,6 +11,7 @@ packages=(
     clang-format
     fonts-dejavu-core
     dbus dbus-x11 gnome-keyring
+    locales libc-l10n
 )
 if [ "${ORVALA_CROSS_CHECK:-}" = 1 ]; then
     packages+=(g++-mingw-w64-x86-64)
@@ -26,4 +27,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
     $sudo_cmd apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The connection tests also run under the Brazilian locale, where the
+# system's error texts are in Portuguese.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+    echo "Gerando o locale pt_BR.UTF-8"
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8
 fi

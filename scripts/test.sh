@@ -24,5 +24,6 @@ trap 'rm -rf "$run_home"' EXIT
 HOME="$run_home" dbus-run-session -- bash -c '
     eval "$(printf test | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
     export ORVALA_REQUIRE_SECRET_STORE=1 # here the secret store tests must run, not skip
+    export ORVALA_REQUIRE_PT_BR=1        # and so must the tests under the pt_BR locale
     ctest --preset "$0" -j "$(nproc)" --timeout 300
 ' "$preset"

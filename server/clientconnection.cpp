@@ -12,10 +12,21 @@ constexpr qint64 kSocketBuffer = 1024 * 1024;
 
 } // namespace
 
-ClientConnection::ClientConnection(QTcpSocket *socket, CommandDispatcher &dispatcher, QObject *parent)
-    : QObject(parent), m_socket(socket), m_dispatcher(dispatcher)
+ClientConnection::ClientConnection(QTcpSocket *socket, CommandDispatcher &dispatcher, int idleTimeoutMs,
+                                   QObject *parent)
+    : QObject(parent), m_socket(socket), m_dispatcher(dispatcher), m_idleTimeoutMs(idleTimeoutMs)
 {
     m_socket->setParent(this);
+    m_loginDeadline.setSingleShot(true);
+    m_lineDeadline.setSingleShot(true);
+    connect(&m_loginDeadline, &QTimer::timeout, this, [this] {
+        closeIdle(QStringLiteral("Conexão encerrada: autenticação não recebida em %1 s").arg(m_idleTimeoutMs / 1000.0));
+    });
+    connect(&m_lineDeadline, &QTimer::timeout, this, [this] {
+        closeIdle(
+            QStringLiteral("Conexão encerrada: requisição incompleta por mais de %1 s").arg(m_idleTimeoutMs / 1000.0));
+    });
+    m_loginDeadline.start(m_idleTimeoutMs);
     // Bounded buffers: while a client's lines wait, the kernel holds the rest.
     m_socket->setReadBufferSize(kSocketBuffer);
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::readAvailable);
@@ -40,12 +51,36 @@ void ClientConnection::readAvailable()
     processLines();
 }
 
+void ClientConnection::refuse(QTcpSocket *socket, const QString &message)
+{
+    socket->write(CommandDispatcher::encode(Envelope::failure(message), {}));
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+    else
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void ClientConnection::closeIdle(const QString &message)
+{
+    if (m_closing)
+        return;
+    write(CommandDispatcher::encode(Envelope::failure(message), {}));
+    closeConnection();
+}
+
 void ClientConnection::processLines()
 {
     while (!m_busy && !m_closing) {
         const qsizetype from = m_consumed + m_scanned;
         const qsizetype nl = m_buffer.indexOf('\n', from);
         if (nl < 0) {
+            // A line under way must be complete within the idle timeout,
+            // however slowly its bytes come.
+            if (pending() == 0)
+                m_lineDeadline.stop();
+            else if (!m_lineDeadline.isActive())
+                m_lineDeadline.start(m_idleTimeoutMs);
             m_scanned = pending();
             if (pending() > CommandDispatcher::kMaxLineBytes) {
                 write(
@@ -59,6 +94,7 @@ void ClientConnection::processLines()
         const QByteArray line = m_buffer.mid(m_consumed, nl - m_consumed);
         m_consumed = nl + 1;
         m_scanned = 0;
+        m_lineDeadline.stop();
         if (line.trimmed().isEmpty())
             continue; // blank lines carry no request
 
@@ -70,28 +106,39 @@ void ClientConnection::processLines()
         if (d.fault.kind == FaultKind::Silence)
             continue;
         if (!d.reply.isDeferred()) {
-            deliver(d.reply.now, d.requestId, d.fault);
+            deliver(d.reply.now, d.requestId, d.fault, d.command);
             continue;
         }
         m_busy = true;
         auto *watcher = new QFutureWatcher<void>(this);
         connect(watcher, &QFutureWatcher<void>::finished, this,
-                [this, watcher, finish = std::move(d.reply.finish), requestId = d.requestId, fault = d.fault] {
+                [this, watcher, finish = std::move(d.reply.finish), requestId = d.requestId, fault = d.fault,
+                 command = d.command] {
                     watcher->deleteLater();
                     m_busy = false;
-                    deliver(finish(), requestId, fault);
+                    deliver(finish(), requestId, fault, command);
                     readAvailable();
                 });
         watcher->setFuture(d.reply.work);
     }
 }
 
-void ClientConnection::deliver(const Envelope &envelope, const QJsonValue &requestId, FaultAction fault)
+void ClientConnection::deliver(const Envelope &envelope, const QJsonValue &requestId, FaultAction fault,
+                               const QString &command)
 {
     if (m_closing)
         return;
+    if (command == u"auth" && envelope.ok)
+        m_loginDeadline.stop();
     QByteArray bytes = fault.kind == FaultKind::Garbage ? FaultInjector::garbageLine() + '\n'
                                                         : CommandDispatcher::encode(envelope, requestId);
+    if (fault.kind == FaultKind::Big)
+        bytes = FaultInjector::padded(bytes, fault.bytes);
+    if (fault.kind == FaultKind::HalfLine) {
+        write(bytes.left(bytes.size() / 2));
+        closeConnection();
+        return;
+    }
     if (fault.kind == FaultKind::Delay && fault.ms > 0) {
         m_busy = true;
         QTimer::singleShot(fault.ms, this, [this, bytes] {

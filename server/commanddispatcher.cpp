@@ -137,7 +137,7 @@ Dispatch CommandDispatcher::handleLine(const QByteArray &rawLine)
     if (line.endsWith('\r'))
         line.chop(1);
     auto fail = [](const QString &message, QJsonValue requestId = {}) {
-        return Dispatch{Envelope::failure(message), std::move(requestId), {}};
+        return Dispatch{Envelope::failure(message), std::move(requestId), {}, {}};
     };
     if (line.size() > kMaxLineBytes)
         return fail(QStringLiteral("Requisição excede o limite de 16 MiB"));
@@ -170,7 +170,7 @@ Dispatch CommandDispatcher::handleLine(const QByteArray &rawLine)
     if (!spec)
         return fail(QStringLiteral("Comando desconhecido: %1").arg(name.left(200)), requestId);
 
-    Dispatch out{Envelope(), requestId, {}};
+    Dispatch out{Envelope(), requestId, {}, name};
     if (!spec->faultMode)
         out.fault = m_faults.decide(name);
     if (out.fault.kind == FaultKind::Close || out.fault.kind == FaultKind::Silence)

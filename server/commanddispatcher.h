@@ -21,6 +21,7 @@ struct Dispatch
     Reply reply;
     QJsonValue requestId; // echoed in the answer when it is text
     FaultAction fault;
+    QString command; // the command asked for, once the request could be read
 };
 
 class CommandDispatcher

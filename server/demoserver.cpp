@@ -3,12 +3,42 @@
 #include "server/clientconnection.h"
 
 #include <QTcpSocket>
+#include <QtDebug>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace orvala::server {
+
+namespace {
+
+// Files the process keeps open besides its connections (database, its
+// journal, the listener, standard streams, the event loop's own).
+constexpr int kReservedFiles = 32;
+
+// The cap on connections: the setting, below the limit of open files so that
+// a connection over the cap can still be accepted and told why it is refused.
+int capFor(int setting)
+{
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const auto room = static_cast<long long>(limit.rlim_cur) - kReservedFiles;
+        return static_cast<int>(std::clamp<long long>(room, 1, setting));
+    }
+#endif
+    return setting;
+}
+
+} // namespace
 
 DemoServer::DemoServer(ServerSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
 {
     connect(&m_listener, &QTcpServer::pendingConnectionAvailable, this, &DemoServer::acceptPending);
+    connect(&m_listener, &QTcpServer::acceptError, this, &DemoServer::acceptFailed);
+    m_acceptRetry.setSingleShot(true);
+    connect(&m_acceptRetry, &QTimer::timeout, this, [this] { m_listener.resumeAccepting(); });
 }
 
 DemoServer::~DemoServer()
@@ -25,6 +55,7 @@ std::optional<QString> DemoServer::start()
     if (auto error = m_db.open(m_settings.dataFile, m_settings))
         return error;
     m_dispatcher = std::make_unique<CommandDispatcher>(m_settings, m_db);
+    m_cap = capFor(m_settings.maxConnections);
     if (!m_listener.listen(m_settings.host, m_settings.port))
         return QStringLiteral("Não foi possível escutar em %1:%2: %3")
             .arg(m_settings.host.toString())
@@ -37,10 +68,29 @@ std::optional<QString> DemoServer::start()
     return std::nullopt;
 }
 
+void DemoServer::acceptFailed()
+{
+    // Accepting failed (out of file handles, say): the listener has stopped
+    // accepting; it starts again a little later instead of spinning on a
+    // connection it cannot take.
+    if (!m_acceptRetry.isActive()) {
+        qWarning().noquote() << "Falha ao aceitar conexão:" << m_listener.errorString();
+        m_listener.pauseAccepting();
+        m_acceptRetry.start(kAcceptRetryMs);
+    }
+}
+
 void DemoServer::acceptPending()
 {
     while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
-        auto *connection = new ClientConnection(socket, *m_dispatcher, this);
+        if (m_connections >= m_cap) {
+            ClientConnection::refuse(
+                socket,
+                QStringLiteral("Servidor ocupado: limite de %1 conexões atingido. Tente novamente em instantes.")
+                    .arg(m_cap));
+            continue;
+        }
+        auto *connection = new ClientConnection(socket, *m_dispatcher, m_settings.idleTimeoutMs, this);
         ++m_connections;
         connect(connection, &ClientConnection::finished, this, [this, connection] {
             --m_connections;

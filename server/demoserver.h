@@ -31,17 +31,24 @@ public:
     QHostAddress address() const { return m_listener.serverAddress(); }
     quint16 port() const { return m_listener.serverPort(); }
     int connectionCount() const { return m_connections; }
+    // The connections served at once: the setting, held below the limit of
+    // open files of the process.
+    int connectionCap() const { return m_cap; }
+    static constexpr int kAcceptRetryMs = 200;
     const ServerSettings &settings() const { return m_settings; }
 
 private:
     void acceptPending();
+    void acceptFailed();
 
     ServerSettings m_settings;
     Database m_db;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     QTcpServer m_listener;
     QTimer m_sweep;
+    QTimer m_acceptRetry;
     int m_connections = 0;
+    int m_cap = 0;
 };
 
 } // namespace orvala::server

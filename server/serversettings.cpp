@@ -73,7 +73,16 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
                                  QStringLiteral("segundos"), QStringLiteral("28800"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Habilita o modo de falhas para testes (comandos fault.*)."));
-    parser.addOptions({help, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault});
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Conexões atendidas ao mesmo tempo (padrão 200)."),
+                                            QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption idleTimeout(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Segundos para uma conexão se autenticar e para uma linha de requisição chegar inteira "
+                       "(padrão 30; aceita frações)."),
+        QStringLiteral("segundos"), QStringLiteral("30"));
+    parser.addOptions({help, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
+                       maxConnections, idleTimeout});
 
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -111,6 +120,15 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         return QStringLiteral("Tempo de sessão inválido: '%1' (segundos, maior que zero)").arg(parser.value(ttl));
     s.sessionTtlMs = std::max<qint64>(1, std::llround(seconds * 1000));
     s.faultMode = parser.isSet(fault);
+    const int cap = parser.value(maxConnections).toInt(&ok);
+    if (!ok || cap < 1 || cap > 100000)
+        return QStringLiteral("Limite de conexões inválido: '%1' (de 1 a 100000)").arg(parser.value(maxConnections));
+    s.maxConnections = cap;
+    const double idle = parser.value(idleTimeout).toDouble(&ok);
+    if (!ok || !std::isfinite(idle) || idle <= 0 || idle > 86400)
+        return QStringLiteral("Tempo de inatividade inválido: '%1' (segundos, maior que zero)")
+            .arg(parser.value(idleTimeout));
+    s.idleTimeoutMs = std::max(1, static_cast<int>(std::lround(idle * 1000)));
     return s;
 }
 

@@ -23,6 +23,12 @@ struct ServerSettings
     QString demoPassword = QStringLiteral("demo");
     qint64 sessionTtlMs = 28800 * 1000LL;
     bool faultMode = false;
+    // Connections served at once; more are refused with a message. Also held
+    // below the process's limit of open files.
+    int maxConnections = 200;
+    // How long a connection may go without authenticating, and how long a
+    // request line may take to arrive whole.
+    int idleTimeoutMs = 30'000;
 
     // The settings from the program's arguments (the first being the program
     // name), or a Portuguese error text. "--help" gives the usage text as the

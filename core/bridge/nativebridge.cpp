@@ -17,10 +17,14 @@ std::optional<QString> checkRange(const QString &name, qint64 value, qint64 max)
 
 } // namespace
 
-NativeBridge::NativeBridge()
+NativeBridge::NativeBridge() : NativeBridge(SerialQueue::Executor()) {}
+
+NativeBridge::NativeBridge(SerialQueue::Executor controlExecutor)
+    : m_controlQueue(controlExecutor ? std::move(controlExecutor)
+                                     : [this](std::function<void()> task) { m_controlPool.start(task); })
 {
     m_exchangePool.setMaxThreadCount(1);
-    m_controlPool.setMaxThreadCount(4);
+    m_controlPool.setMaxThreadCount(2);
 }
 
 NativeBridge::~NativeBridge()
@@ -56,7 +60,7 @@ QFuture<Result<QString>> NativeBridge::connect_orvala(const ConnectArgs &args)
     params.portaDb = static_cast<quint16>(args.portaDb);
     params.orvalafiscalUrl = args.orvalafiscalUrl;
     params.ambienteNfe = static_cast<quint8>(args.ambienteNfe);
-    return QtConcurrent::run(&m_controlPool, [this, params] { return m_session.connect(params); });
+    return m_controlQueue.run([this, params] { return m_session.connect(params); });
 }
 
 QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, const QString &command,
@@ -68,22 +72,22 @@ QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, con
 
 QFuture<void> NativeBridge::disconnect_server()
 {
-    return QtConcurrent::run(&m_controlPool, [this] { m_session.disconnect(); });
+    return m_controlQueue.run([this] { m_session.disconnect(); });
 }
 
 QFuture<void> NativeBridge::set_log_path(const QString &path)
 {
-    return QtConcurrent::run(&m_controlPool, [this, path] { m_log.set_log_path(path); });
+    return m_logQueue.run([this, path] { m_log.set_log_path(path); });
 }
 
 QFuture<QStringList> NativeBridge::get_logs()
 {
-    return QtConcurrent::run(&m_controlPool, [this] { return m_log.get_logs(); });
+    return m_logQueue.run([this] { return m_log.get_logs(); });
 }
 
 QFuture<void> NativeBridge::clear_logs()
 {
-    return QtConcurrent::run(&m_controlPool, [this] { m_log.clear_logs(); });
+    return m_logQueue.run([this] { m_log.clear_logs(); });
 }
 
 } // namespace orvala

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bridge/commandbridge.h"
+#include "core/bridge/serialqueue.h"
 #include "core/log/logstate.h"
 #include "core/session/tcpstate.h"
 
@@ -13,13 +14,19 @@ namespace orvala {
 // The bridge over the process's one server session and native log.
 //
 // Exchanges with the server run one at a time on their own thread, in the
-// order they were asked for; connect, disconnect and the log commands run on
-// a second pool, so that they are never queued behind an exchange that waits
-// for a slow server.
+// order they were asked for. Connect and disconnect run on a second pool, so
+// that they are never queued behind an exchange that waits for a slow
+// server, but one after another in the order they were asked for: a
+// disconnect asked for before a connect never closes the session that
+// connect opens. The log commands keep their own order on the same pool,
+// so that reading the log never waits behind a connect.
 class NativeBridge final : public CommandBridge
 {
 public:
     NativeBridge();
+    // Connect and disconnect start their work through `controlExecutor`
+    // instead of the bridge's own pool (tests use one that reorders work).
+    explicit NativeBridge(SerialQueue::Executor controlExecutor);
     ~NativeBridge() override;
 
     QFuture<Result<QString>> connect_orvala(const ConnectArgs &args) override;
@@ -42,6 +49,8 @@ private:
     TcpState m_session{m_log};
     QThreadPool m_exchangePool;
     QThreadPool m_controlPool;
+    SerialQueue m_controlQueue;
+    SerialQueue m_logQueue{m_controlPool};
 };
 
 } // namespace orvala

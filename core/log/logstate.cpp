@@ -31,6 +31,37 @@ QByteArray linePrefix(const QString &level)
 
 } // namespace
 
+qsizetype LogState::clipPoint(const QByteArray &utf8)
+{
+    if (utf8.size() <= kMaxTextBytes + kClipSlack)
+        return utf8.size();
+    qsizetype cut = kMaxTextBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of the
+    // character that would be split.
+    while (cut > 0 && (static_cast<unsigned char>(utf8.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+QByteArray LogState::clipSuffix(qsizetype totalBytes)
+{
+    return "… (" + QByteArray::number(totalBytes) + " bytes)";
+}
+
+QByteArray LogState::clipped(const QByteArray &utf8)
+{
+    const qsizetype cut = clipPoint(utf8);
+    if (cut == utf8.size())
+        return utf8;
+    return utf8.left(cut) + clipSuffix(utf8.size());
+}
+
+void LogState::setFileLimit(qint64 bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_fileLimit = bytes;
+}
+
 void LogState::append(const QString &level, const QString &message)
 {
     append(level, message.toUtf8());
@@ -38,23 +69,42 @@ void LogState::append(const QString &level, const QString &message)
 
 void LogState::append(const QString &level, const QByteArray &utf8Message)
 {
-    Line line{linePrefix(level) + utf8Message, {}};
+    append(level, QByteArray(), utf8Message);
+}
+
+void LogState::append(const QString &level, const QByteArray &utf8Prefix, const QByteArray &utf8Text)
+{
+    Line line{linePrefix(level) + utf8Prefix + clipped(utf8Text), {}};
     std::lock_guard lock(m_mutex);
-    if (m_logPath) {
-        // Opened and closed for every entry so that each line is on disk at
-        // once and no handle stays open. Failures are ignored on purpose: the
-        // line stays in memory.
-        QFile file(*m_logPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            line.utf8.append('\n');
-            file.write(line.utf8);
-            file.close();
-            line.utf8.chop(1);
-        }
-    }
+    if (m_logPath)
+        writeToFile(line.utf8);
     m_lines.append(std::move(line));
     if (m_lines.size() > kMaxLines)
         m_lines.remove(0, kTrimBlock);
+}
+
+void LogState::writeToFile(QByteArray &line)
+{
+    // Opened and closed for every entry so that each line is on disk at once
+    // and no handle stays open. Failures are ignored on purpose: the line
+    // stays in memory.
+    QFile file(*m_logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    if (file.size() > 0 && file.size() + line.size() + 1 > m_fileLimit) {
+        // Full: it becomes the previous file (replacing the one before) and
+        // a new one starts.
+        file.close();
+        const QString previous = *m_logPath + QStringLiteral(".1");
+        QFile::remove(previous);
+        QFile::rename(*m_logPath, previous);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+    }
+    line.append('\n');
+    file.write(line);
+    file.close();
+    line.chop(1);
 }
 
 void LogState::set_log_path(const QString &path)

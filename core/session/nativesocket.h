@@ -21,16 +21,29 @@ using SocketHandle = std::uintptr_t;
 using SocketHandle = int;
 #endif
 
-// Outcome of one socket operation: ok, or the error text. `timedOut` marks a
-// receive or send timeout, so that callers can tell it from other faults.
+// What went wrong, from the system's error code: the text follows the
+// system's language and is never read to decide anything.
+enum class ErrorKind {
+    None,
+    Timeout,        // the receive or send time-out passed
+    Refused,        // nobody listens at the address
+    ConnectionLost, // reset, aborted, unreachable, not connected, and every other fault
+};
+
+// Outcome of one socket operation: ok, or the error text and its kind.
 struct IoStatus
 {
     bool ok = true;
-    bool timedOut = false;
+    ErrorKind kind = ErrorKind::None;
     std::string error;
 
+    bool timedOut() const { return kind == ErrorKind::Timeout; }
+
     static IoStatus success() { return {}; }
-    static IoStatus failure(std::string text, bool timeout = false) { return {false, timeout, std::move(text)}; }
+    static IoStatus failure(std::string text, ErrorKind kind = ErrorKind::ConnectionLost)
+    {
+        return {false, kind, std::move(text)};
+    }
 };
 
 class NativeSocket
@@ -64,6 +77,9 @@ public:
     // Shuts both directions down without closing the handle: a thread blocked
     // reading or writing on any handle of the connection returns at once.
     void shutdown();
+    // Whether the peer has closed the connection (or it failed) already,
+    // without waiting and without taking any byte that has arrived.
+    bool peerHasClosed() const;
 
     // The error text for the timed-out condition, as the system words it.
     static std::string timedOutText();

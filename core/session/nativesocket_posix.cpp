@@ -27,15 +27,23 @@ std::string osErrorText(int code)
     return std::string(text) + " (os error " + std::to_string(code) + ")";
 }
 
-IoStatus lastError()
+IoStatus errorFor(int code)
 {
-    const int code = errno;
     if (code == EAGAIN || code == EWOULDBLOCK || code == ETIMEDOUT) {
         // A socket timeout surfaces as EAGAIN on POSIX; it is reported as the
         // timed-out condition, so that every platform words it the same way.
-        return IoStatus::failure(osErrorText(ETIMEDOUT), true);
+        return IoStatus::failure(osErrorText(ETIMEDOUT), ErrorKind::Timeout);
     }
-    return IoStatus::failure(osErrorText(code));
+    if (code == ECONNREFUSED)
+        return IoStatus::failure(osErrorText(code), ErrorKind::Refused);
+    // Reset, aborted, broken pipe, not connected, unreachable, and anything
+    // else the system reports: the link is gone.
+    return IoStatus::failure(osErrorText(code), ErrorKind::ConnectionLost);
+}
+
+IoStatus lastError()
+{
+    return errorFor(errno);
 }
 
 IoStatus setTimeout(int handle, int option, int milliseconds)
@@ -124,7 +132,7 @@ IoStatus NativeSocket::connectTo(const std::string &address, NativeSocket &out)
             status = IoStatus::success();
             break;
         }
-        status = IoStatus::failure(osErrorText(errno));
+        status = errorFor(errno);
         ::close(handle);
     }
     ::freeaddrinfo(list);
@@ -177,6 +185,23 @@ IoStatus NativeSocket::readSome(char *buffer, std::size_t capacity, std::size_t 
         }
         if (errno != EINTR)
             return lastError();
+    }
+}
+
+bool NativeSocket::peerHasClosed() const
+{
+    if (m_handle == invalidHandle())
+        return true;
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::recv(m_handle, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0)
+            return false; // bytes wait to be read: the peer is there
+        if (n == 0)
+            return true; // end of stream
+        if (errno == EINTR)
+            continue;
+        return errno != EAGAIN && errno != EWOULDBLOCK;
     }
 }
 

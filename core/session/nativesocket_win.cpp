@@ -37,12 +37,20 @@ std::string osErrorText(int code)
     return description + " (os error " + std::to_string(code) + ")";
 }
 
+IoStatus errorFor(int code)
+{
+    if (code == WSAETIMEDOUT || code == WSAEWOULDBLOCK)
+        return IoStatus::failure(osErrorText(WSAETIMEDOUT), ErrorKind::Timeout);
+    if (code == WSAECONNREFUSED)
+        return IoStatus::failure(osErrorText(code), ErrorKind::Refused);
+    // Reset, aborted, not connected, unreachable, and anything else the
+    // system reports: the link is gone.
+    return IoStatus::failure(osErrorText(code), ErrorKind::ConnectionLost);
+}
+
 IoStatus lastError()
 {
-    const int code = WSAGetLastError();
-    if (code == WSAETIMEDOUT || code == WSAEWOULDBLOCK)
-        return IoStatus::failure(osErrorText(WSAETIMEDOUT), true);
-    return IoStatus::failure(osErrorText(code));
+    return errorFor(WSAGetLastError());
 }
 
 IoStatus setTimeout(SOCKET handle, int option, int milliseconds)
@@ -123,7 +131,7 @@ IoStatus NativeSocket::connectTo(const std::string &address, NativeSocket &out)
             status = IoStatus::success();
             break;
         }
-        status = IoStatus::failure(osErrorText(WSAGetLastError()));
+        status = lastError();
         ::closesocket(handle);
     }
     ::freeaddrinfo(list);
@@ -177,6 +185,25 @@ IoStatus NativeSocket::readSome(char *buffer, std::size_t capacity, std::size_t 
     }
     received = static_cast<std::size_t>(n);
     return IoStatus::success();
+}
+
+bool NativeSocket::peerHasClosed() const
+{
+    if (m_handle == invalidHandle())
+        return true;
+    const SOCKET handle = static_cast<SOCKET>(m_handle);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(handle, &readable);
+    timeval now{0, 0};
+    const int ready = ::select(0, &readable, nullptr, nullptr, &now);
+    if (ready == 0)
+        return false; // nothing has arrived: the connection is quiet
+    if (ready == SOCKET_ERROR)
+        return true;
+    char byte = 0;
+    const int n = ::recv(handle, &byte, 1, MSG_PEEK);
+    return n <= 0; // 0: end of stream; an error: the link failed
 }
 
 void NativeSocket::shutdown()

@@ -27,12 +27,32 @@ void chopLineBreaks(QByteArray &line)
     line.truncate(n);
 }
 
-// A line that is not valid UTF-8 is refused before it is parsed or logged.
-net::IoStatus checkUtf8(const QByteArray &line)
+FailureKind kindOf(const net::IoStatus &status)
 {
-    if (line.isValidUtf8())
-        return net::IoStatus::success();
-    return net::IoStatus::failure("stream did not contain valid UTF-8");
+    switch (status.kind) {
+    case net::ErrorKind::Timeout:
+        return FailureKind::Timeout;
+    case net::ErrorKind::Refused:
+        return FailureKind::Refused;
+    case net::ErrorKind::None:
+    case net::ErrorKind::ConnectionLost:
+        break;
+    }
+    return FailureKind::ConnectionLost;
+}
+
+const std::string kInvalidUtf8 = "stream did not contain valid UTF-8";
+
+// The log's form of an answer line: masked, and clipped to the log's bound
+// before a large unreadable line is ever turned into text.
+QByteArray loggedAnswer(const QByteArray &line, bool parsed, const QJsonValue &response)
+{
+    if (parsed)
+        return LogState::clipped(wire::maskedLogBytes(line, response));
+    const qsizetype cut = LogState::clipPoint(line);
+    if (cut == line.size())
+        return wire::maskedLogText(line).toUtf8();
+    return wire::maskedLogText(line.left(cut)).toUtf8() + LogState::clipSuffix(line.size());
 }
 
 } // namespace
@@ -96,23 +116,24 @@ Result<QString> TcpState::connect(const ConnectParams &p)
     const QString address = p.host + u':' + QString::number(p.port);
     m_log.append(kInfo, QStringLiteral("TCP connect → ") + address);
 
+    using R = Result<QString>;
     net::NativeSocket socket;
     net::IoStatus status = net::NativeSocket::connectTo(address.toStdString(), socket);
     if (!status.ok) {
         const QString error = QStringLiteral("Erro ao conectar em %1: %2").arg(address, text(status.error));
         m_log.append(kError, error);
-        return Result<QString>::failure(error);
+        return R::failure(error, kindOf(status));
     }
     status = socket.setReceiveTimeout(receiveMs);
     if (status.ok)
         status = socket.setSendTimeout(sendMs);
     if (!status.ok)
-        return Result<QString>::failure(text(status.error));
+        return R::failure(text(status.error), kindOf(status));
 
     net::NativeSocket duplicate;
     status = socket.duplicate(duplicate);
     if (!status.ok)
-        return Result<QString>::failure(QStringLiteral("Erro ao clonar stream: ") + text(status.error));
+        return R::failure(QStringLiteral("Erro ao clonar stream: ") + text(status.error), kindOf(status));
 
     QJsonObject data;
     data.insert(QStringLiteral("ambiente_nfe"), p.ambienteNfe);
@@ -137,40 +158,43 @@ Result<QString> TcpState::connect(const ConnectParams &p)
         if (!status.ok) {
             const QString error = QStringLiteral("Erro ao enviar auth: ") + text(status.error);
             m_log.append(kError, error);
-            return Result<QString>::failure(error);
+            return R::failure(error, kindOf(status));
         }
         status = writer.flush();
         if (!status.ok)
-            return Result<QString>::failure(QStringLiteral("Erro ao flush: ") + text(status.error));
+            return R::failure(QStringLiteral("Erro ao flush: ") + text(status.error), kindOf(status));
     }
 
     auto reader = std::make_unique<net::LineReader>(std::move(duplicate));
     QByteArray line;
     status = reader->readLine(line);
     reader->skipBufferedLineBreaks();
-    if (status.ok)
-        status = checkUtf8(line);
+    FailureKind readKind = kindOf(status);
+    if (status.ok && !line.isValidUtf8()) {
+        status = net::IoStatus::failure(kInvalidUtf8);
+        readKind = FailureKind::Protocol;
+    }
     if (!status.ok) {
         const QString error = QStringLiteral("Erro ao ler resposta auth: ") + text(status.error);
         m_log.append(kError, error);
-        return Result<QString>::failure(error);
+        return R::failure(error, readKind);
     }
     chopLineBreaks(line);
     QJsonValue response;
     QString parseError;
     const bool parsed = !line.isEmpty() && wire::parseJson(line, response, &parseError);
-    const QString loggedLine =
-        parsed ? QString::fromUtf8(wire::maskedLogBytes(line, response)) : wire::maskedLogText(line);
-    m_log.append(kRecv, QStringLiteral("AUTH ← ") + loggedLine);
+    const QByteArray loggedLine = loggedAnswer(line, parsed, response);
+    m_log.append(kRecv, QByteArray("AUTH ← "), loggedLine);
 
-    auto fail = [this](const QString &error) {
+    auto fail = [this](const QString &error, FailureKind kind) {
         m_log.append(kError, error);
-        return Result<QString>::failure(error);
+        return R::failure(error, kind);
     };
     if (line.isEmpty())
-        return fail(QStringLiteral("Servidor fechou conexão sem resposta"));
+        return fail(QStringLiteral("Servidor fechou conexão sem resposta"), FailureKind::ConnectionLost);
     if (!parsed)
-        return fail(QStringLiteral("JSON inválido: %1 — resposta: %2").arg(parseError, loggedLine));
+        return fail(QStringLiteral("JSON inválido: %1 — resposta: %2").arg(parseError, QString::fromUtf8(loggedLine)),
+                    FailureKind::Protocol);
 
     const QJsonObject envelope = response.toObject();
     const QJsonValue statusValue = envelope.value(QStringLiteral("status"));
@@ -179,12 +203,13 @@ Result<QString> TcpState::connect(const ConnectParams &p)
         const QJsonValue messageValue = envelope.value(QStringLiteral("message"));
         const QString message =
             messageValue.isString() ? messageValue.toString() : QStringLiteral("Falha na autenticação com o banco");
-        return fail(QStringLiteral("Autenticação falhou (%1): %2").arg(statusText, message));
+        return fail(QStringLiteral("Autenticação falhou (%1): %2").arg(statusText, message),
+                    FailureKind::ServerRefusal);
     }
     const QJsonValue tokenValue = envelope.value(QStringLiteral("data")).toObject().value(QStringLiteral("token"));
     const QString token = tokenValue.isString() ? tokenValue.toString() : QString();
     if (token.isEmpty())
-        return fail(QStringLiteral("Servidor não retornou token de sessão"));
+        return fail(QStringLiteral("Servidor não retornou token de sessão"), FailureKind::ServerRefusal);
 
     // The token is a secret like any other: the log only records that one came.
     m_log.append(kInfo, QStringLiteral("connect_orvala: OK, token=********"));
@@ -194,7 +219,7 @@ Result<QString> TcpState::connect(const ConnectParams &p)
     std::lock_guard interruptLock(m_interruptMutex);
     m_writer = std::make_unique<net::NativeSocket>(std::move(socket));
     m_reader = std::move(reader);
-    return Result<QString>::success(token);
+    return R::success(token);
 }
 
 Result<QJsonValue> TcpState::send(const QString &token, const QString &command, const QString &params)
@@ -202,7 +227,17 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     using R = Result<QJsonValue>;
     std::lock_guard lock(m_mutex);
     if (!m_writer)
-        return R::failure(QStringLiteral("Não conectado ao servidor"));
+        return R::failure(QStringLiteral("Não conectado ao servidor"), FailureKind::ConnectionLost, Progress::NotSent);
+
+    // A server that closed the connection while it was idle (it stopped, or
+    // dropped an idle client) is found before anything is written, so the
+    // command is known not to have reached it.
+    if (m_writer->peerHasClosed()) {
+        const QString error = QStringLiteral("Conexão encerrada pelo servidor antes do envio de '%1'").arg(command);
+        m_log.append(kError, error);
+        closeLocked();
+        return R::failure(error, FailureKind::ConnectionLost, Progress::NotSent);
+    }
 
     QJsonValue data;
     if (!wire::parseJson(params.toUtf8(), data))
@@ -221,13 +256,15 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     QByteArray wireText = requestText(dataJson, wire::toCompactJson(token));
     const QByteArray loggedData =
         wire::mayHoldSecretKey(dataJson) ? wire::toCompactJson(wire::maskSecrets(data)) : dataJson;
-    m_log.append(kSend, "CMD " + command.toUtf8() + " [" + requestId.toLatin1() + "] → "
-                            + requestText(loggedData, "\"********\""));
+    m_log.append(kSend, "CMD " + command.toUtf8() + " [" + requestId.toLatin1() + "] → ",
+                 requestText(loggedData, "\"********\""));
     wireText.append('\n');
 
     // A failed read or write leaves the stream at an unknown place: an answer
     // may still arrive and would be taken for the next command's. The session
-    // is closed instead, so the caller reconnects before sending again.
+    // is closed instead, so the caller reconnects before sending again. A
+    // failed write never sent the closing line feed, so the server cannot
+    // have taken the request.
     {
         net::BufferedWriter writer(*m_writer);
         net::IoStatus status = writer.write(wireText);
@@ -235,49 +272,60 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
             const QString error = QStringLiteral("Erro ao enviar '%1': %2").arg(command, text(status.error));
             m_log.append(kError, error);
             closeLocked();
-            return R::failure(error);
+            return R::failure(error, kindOf(status), Progress::NotSent);
         }
         status = writer.flush();
         if (!status.ok) {
             closeLocked();
-            return R::failure(QStringLiteral("Erro ao flush '%1': %2").arg(command, text(status.error)));
+            return R::failure(QStringLiteral("Erro ao flush '%1': %2").arg(command, text(status.error)), kindOf(status),
+                              Progress::NotSent);
         }
     }
 
     if (!m_reader)
-        return R::failure(QStringLiteral("Reader não disponível"));
+        return R::failure(QStringLiteral("Reader não disponível"), FailureKind::ConnectionLost);
     net::IoStatus status = m_reader->readLine(m_line);
     m_reader->skipBufferedLineBreaks();
-    const bool ioFailed = !status.ok;
-    if (status.ok)
-        status = checkUtf8(m_line); // the whole line was consumed: the stream stays in step
+    const Progress readProgress = m_line.isEmpty() ? Progress::Sent : Progress::AnswerStarted;
     if (!status.ok) {
         const QString error = QStringLiteral("Erro ao ler resposta de '%1': %2").arg(command, text(status.error));
         m_log.append(kError, error);
-        if (ioFailed)
-            closeLocked();
-        return R::failure(error);
+        closeLocked();
+        return R::failure(error, kindOf(status), readProgress);
     }
+    if (!m_line.isValidUtf8()) {
+        // The whole line was consumed: the stream stays in step.
+        const QString error = QStringLiteral("Erro ao ler resposta de '%1': %2").arg(command, text(kInvalidUtf8));
+        m_log.append(kError, error);
+        return R::failure(error, FailureKind::Protocol, Progress::AnswerStarted);
+    }
+    // Without a line feed at its end the line stopped at the end of the
+    // stream: the server has closed the connection.
+    const bool peerClosed = !m_line.endsWith('\n');
     chopLineBreaks(m_line);
 
     QJsonValue response;
     QString parseError;
     const bool parsed = !m_line.isEmpty() && wire::parseJson(m_line, response, &parseError);
-    // Answers can be megabytes long: logged as UTF-8, converted to text only
-    // where an error message needs it.
-    const QByteArray loggedLine =
-        parsed ? wire::maskedLogBytes(m_line, response) : wire::maskedLogText(m_line).toUtf8();
-    m_log.append(kRecv, "CMD " + command.toUtf8() + " ← " + loggedLine);
+    // Answers can be megabytes long: logged as UTF-8 and clipped, converted
+    // to text only where an error message needs it.
+    const QByteArray loggedLine = loggedAnswer(m_line, parsed, response);
+    m_log.append(kRecv, "CMD " + command.toUtf8() + " ← ", loggedLine);
+    if (peerClosed)
+        closeLocked();
     if (m_line.isEmpty()) {
         const QString error = QStringLiteral("Resposta vazia para '%1'").arg(command);
         m_log.append(kError, error);
-        return R::failure(error);
+        if (peerClosed)
+            return R::failure(error, FailureKind::ConnectionLost, Progress::PeerClosed);
+        return R::failure(error, FailureKind::Protocol, Progress::AnswerStarted);
     }
     if (!parsed) {
         const QString error = QStringLiteral("JSON inválido para '%1': %2 — conteúdo: %3")
                                   .arg(command, parseError, QString::fromUtf8(loggedLine));
-        m_log.append(kError, error);
-        return R::failure(error);
+        m_log.append(kError, error.toUtf8().chopped(loggedLine.size()), loggedLine);
+        return R::failure(error, peerClosed ? FailureKind::ConnectionLost : FailureKind::Protocol,
+                          Progress::AnswerStarted);
     }
     return R::success(response);
 }

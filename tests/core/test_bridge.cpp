@@ -1,7 +1,15 @@
 #include "core/bridge/nativebridge.h"
 #include "tests/core/scriptedserver.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 using namespace orvala;
 using test::ScriptedConnection;
@@ -113,4 +121,91 @@ TEST(NativeBridge, EndsPromptlyWhileAnExchangeWaitsOnASilentServer)
     } // would wait out the 30-second receive timeout without the interrupt
     ASSERT_TRUE(pending.isFinished());
     EXPECT_FALSE(pending.result().ok);
+}
+
+// A pool of several threads starts queued work in any order; the queue on
+// top of it keeps the order asked for: a task starts only after the one
+// before it has finished, even when that one is slow.
+TEST(SerialQueue, RunsTasksInTheOrderPostedOnAPoolThatWouldReorderThem)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    SerialQueue queue(pool);
+    std::mutex mutex;
+    std::vector<int> order;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QList<QFuture<int>> futures;
+    futures << queue.run([&] {
+        released.wait(); // the first task is held back
+        std::lock_guard lock(mutex);
+        order.push_back(1);
+        return 1;
+    });
+    for (int i = 2; i <= 20; ++i) {
+        futures << queue.run([&, i] {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+            return i;
+        });
+    }
+    QThread::msleep(30);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(order.empty()) << "a later task ran before the first one finished";
+    }
+    release.set_value();
+    for (int i = 0; i < futures.size(); ++i)
+        EXPECT_EQ(futures[i].result(), i + 1);
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(order, expected);
+    pool.waitForDone();
+}
+
+// The screenshot tool and the login view issue a disconnect and, without
+// waiting, a connect. Here the control work is started by an executor that
+// runs what it was given in the reverse order, as a busy pool may: the
+// session that the connect opens must still stay open.
+TEST(NativeBridge, DisconnectAskedForBeforeAConnectNeverClosesItsSession)
+{
+    ScriptedServer server([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line))
+            c.write("{\"status\":\"ok\"}\n");
+    });
+    std::mutex mutex;
+    std::vector<std::function<void()>> started;
+    NativeBridge bridge([&](std::function<void()> task) {
+        std::lock_guard lock(mutex);
+        started.push_back(std::move(task));
+    });
+    auto runStartedInReverse = [&] {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(mutex);
+            tasks.swap(started);
+        }
+        std::thread worker([tasks = std::move(tasks)]() mutable {
+            for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
+                (*it)();
+        });
+        worker.join();
+    };
+
+    QFuture<Result<QString>> first = bridge.connect_orvala(argsFor(server.port()));
+    runStartedInReverse();
+    ASSERT_TRUE(first.result().ok);
+
+    QFuture<void> disconnected = bridge.disconnect_server();
+    QFuture<Result<QString>> connected = bridge.connect_orvala(argsFor(server.port()));
+    runStartedInReverse();
+    ASSERT_TRUE(disconnected.isFinished());
+    const Result<QString> token = connected.result();
+    ASSERT_TRUE(token.ok) << token.error.toStdString();
+    EXPECT_TRUE(bridge.session().isConnected());
+    const Result<QJsonValue> r =
+        bridge.send_command(token.value, QStringLiteral("auth.ping"), QStringLiteral("{}")).result();
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
 }

@@ -140,3 +140,46 @@ TEST(OrvalaCli, BadUsageAndConnectionFailuresHaveTheirExitStatus)
     const CliRun refused = runCli(connection(closedPort) + ping);
     EXPECT_TRUE(refused.err.startsWith(QStringLiteral("Erro ao conectar em 127.0.0.1:%1: ").arg(closedPort)));
 }
+
+// --session: one command per input line, numbered from 1 (blank lines do not
+// count), each answer or error as one JSON line; the exit status tells
+// whether every command was answered.
+TEST(OrvalaCli, SessionModeNumbersTheLinesAndReportsEachOutcome)
+{
+    ScriptedServer server([](ScriptedConnection &c) { echoServer(c); });
+    const CliRun r = runCli(connection(server.port()) + QStringList{QStringLiteral("--session")},
+                            "auth.ping\n\nproduto.listar {\"b\":1}\nsemponto {}\nx.y [1]\nx.y {nao\nquebrado.um\n");
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    std::sort(lines.begin(), lines.end()); // answers are printed as they come
+    const QStringList expected{
+        QStringLiteral(
+            R"x({"erro":"Comando inválido: 'semponto' (use modulo.acao PARAMETROS-JSON)","linha":3,"ok":false})x"),
+        QStringLiteral(R"({"erro":"Parâmetros devem ser um objeto JSON","linha":4,"ok":false})"),
+        QStringLiteral(R"({"linha":1,"ok":true,"resposta":{"data":{},"status":"ok"}})"),
+        QStringLiteral(R"({"linha":2,"ok":true,"resposta":{"data":{"b":1},"status":"ok"}})"),
+    };
+    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    EXPECT_EQ(lines.mid(0, 2), expected.mid(0, 2));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral(R"({"erro":"Parâmetros não são JSON válido: )")))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(R"(","linha":5,"ok":false})")));
+    // An answer that is no JSON, to a command the catalogue does not mark as
+    // a read: it may have run, and the operator is told to check.
+    EXPECT_EQ(lines[3],
+              QStringLiteral(R"({"erro":"Sem resposta do servidor; confira se a operação foi concluída antes )"
+                             R"(de repetir.","linha":6,"ok":false})"));
+    EXPECT_EQ(lines.mid(4), expected.mid(2));
+
+    const CliRun allGood =
+        runCli(connection(server.port())
+                   + QStringList{QStringLiteral("--session"), QStringLiteral("--parallel"), QStringLiteral("3")},
+               "auth.ping\nauth.ping {}\nauth.ping\n");
+    EXPECT_EQ(allGood.exitCode, 0) << allGood.err.toStdString();
+    EXPECT_EQ(allGood.out.count(QStringLiteral("\"ok\":true")), 3);
+
+    const CliRun mixed =
+        runCli(connection(server.port())
+               + QStringList{QStringLiteral("--session"), QStringLiteral("auth.ping"), QStringLiteral("{}")});
+    EXPECT_EQ(mixed.exitCode, 2);
+}

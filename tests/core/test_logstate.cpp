@@ -1,6 +1,7 @@
 #include "core/log/logstate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -81,4 +82,41 @@ TEST(LogState, UnwritablePathsAreIgnoredSilently)
         log.append(QStringLiteral("INFO"), path);
     }
     EXPECT_EQ(log.get_logs().size(), 3);
+}
+
+TEST(LogState, KeepsTheFirst64KiBOfALongTextAndItsSize)
+{
+    LogState log;
+    // A multi-byte character across the cut is left out whole.
+    const QByteArray text = QByteArray(LogState::kMaxTextBytes - 1, 'a') + "ção" + QByteArray(100000, 'b');
+    log.append(QStringLiteral("RECV"), QByteArray("CMD x ← "), text);
+    log.append(QStringLiteral("INFO"), QByteArray(LogState::kMaxTextBytes, 'c'));
+    const QStringList lines = log.get_logs();
+    ASSERT_EQ(lines.size(), 2);
+    const QString first = lines[0].mid(lines[0].indexOf(QStringLiteral("CMD x")));
+    EXPECT_EQ(first, QStringLiteral("CMD x ← ") + QString(LogState::kMaxTextBytes - 1, u'a')
+                         + QStringLiteral("… (%1 bytes)").arg(text.size()));
+    EXPECT_TRUE(lines[1].endsWith(QString(LogState::kMaxTextBytes, u'c'))); // exactly at the bound: whole
+}
+
+TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
+    LogState log;
+    log.setFileLimit(200);
+    log.set_log_path(path);
+    for (int i = 1; i <= 12; ++i)
+        log.append(QStringLiteral("INFO"), QStringLiteral("linha %1 ").arg(i, 2, 10, QLatin1Char('0')));
+    // Each line is 43 bytes: four fit in 200.
+    const QStringList current = fileLines(path);
+    const QStringList previous = fileLines(path + QStringLiteral(".1"));
+    ASSERT_EQ(current.size(), 4);
+    ASSERT_EQ(previous.size(), 4);
+    EXPECT_TRUE(previous.first().endsWith(QStringLiteral("linha 05 ")));
+    EXPECT_TRUE(current.first().endsWith(QStringLiteral("linha 09 ")));
+    EXPECT_TRUE(current.last().endsWith(QStringLiteral("linha 12 ")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".2")));
+    EXPECT_LE(QFileInfo(path).size(), 200);
+    EXPECT_EQ(log.get_logs().size(), 12); // memory is bounded on its own
 }

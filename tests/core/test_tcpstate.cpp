@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <functional>
 #include <future>
 #include <regex>
 
@@ -227,7 +229,7 @@ TEST(TcpState, SendsCommandsByteExactAndReturnsAnyJsonValue)
     EXPECT_TRUE(log.contains(QStringLiteral(R"([RECV] CMD auth.ping ←   {"status":"ok", "message":" a  b "})")));
 }
 
-TEST(TcpState, ServerClosingMidSessionGivesEmptyAnswerAndStaysConnected)
+TEST(TcpState, ServerClosingAfterARequestGivesEmptyAnswerAndEndsTheSession)
 {
     ScriptedServer server([](ScriptedConnection &c) {
         test::acceptAuth(c);
@@ -239,10 +241,185 @@ TEST(TcpState, ServerClosingMidSessionGivesEmptyAnswerAndStaysConnected)
     ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
     const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("auth.ping"), QStringLiteral("{}"));
     EXPECT_EQ(r.error, QStringLiteral("Resposta vazia para 'auth.ping'"));
+    EXPECT_EQ(r.kind, FailureKind::ConnectionLost);
+    EXPECT_EQ(r.progress, Progress::PeerClosed);
     EXPECT_EQ(entries(f.log).mid(entries(f.log).size() - 2),
               (QStringList{QStringLiteral("[RECV] CMD auth.ping ← "),
                            QStringLiteral("[ERROR] Resposta vazia para 'auth.ping'")}));
-    EXPECT_TRUE(f.tcp.isConnected());
+    // The dead socket is not kept: the next command is known not to be sent.
+    EXPECT_FALSE(f.tcp.isConnected());
+    const Result<QJsonValue> next = f.tcp.send(QStringLiteral("t"), QStringLiteral("auth.ping"), QStringLiteral("{}"));
+    EXPECT_EQ(next.error, QStringLiteral("Não conectado ao servidor"));
+    EXPECT_EQ(next.progress, Progress::NotSent);
+}
+
+TEST(TcpState, FailuresCarryTheirKindAndHowFarTheExchangeGot)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ScriptedConnection &)> answer; // after the request line was read
+        const char *error;                                // exact, or the start when it ends in "*"
+        FailureKind kind;
+        Progress progress;
+        bool staysConnected;
+    };
+    using namespace std::chrono_literals;
+    const std::vector<Case> cases = {
+        {"garbage line", [](ScriptedConnection &c) { c.write("<<lixo>>\n"); }, "JSON inválido para 'a.b': *",
+         FailureKind::Protocol, Progress::AnswerStarted, true},
+        {"blank line", [](ScriptedConnection &c) { c.write("\n"); }, "Resposta vazia para 'a.b'", FailureKind::Protocol,
+         Progress::AnswerStarted, true},
+        {"half line then close",
+         [](ScriptedConnection &c) {
+             c.write("{\"status\":\"o");
+             c.close();
+         },
+         "JSON inválido para 'a.b': *", FailureKind::ConnectionLost, Progress::AnswerStarted, false},
+        {"silence", [](ScriptedConnection &) { std::this_thread::sleep_for(400ms); },
+         "Erro ao ler resposta de 'a.b': Connection timed out (os error 110)", FailureKind::Timeout, Progress::Sent,
+         false},
+        {"half line then silence",
+         [](ScriptedConnection &c) {
+             c.write("{\"status\":\"ok\",\"data\":[1,2,");
+             std::this_thread::sleep_for(400ms);
+         },
+         "Erro ao ler resposta de 'a.b': Connection timed out (os error 110)", FailureKind::Timeout,
+         Progress::AnswerStarted, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server([&](ScriptedConnection &conn) {
+            test::acceptAuth(conn);
+            std::string line;
+            if (conn.readLine(line))
+                c.answer(conn);
+            while (conn.readLine(line)) {
+            }
+        });
+        Fixture f;
+        f.tcp.setTimeouts(150, 150);
+        ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
+        const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("a.b"), QStringLiteral("{}"));
+        ASSERT_FALSE(r.ok);
+        const QString expected = QString::fromUtf8(c.error);
+        if (expected.endsWith(u'*'))
+            EXPECT_TRUE(r.error.startsWith(expected.chopped(1))) << r.error.toStdString();
+        else
+            EXPECT_EQ(r.error, expected);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.progress, c.progress);
+        EXPECT_EQ(f.tcp.isConnected(), c.staysConnected);
+    }
+}
+
+TEST(TcpState, ServerThatClosedWhileIdleIsFoundBeforeTheRequestIsWritten)
+{
+    std::promise<void> closed;
+    std::atomic<int> requests{0};
+    ScriptedServer server([&](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        c.close();
+        closed.set_value();
+    });
+    Fixture f;
+    ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
+    closed.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the close reaches the client
+    const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("caixa.abrir"), QStringLiteral("{}"));
+    EXPECT_EQ(r.error, QStringLiteral("Conexão encerrada pelo servidor antes do envio de 'caixa.abrir'"));
+    EXPECT_EQ(r.kind, FailureKind::ConnectionLost);
+    EXPECT_EQ(r.progress, Progress::NotSent);
+    EXPECT_FALSE(f.tcp.isConnected());
+    for (const QString &line : entries(f.log))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("[SEND] CMD caixa.abrir"))) << line.toStdString();
+}
+
+TEST(TcpState, ConnectFailuresCarryTheirKind)
+{
+    Fixture f;
+    ScriptedServer refusing([](ScriptedConnection &c) {
+        std::string line;
+        c.readLine(line);
+        c.write(R"({"status":"erro","message":"Senha inválida"})"
+                "\n");
+    });
+    Result<QString> r = f.tcp.connect(paramsFor(refusing.port()));
+    EXPECT_EQ(r.kind, FailureKind::ServerRefusal);
+
+    quint16 closedPort = 0;
+    {
+        ScriptedServer gone([](ScriptedConnection &) {});
+        closedPort = gone.port();
+    }
+    r = f.tcp.connect(paramsFor(closedPort));
+    EXPECT_EQ(r.kind, FailureKind::Refused);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("(os error 111)"))) << r.error.toStdString();
+}
+
+// The system words its errors in its own language: under pt_BR the texts are
+// Portuguese and name no English keyword, and their kind is the same.
+TEST(TcpState, KindsDoNotDependOnTheSystemLanguage)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "pt_BR.UTF-8")) {
+        if (qEnvironmentVariableIntValue("ORVALA_REQUIRE_PT_BR") == 1)
+            FAIL() << "the pt_BR.UTF-8 locale is missing (scripts/deps.sh installs it)";
+        GTEST_SKIP() << "pt_BR.UTF-8 locale not installed";
+    }
+    struct Restore
+    {
+        std::string locale;
+        ~Restore() { std::setlocale(LC_ALL, locale.c_str()); }
+    } restore{previous};
+
+    ScriptedServer silent([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line)) {
+        }
+    });
+    Fixture f;
+    f.tcp.setTimeouts(100, 100);
+    ASSERT_TRUE(f.tcp.connect(paramsFor(silent.port())).ok);
+    const Result<QJsonValue> timedOut = f.tcp.send(QStringLiteral("t"), QStringLiteral("a.b"), QStringLiteral("{}"));
+    EXPECT_EQ(timedOut.error,
+              QStringLiteral("Erro ao ler resposta de 'a.b': Tempo esgotado para conexão (os error 110)"));
+    EXPECT_EQ(timedOut.kind, FailureKind::Timeout);
+
+    quint16 closedPort = 0;
+    {
+        ScriptedServer gone([](ScriptedConnection &) {});
+        closedPort = gone.port();
+    }
+    const Result<QString> refused = f.tcp.connect(paramsFor(closedPort));
+    EXPECT_TRUE(refused.error.endsWith(QStringLiteral("Conexão recusada (os error 111)")))
+        << refused.error.toStdString();
+    EXPECT_EQ(refused.kind, FailureKind::Refused);
+}
+
+TEST(TcpState, LargeAnswerIsLoggedAsItsFirst64KiBAndItsSize)
+{
+    const std::string payload(16 * 1024 * 1024, 'x');
+    const std::string answer = "{\"data\":\"" + payload + "\",\"status\":\"ok\"}";
+    ScriptedServer server([&](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        c.readLine(line);
+        c.write(answer + "\n");
+        c.readLine(line);
+    });
+    Fixture f;
+    ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
+    const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("a.grande"), QStringLiteral("{}"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.value.toObject().value(QStringLiteral("data")).toString().size(), 16 * 1024 * 1024);
+    const QString recv = entries(f.log).filter(QStringLiteral("[RECV] CMD a.grande")).value(0);
+    const QString expected = QStringLiteral("[RECV] CMD a.grande ← ")
+                             + QString::fromStdString(answer.substr(0, LogState::kMaxTextBytes))
+                             + QStringLiteral("… (%1 bytes)").arg(answer.size());
+    EXPECT_EQ(recv.size(), expected.size());
+    EXPECT_TRUE(recv == expected);
 }
 
 TEST(TcpState, LateAnswerAfterTimeoutIsNeverTakenForAnotherCommand)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #ifndef ORVALA_DEMO_SERVER_PATH
@@ -82,7 +83,17 @@ public:
         m_process.waitForFinished(10000);
     }
 
+    // The next start() runs the server with at most `files` open files.
+    void setOpenFileLimit(int files)
+    {
+        m_process.setChildProcessModifier([files] {
+            rlimit limit{static_cast<rlim_t>(files), static_cast<rlim_t>(files)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
+
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     quint16 port() const { return m_port; }

@@ -1,9 +1,10 @@
 // The client's whole session stack (native bridge, client log, session
 // manager, command catalogue) against the real demo server process, with the
 // server killed in the middle of a session: brought back on the same port and
-// database, the manager reconnects, logs in again and delivers the retried
-// answer; gone for good, the reconnection chain gives up after five attempts
-// and commands fail at once.
+// database, the manager reconnects, logs in again and delivers the command;
+// gone for longer than the five quick attempts, commands fail at once while
+// the chain keeps trying, and the session comes back on its own with the
+// server.
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
@@ -12,7 +13,6 @@
 #include "ui/services/sessionmanager.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -106,17 +106,10 @@ TEST_F(Reliability, ServerBackOnTheSamePortGetsTheSessionBackAndTheRetriedAnswer
     ASSERT_TRUE(m_server.start({}, &error, 60000, m_port)) << qPrintable(error);
     ASSERT_EQ(m_server.port(), m_port);
 
-    // The server's close reaches the client as an end of stream: the first
-    // send after it reads nothing ("Resposta vazia"), which names no
-    // connection fault, so the session is kept; the send after that meets
-    // the dead socket and is what brings the session back. A reset seen
-    // earlier by the kernel makes the first send the one that reconnects.
-    Result<QJsonValue> answer = await(m_catalogue.obterParametros());
-    if (!answer.ok) {
-        EXPECT_EQ(answer.error, QStringLiteral("Resposta vazia para 'parametros.obter'"));
-        EXPECT_EQ(logCount(QStringLiteral("doReconnect: re-login automático OK")), 0);
-        answer = await(m_catalogue.obterParametros());
-    }
+    // The server's close reaches the client before the next command is
+    // written: that command never reached the dead connection, so it is sent
+    // once the session is back.
+    const Result<QJsonValue> answer = await(m_catalogue.obterParametros());
     ASSERT_TRUE(answer.ok) << qPrintable(answer.error);
     // parametros.obter needs a logged-in session: the answer is the retried
     // one, sent with the token of the automatic re-login.
@@ -158,43 +151,39 @@ TEST_F(Reliability, HeartbeatNoticesTheDeadLinkAndTheChainBringsTheSessionBack)
     EXPECT_EQ(m_expired, 0);
 }
 
-TEST_F(Reliability, ServerGoneForGoodEndsTheChainAfterFiveAttemptsAndCommandsFailAtOnce)
+TEST_F(Reliability, ServerGoneLongerThanTheQuickAttemptsComesBackOnItsOwn)
 {
+    SessionTimings t = m_manager.timings();
+    t.slowRetryMs = 100;
+    m_manager.setTimings(t);
     logIn();
     m_server.kill();
 
-    // Sends until one meets the fault that names the connection: its
-    // reconnection fails, it fails with its own error, and the chain starts.
-    Result<QJsonValue> answer = await(m_catalogue.obterParametros());
-    if (answer.ok || !SessionManager::isConnectionError(answer.error))
-        answer = await(m_catalogue.obterParametros());
+    const Result<QJsonValue> answer = await(m_catalogue.obterParametros());
     ASSERT_FALSE(answer.ok);
-    EXPECT_TRUE(SessionManager::isConnectionError(answer.error)) << qPrintable(answer.error);
+    EXPECT_EQ(answer.error, QStringLiteral("Conexão encerrada pelo servidor antes do envio de 'parametros.obter'"));
+    EXPECT_EQ(answer.kind, FailureKind::ConnectionLost);
 
-    ASSERT_TRUE(spinUntil([&] { return !m_manager.hasReconnectChain(); }));
-    EXPECT_EQ(logCount(QStringLiteral("doReconnect: desistindo após 5 tentativas")), 1);
-    // One attempt for the command, five for the chain; each is announced and
-    // each fails.
-    EXPECT_EQ(logCount(QStringLiteral("doReconnect: tentando reconectar...")), 6);
+    ASSERT_TRUE(spinUntil([&] { return m_manager.isRetryingSlowly(); }));
+    EXPECT_EQ(logCount(QStringLiteral("doReconnect: 5 tentativas falharam — tentando a cada 0.1s")), 1);
     EXPECT_EQ(logCount(QStringLiteral("doReconnect: próxima tentativa em 0.02s...")), 4);
-    QList<std::pair<bool, bool>> expected;
-    for (int i = 0; i < 6; ++i)
-        expected << std::make_pair(true, true) << std::make_pair(true, false);
-    EXPECT_EQ(m_status, expected);
     EXPECT_FALSE(m_manager.isConnected());
-    EXPECT_FALSE(m_manager.isReconnecting());
+    EXPECT_EQ(m_status.first(), std::make_pair(true, true));
+    EXPECT_TRUE(m_status.contains(std::make_pair(true, false)));
+    // Meanwhile commands fail at once.
+    const QFuture<Result<QJsonValue>> during = m_catalogue.obterParametros();
+    ASSERT_TRUE(during.isFinished());
+    EXPECT_EQ(during.result().error, QStringLiteral("Não conectado ao servidor"));
 
-    // Nothing is sent any more: the answer is there at once.
-    const QFuture<Result<QJsonValue>> after = m_catalogue.obterParametros();
-    ASSERT_TRUE(after.isFinished());
-    EXPECT_FALSE(after.result().ok);
-    EXPECT_EQ(after.result().error, QStringLiteral("Não conectado ao servidor"));
-    // No further attempt happens on its own.
-    const int attempts = logCount(QStringLiteral("doReconnect: tentando reconectar..."));
-    QElapsedTimer idle;
-    idle.start();
-    spinUntil([&] { return idle.elapsed() > 200; });
-    EXPECT_EQ(logCount(QStringLiteral("doReconnect: tentando reconectar...")), attempts);
+    QString error;
+    ASSERT_TRUE(m_server.start({}, &error, 60000, m_port)) << qPrintable(error);
+    ASSERT_TRUE(spinUntil([&] { return m_manager.isConnected(); }));
+    EXPECT_FALSE(m_manager.hasReconnectChain());
+    EXPECT_EQ(m_status.last(), std::make_pair(false, false));
+    EXPECT_EQ(logCount(QStringLiteral("doReconnect: re-login automático OK")), 1);
+    const Result<QJsonValue> after = await(m_catalogue.obterParametros());
+    ASSERT_TRUE(after.ok) << qPrintable(after.error);
+    EXPECT_EQ(statusOf(after), QStringLiteral("ok"));
     EXPECT_EQ(m_expired, 0);
 }
 

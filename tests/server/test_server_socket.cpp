@@ -4,6 +4,8 @@
 #include "tests/e2e/demoserverprocess.h"
 #include "tests/e2e/lineclient.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QThread>
 
@@ -239,9 +241,163 @@ TEST_F(ServerSocket, FaultRulesAreValidatedAndNeedAToken)
                token)
             .value(QStringLiteral("message"))
             .toString(),
-        QStringLiteral("Tipo de falha desconhecido: 'x' (use atraso, fechar, lixo ou silencio)"));
+        QStringLiteral("Tipo de falha desconhecido: 'x' (use atraso, fechar, lixo, silencio, meia ou grande)"));
     EXPECT_EQ(c.call(QStringLiteral("fault.set"), {}, token).value(QStringLiteral("message")).toString(),
               QStringLiteral("Parâmetro 'regras' deve ser uma lista"));
+}
+
+TEST_F(ServerSocket, HalfLineAndLargeAnswerFaults)
+{
+    setFaults({QJsonObject{{QStringLiteral("tipo"), QStringLiteral("grande")},
+                           {QStringLiteral("comando"), QStringLiteral("auth.listarEmpresas")},
+                           {QStringLiteral("bytes"), 1024 * 1024},
+                           {QStringLiteral("vezes"), 1}},
+               QJsonObject{{QStringLiteral("tipo"), QStringLiteral("meia")},
+                           {QStringLiteral("comando"), QStringLiteral("auth.listarEmpresas")},
+                           {QStringLiteral("vezes"), 1}}});
+    LineClient c;
+    ASSERT_TRUE(c.connectTo(s_server->port()));
+    const QString token = c.auth();
+    const QJsonObject big = c.call(QStringLiteral("auth.listarEmpresas"), {}, token);
+    EXPECT_EQ(big.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+    EXPECT_GT(dataOf(big).value(QStringLiteral("preenchimento")).toString().size(), 1024 * 1024 - 1024);
+    EXPECT_FALSE(dataOf(big).value(QStringLiteral("items")).toArray().isEmpty());
+
+    c.sendRaw(R"({"command":"auth.listarEmpresas","token":")" + token.toUtf8() + "\"}\n");
+    QByteArray half;
+    QElapsedTimer clock;
+    clock.start();
+    while (c.socket().state() == QAbstractSocket::ConnectedState && clock.elapsed() < 5000) {
+        c.socket().waitForReadyRead(100);
+        half += c.socket().readAll();
+    }
+    half += c.socket().readAll();
+    EXPECT_NE(c.socket().state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(half.startsWith("{\"data\":{\"items\":[")) << half.left(40).constData();
+    EXPECT_FALSE(half.contains('\n'));
+}
+
+// A server that runs with tight limits: a connection cap, a short idle
+// timeout, few files.
+class ServerLimits : public ::testing::Test
+{
+protected:
+    void start(const QStringList &args)
+    {
+        QString error;
+        ASSERT_TRUE(m_server.start(args, &error)) << qPrintable(error);
+    }
+    test::DemoServerProcess m_server;
+};
+
+TEST_F(ServerLimits, ConnectionsOverTheCapAreRefusedPolitely)
+{
+    start({QStringLiteral("--max-connections"), QStringLiteral("3")});
+    std::vector<std::unique_ptr<LineClient>> served;
+    for (int i = 0; i < 3; ++i) {
+        served.push_back(std::make_unique<LineClient>());
+        ASSERT_TRUE(served.back()->connectTo(m_server.port()));
+        ASSERT_FALSE(served.back()->auth().isEmpty());
+    }
+    LineClient over;
+    ASSERT_TRUE(over.connectTo(m_server.port()));
+    const QByteArray refusal = over.readLine();
+    EXPECT_TRUE(refusal.contains("Servidor ocupado: limite de 3 conexões atingido. Tente novamente em instantes."))
+        << refusal.constData();
+    EXPECT_TRUE(over.closed());
+
+    served.pop_back(); // one leaves: the next client is served
+    QElapsedTimer clock;
+    clock.start();
+    bool servedAgain = false;
+    while (!servedAgain && clock.elapsed() < 10000) {
+        LineClient next;
+        servedAgain = next.connectTo(m_server.port()) && !next.auth().isEmpty();
+    }
+    EXPECT_TRUE(servedAgain);
+}
+
+TEST_F(ServerLimits, IdleAndHalfSentConnectionsAreClosed)
+{
+    start({QStringLiteral("--idle-timeout"), QStringLiteral("0.3")});
+    LineClient silent;
+    ASSERT_TRUE(silent.connectTo(m_server.port()));
+    EXPECT_TRUE(silent.readLine(5000).contains("Conexão encerrada: autenticação não recebida em 0.3 s"));
+    EXPECT_TRUE(silent.closed());
+
+    // Authenticated and idle: kept, as an operator who reads a screen is.
+    LineClient idle;
+    ASSERT_TRUE(idle.connectTo(m_server.port()));
+    const QString token = idle.auth();
+    ASSERT_FALSE(token.isEmpty());
+    LineClient slow;
+    ASSERT_TRUE(slow.connectTo(m_server.port()));
+    ASSERT_FALSE(slow.auth().isEmpty());
+    // A line that keeps trickling in is still bounded by the timeout.
+    QElapsedTimer clock;
+    clock.start();
+    slow.sendRaw(R"({"command":"auth.ping",)");
+    while (slow.socket().state() == QAbstractSocket::ConnectedState && clock.elapsed() < 5000) {
+        slow.sendRaw(" ");
+        slow.socket().waitForReadyRead(50);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(slow.readLine(1000).contains("Conexão encerrada: requisição incompleta por mais de 0.3 s"));
+
+    EXPECT_EQ(dataOf(idle.call(QStringLiteral("auth.ping"), {}, token)).value(QStringLiteral("valid")),
+              QJsonValue(true));
+}
+
+namespace {
+
+// Seconds of processor time the process has used.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return (fields.value(13).toDouble() + fields.value(14).toDouble()) / 100.0;
+}
+
+} // namespace
+
+// With few file handles and more clients than they allow, the server serves
+// what fits, turns the rest away, never spins, and serves again afterwards.
+TEST_F(ServerLimits, RunningOutOfFilesNeitherSpinsNorStopsService)
+{
+    m_server.setOpenFileLimit(100);
+    start({});
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 150; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        flood.back()->connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
+    }
+    for (auto &s : flood)
+        s->waitForConnected(2000);
+    QThread::msleep(200);
+    const double before = cpuSeconds(m_server.processId());
+    QElapsedTimer window;
+    window.start();
+    QThread::msleep(500);
+    const double share = (cpuSeconds(m_server.processId()) - before) / (window.elapsed() / 1000.0);
+    EXPECT_LT(share, 0.3) << "the server spins while its files are used up";
+    int refused = 0;
+    for (auto &s : flood) {
+        s->waitForReadyRead(20);
+        refused += s->readAll().contains("Servidor ocupado") ? 1 : 0;
+    }
+    EXPECT_GT(refused, 0);
+    flood.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    bool served = false;
+    while (!served && clock.elapsed() < 10000) {
+        LineClient next;
+        served = next.connectTo(m_server.port(), 2000) && !next.auth().isEmpty();
+    }
+    EXPECT_TRUE(served);
 }
 
 } // namespace

@@ -455,10 +455,30 @@ TEST_F(CatalogueTest, EveryMethodSendsItsCommandAndExactParameters)
         ASSERT_EQ(bridge.count(QStringLiteral("send")), 1);
         const BridgeCall &sent = bridge.calls.first();
         EXPECT_EQ(sent.command, QString::fromLatin1(c.command));
+        EXPECT_TRUE(CommandCatalogue::accessOf(sent.command).has_value()) << "no read/write mark for " << c.command;
         EXPECT_EQ(QJsonDocument::fromJson(sent.params.toUtf8()).object(), obj(c.params)) << sent.params.toStdString();
         EXPECT_TRUE(reply.ok);
     }
     EXPECT_EQ(methods.size(), 167 + 7);
+}
+
+TEST(CatalogueAccess, ListsRecordsSearchesDashboardsAndChecksAreReadsEverythingElseWrites)
+{
+    using Access = CommandCatalogue::Access;
+    const std::vector<std::pair<const char *, Access>> marks = {
+        {"produto.listar", Access::Read},         {"previsao.obter", Access::Read},
+        {"compras.buscar", Access::Read},         {"dashboard.kpis", Access::Read},
+        {"estoque.dashboard_giro", Access::Read}, {"certificado.verificar", Access::Read},
+        {"nfe.verificarservico", Access::Read},   {"estoque.saldo", Access::Read},
+        {"caixa.abrir", Access::Write},           {"caixa.novo", Access::Write},
+        {"caixa.forcararfechar", Access::Write},  {"previsao.baixar", Access::Write},
+        {"estoque.ajustarsaldo", Access::Write},  {"conciliacao.importar", Access::Write},
+        {"produto.salvarfoto", Access::Write},    {"auth.login", Access::Write},
+    };
+    for (const auto &[command, access] : marks)
+        EXPECT_EQ(CommandCatalogue::accessOf(QString::fromLatin1(command)), access) << command;
+    EXPECT_FALSE(CommandCatalogue::accessOf(QStringLiteral("modulo.desconhecido")).has_value());
+    EXPECT_FALSE(CommandCatalogue::isRead(QStringLiteral("modulo.desconhecido")));
 }
 
 TEST_F(CatalogueTest, MethodsReturnTheEnvelopeUnchangedWhateverItsStatus)

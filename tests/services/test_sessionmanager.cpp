@@ -24,6 +24,10 @@ Result<QJsonValue> fails(const QString &text)
 {
     return Result<QJsonValue>::failure(text);
 }
+Result<QJsonValue> fails(const QString &text, FailureKind kind, Progress progress)
+{
+    return Result<QJsonValue>::failure(text, kind, progress);
+}
 
 class SessionTest : public ::testing::Test
 {
@@ -89,6 +93,33 @@ TEST(SessionManagerStatic, ConnectionErrorTest)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(SessionManager::isConnectionError(QString::fromUtf8(text)), expected) << text;
+}
+
+// Faults are told by their kind: the system's words follow its language.
+TEST(SessionManagerStatic, ConnectionFaultByKindWhateverTheWording)
+{
+    struct Case
+    {
+        FailureKind kind;
+        const char *text;
+        bool fault;
+    };
+    const Case cases[] = {
+        {FailureKind::Timeout, "Erro ao ler resposta de 'x': Tempo esgotado para conexão (os error 110)", true},
+        {FailureKind::ConnectionLost, "Erro ao enviar 'x': Conexão fechada pela outra ponta (os error 104)", true},
+        {FailureKind::ConnectionLost, "Erro ao ler resposta de 'x': Nenhuma rota para o host (os error 113)", true},
+        {FailureKind::ConnectionLost, "Transport endpoint is not connected (os error 107)", true},
+        {FailureKind::ConnectionLost, "Não conectado ao servidor", true},
+        {FailureKind::ConnectionLost, "Resposta vazia para 'produto.listar'", true},
+        {FailureKind::Refused, "Erro ao conectar em h:1: Conexão recusada (os error 111)", true},
+        {FailureKind::Protocol, "JSON inválido para 'x': illegal value — conteúdo: <<>>", true},
+        {FailureKind::ServerRefusal, "Autenticação falhou (erro): connection pool exhausted", false},
+        // Without a kind, the words decide.
+        {FailureKind::None, "Connection reset by peer", true},
+        {FailureKind::None, "Tempo esgotado para conexão", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SessionManager::isConnectionFault(c.kind, QString::fromUtf8(c.text)), c.fault) << c.text;
 }
 
 TEST_F(SessionTest, ConnectLogsWithoutTheTokenAndStartsTheHeartbeat)
@@ -235,38 +266,85 @@ TEST_F(SessionTest, FailedReconnectionOfASendFailsItAndStartsTheChain)
     session.disconnect();
 }
 
-TEST_F(SessionTest, ChainAttemptsFiveTimesAtItsWaitsThenGivesUp)
+TEST_F(SessionTest, ChainKeepsTryingSlowlyAfterItsFiveQuickAttemptsUntilTheServerIsBack)
 {
     connectNow();
-    setTimings(15, {30, 60, 90, 120});
+    catalogue.login(QStringLiteral("ana"), QStringLiteral("s3"), 1);
+    SessionTimings timings;
+    timings.heartbeatIntervalMs = 15;
+    timings.reconnectWaitsMs = {30, 60, 90, 120};
+    timings.slowRetryMs = 40;
+    session.setTimings(timings);
     session.startHeartbeat();
-    bridge.onConnect = [](const BridgeCall &) {
-        return Result<QString>::failure(QStringLiteral("Connection refused"));
+    bool serverBack = false;
+    bridge.onConnect = [&](const BridgeCall &) {
+        return serverBack ? Result<QString>::success(QStringLiteral("t2"))
+                          : Result<QString>::failure(QStringLiteral("Erro ao conectar em srv:9090: Conexão recusada"),
+                                                     FailureKind::Refused);
     };
-    bridge.onSend = [](const BridgeCall &) { return fails(QStringLiteral("Broken pipe (os error 32)")); };
+    bridge.onSend = [&](const BridgeCall &call) {
+        if (call.command == kLogin)
+            return ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-2")}});
+        if (!serverBack)
+            return fails(QStringLiteral("Erro ao enviar 'auth.ping': Pipe quebrado (os error 32)"),
+                         FailureKind::ConnectionLost, Progress::NotSent);
+        return ok(QJsonObject{{QStringLiteral("valid"), true}});
+    };
 
-    ASSERT_TRUE(spinUntil([&] { return logged(QStringLiteral("ERROR doReconnect: desistindo após 5 tentativas")); }));
-    spinFor(250); // nothing goes on by itself afterwards
-
+    ASSERT_TRUE(spinUntil([&] { return bridge.count(QStringLiteral("connect")) == 1 + 7; }));
     const QList<BridgeCall> attempts = bridge.callsOf(QStringLiteral("connect")).mid(1);
-    ASSERT_EQ(attempts.size(), 5);
-    const std::array<int, 4> waits{30, 60, 90, 120};
+    const std::array<int, 6> waits{30, 60, 90, 120, 40, 40};
     for (std::size_t i = 0; i < waits.size(); ++i) {
         const qint64 gap = attempts[static_cast<int>(i) + 1].atMs - attempts[static_cast<int>(i)].atMs;
         EXPECT_GE(gap, waits[i]) << "after attempt " << i + 1;
         EXPECT_LT(gap, waits[i] + 200) << "after attempt " << i + 1;
     }
-    EXPECT_EQ(bridge.count(QStringLiteral("send"), kPing), 1); // the link is down: no more pings
-    EXPECT_TRUE(logged(QStringLiteral("WARN heartbeat: conexão perdida — Broken pipe (os error 32)")));
-    EXPECT_TRUE(logged(QStringLiteral("WARN doReconnect: próxima tentativa em 0.03s...")));
-    EXPECT_TRUE(logged(QStringLiteral("WARN doReconnect: próxima tentativa em 0.12s...")));
-    EXPECT_EQ(statuses.first(), Status(true, false));
+    EXPECT_TRUE(logged(QStringLiteral("WARN heartbeat: conexão perdida — Erro ao enviar 'auth.ping': Pipe quebrado "
+                                      "(os error 32)")));
+    EXPECT_TRUE(logged(QStringLiteral("ERROR doReconnect: 5 tentativas falharam — tentando a cada 0.04s")));
+    EXPECT_TRUE(session.hasReconnectChain());
+    EXPECT_TRUE(session.isRetryingSlowly());
     EXPECT_EQ(statuses.last(), Status(true, false));
-    EXPECT_EQ(statuses.count(Status(true, true)), 5);
-    EXPECT_FALSE(session.hasReconnectChain());
-    EXPECT_FALSE(session.isReconnecting());
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), kPing), 1); // the link is down: no more pings
     EXPECT_EQ(await(session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar"))).error,
               QStringLiteral("Não conectado ao servidor"));
+
+    serverBack = true;
+    ASSERT_TRUE(spinUntil([&] { return session.isConnected(); }));
+    EXPECT_FALSE(session.hasReconnectChain());
+    EXPECT_EQ(statuses.last(), Status(false, false));
+    EXPECT_TRUE(logged(QStringLiteral("INFO doReconnect: re-login automático OK")));
+    EXPECT_EQ(session.getToken(), QStringLiteral("erp-2"));
+    EXPECT_EQ(expired, 0);
+    EXPECT_TRUE(await(session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar"))).ok);
+}
+
+TEST_F(SessionTest, ReconnectNowRunsTheNextAttemptAtOnce)
+{
+    connectNow();
+    setTimings(3'600'000, {3'600'000, 3'600'000, 3'600'000, 3'600'000});
+    bool serverBack = false;
+    bridge.onConnect = [&](const BridgeCall &) {
+        return serverBack ? Result<QString>::success(QStringLiteral("t2"))
+                          : Result<QString>::failure(QStringLiteral("recusada"), FailureKind::Refused);
+    };
+    bridge.onSend = [](const BridgeCall &) {
+        return fails(QStringLiteral("Erro ao ler resposta de 'produto.listar': Conexão fechada pela outra ponta"),
+                     FailureKind::ConnectionLost, Progress::Sent);
+    };
+    EXPECT_FALSE(await(session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar"))).ok);
+    ASSERT_TRUE(session.hasReconnectChain());
+    ASSERT_EQ(bridge.count(QStringLiteral("connect")), 2);
+
+    serverBack = true;
+    session.reconnectNow();
+    ASSERT_TRUE(spinUntil([&] { return session.isConnected(); }));
+    EXPECT_EQ(bridge.count(QStringLiteral("connect")), 3);
+    EXPECT_FALSE(session.hasReconnectChain());
+    EXPECT_EQ(statuses.last(), Status(false, false));
+    session.reconnectNow(); // connected: nothing to do
+    spinFor(20);
+    EXPECT_EQ(bridge.count(QStringLiteral("connect")), 3);
 }
 
 TEST(SessionTimingsDefaults, AreThoseOfTheProduct)
@@ -318,21 +396,28 @@ TEST_F(SessionTest, HeartbeatLeavesTheSessionAloneOnOtherAnswers)
     EXPECT_TRUE(session.isConnected());
 }
 
-TEST_F(SessionTest, RefusedOrFailedReloginSignalsSessionExpired)
+TEST_F(SessionTest, OnlyARefusedReloginSignalsSessionExpired)
 {
     struct Case
     {
         Result<QJsonValue> answer;
         const char *line;
+        bool expires;
     };
     const std::vector<Case> cases = {
         {Result<QJsonValue>::success(
              envelope(QStringLiteral("error"), QJsonObject(), QStringLiteral("Senha inválida"))),
-         "WARN doReconnect: re-login falhou — Senha inválida"},
+         "WARN doReconnect: re-login falhou — Senha inválida", true},
         {Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("erro")}}),
-         "WARN doReconnect: re-login falhou — undefined"},
-        // A fault during the re-login does not reconnect once more.
-        {fails(QStringLiteral("Broken pipe")), "WARN doReconnect: re-login erro — Error: Broken pipe"},
+         "WARN doReconnect: re-login falhou — undefined", true},
+        // A transport failure under the re-login is no refusal: the attempt
+        // failed and the chain goes on.
+        {fails(QStringLiteral("Erro ao ler resposta de 'auth.login': Tempo esgotado para conexão (os error 110)"),
+               FailureKind::Timeout, Progress::Sent),
+         "WARN doReconnect: re-login erro — Error: Erro ao ler resposta de 'auth.login': Tempo esgotado para conexão "
+         "(os error 110)",
+         false},
+        {fails(QStringLiteral("Broken pipe")), "WARN doReconnect: re-login erro — Error: Broken pipe", false},
     };
     connectNow();
     catalogue.login(QStringLiteral("ana"), QStringLiteral("s3"), 1);
@@ -342,10 +427,11 @@ TEST_F(SessionTest, RefusedOrFailedReloginSignalsSessionExpired)
         statuses.clear();
         expired = 0;
         bridge.onSend = [&](const BridgeCall &) { return c.answer; };
-        EXPECT_TRUE(await(session.doReconnect()));
+        EXPECT_EQ(await(session.doReconnect()), c.expires);
         EXPECT_TRUE(logged(QString::fromUtf8(c.line)));
-        EXPECT_EQ(expired, 1);
-        EXPECT_EQ(statuses, QList<Status>({{true, true}, {false, false}}));
+        EXPECT_EQ(expired, c.expires ? 1 : 0);
+        EXPECT_EQ(session.isConnected(), c.expires);
+        EXPECT_EQ(statuses, QList<Status>({{true, true}, {!c.expires, false}}));
         EXPECT_EQ(bridge.count(QStringLiteral("connect")), 1);
         EXPECT_EQ(bridge.count(QStringLiteral("send"), kLogin), 1);
     }
@@ -422,4 +508,192 @@ TEST_F(SessionTest, AnswersAfterTheManagerIsGoneAreDropped)
     spinFor(20);
     ASSERT_TRUE(reply.isFinished());
     EXPECT_EQ(reply.resultCount(), 0); // cancelled, never delivered to a dead manager
+}
+
+// Under a Portuguese system the timeout's text names no English word; the
+// command is still retried after a reconnection, and the heartbeat still
+// sees the link go.
+TEST_F(SessionTest, PortugueseSystemTextsAreFaultsByTheirKind)
+{
+    connectNow();
+    int listings = 0;
+    bridge.onSend = [&](const BridgeCall &call) {
+        if (call.command == kListar && ++listings == 1)
+            return fails(QStringLiteral("Erro ao ler resposta de 'produto.listar': Tempo esgotado para conexão (os "
+                                        "error 110)"),
+                         FailureKind::Timeout, Progress::Sent);
+        return ok(QJsonObject{{QStringLiteral("n"), listings}});
+    };
+    const Result<QJsonValue> reply = await(session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar")));
+    ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), kListar), 2);
+    EXPECT_EQ(bridge.count(QStringLiteral("connect")), 2);
+    EXPECT_TRUE(session.isConnected());
+
+    bridge.onSend = [](const BridgeCall &) {
+        return fails(QStringLiteral("Erro ao enviar 'auth.ping': Conexão fechada pela outra ponta (os error 104)"),
+                     FailureKind::ConnectionLost, Progress::NotSent);
+    };
+    bridge.onConnect = [](const BridgeCall &) {
+        return Result<QString>::failure(QStringLiteral("Erro ao conectar em srv:9090: Conexão recusada (os error 111)"),
+                                        FailureKind::Refused);
+    };
+    setTimings(10, {3'600'000, 3'600'000, 3'600'000, 3'600'000});
+    session.startHeartbeat();
+    ASSERT_TRUE(spinUntil([&] { return session.hasReconnectChain() && !session.isReconnecting(); }));
+    EXPECT_FALSE(session.isConnected());
+    EXPECT_EQ(statuses.last(), Status(true, false));
+    session.disconnect();
+}
+
+// A dashboard's commands all go out after the server restarted: the first
+// finds the connection closed before writing, those behind it find it gone.
+// None was written, so all of them are sent once after the reconnection.
+TEST_F(SessionTest, BurstAfterARestartWaitsForTheReconnectionAndEachCommandIsSentOnce)
+{
+    connectNow();
+    catalogue.login(QStringLiteral("ana"), QStringLiteral("s3"), 1);
+    bridge.calls.clear();
+    bool restarted = true;
+    bridge.onSend = [&](const BridgeCall &call) {
+        if (call.command == kLogin) {
+            restarted = false;
+            return ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-2")}});
+        }
+        if (restarted) {
+            return bridge.count(QStringLiteral("send")) == 1 ? fails(
+                       QStringLiteral("Conexão encerrada pelo servidor antes do envio de '%1'").arg(call.command),
+                       FailureKind::ConnectionLost, Progress::NotSent)
+                                                             : fails(QStringLiteral("Não conectado ao servidor"),
+                                                                     FailureKind::ConnectionLost, Progress::NotSent);
+        }
+        return ok(QJsonObject{{QStringLiteral("comando"), call.command}});
+    };
+    QList<QFuture<Result<QJsonValue>>> replies;
+    for (int i = 0; i < 10; ++i)
+        replies << session.sendCommand(QStringLiteral("dashboard"), QStringLiteral("kpis"),
+                                       QJsonObject{{QStringLiteral("n"), i}});
+    replies << catalogue.caixaAbrir(QJsonObject{{QStringLiteral("codcaixa"), 1}}); // a write, never written
+    for (const auto &reply : replies) {
+        const Result<QJsonValue> r = await(reply);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+    }
+    EXPECT_EQ(bridge.count(QStringLiteral("connect")), 1);
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), QStringLiteral("dashboard.kpis")),
+              20); // each failed once, then sent
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), QStringLiteral("caixa.abrir")), 2);
+    const QList<BridgeCall> sends = bridge.callsOf(QStringLiteral("send"));
+    for (int i = 12; i < sends.size(); ++i)
+        EXPECT_EQ(sends[i].token, QStringLiteral("erp-2")) << i;
+    EXPECT_EQ(statuses, QList<Status>({{true, true}, {false, false}}));
+}
+
+// Commands issued while a reconnection attempt is under way wait for it.
+TEST_F(SessionTest, CommandsIssuedDuringAReconnectionWaitForIt)
+{
+    connectNow();
+    catalogue.login(QStringLiteral("ana"), QStringLiteral("s3"), 1);
+    bridge.onSend = [](const BridgeCall &) { return fails(QStringLiteral("x"), FailureKind::Timeout, Progress::Sent); };
+    bridge.deferSends = true;
+    QFuture<Result<QJsonValue>> first = session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar"));
+    fulfil(bridge.pending.takeFirst(), fails(QStringLiteral("Erro ao ler resposta de 'produto.listar': timeout"),
+                                             FailureKind::Timeout, Progress::Sent));
+    ASSERT_TRUE(spinUntil([&] { return bridge.count(QStringLiteral("send"), kLogin) == 2; })); // the re-login is out
+    ASSERT_TRUE(session.isReconnecting());
+    QFuture<Result<QJsonValue>> during = session.sendCommand(QStringLiteral("cliente"), QStringLiteral("listar"));
+    spinFor(10);
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), QStringLiteral("cliente.listar")), 0);
+    fulfil(bridge.pending.takeFirst(), ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("erp-2")}}));
+    ASSERT_TRUE(spinUntil([&] { return bridge.pending.size() == 2; }));
+    for (const auto &p : bridge.pending)
+        fulfil(p, ok());
+    EXPECT_TRUE(await(first).ok);
+    EXPECT_TRUE(await(during).ok);
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), QStringLiteral("cliente.listar")), 1);
+    EXPECT_EQ(bridge.callsOf(QStringLiteral("send"), QStringLiteral("cliente.listar")).first().token,
+              QStringLiteral("erp-2"));
+}
+
+// What is sent again after a fault: never a write the server may have run,
+// never a command the server closed the connection over, never an answer
+// that had begun to come; a read whose answer never came, once.
+TEST_F(SessionTest, OnlyWhatCannotRunTwiceIsSentAgain)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<CommandCatalogue::Reply(CommandCatalogue &)> call;
+        Result<QJsonValue> first;
+        int sends;         // of the command, in all
+        const char *error; // nullptr: the resent command's answer
+    };
+    const QString timeout = QStringLiteral("Erro ao ler resposta: Tempo esgotado para conexão (os error 110)");
+    const std::vector<Case> cases = {
+        {"write timed out", [](CommandCatalogue &c) { return c.caixaAbrir(QJsonObject()); },
+         fails(timeout, FailureKind::Timeout, Progress::Sent), 1,
+         "Sem resposta do servidor; confira se a operação foi concluída antes de repetir."},
+        {"write, server closed", [](CommandCatalogue &c) { return c.caixaNovo(QJsonObject()); },
+         fails(QStringLiteral("Resposta vazia para 'caixa.novo'"), FailureKind::ConnectionLost, Progress::PeerClosed),
+         1, "Sem resposta do servidor; confira se a operação foi concluída antes de repetir."},
+        {"write, garbage answer", [](CommandCatalogue &c) { return c.previsaoBaixar(QJsonObject()); },
+         fails(QStringLiteral("JSON inválido para 'previsao.baixar': x"), FailureKind::Protocol,
+               Progress::AnswerStarted),
+         1, "Sem resposta do servidor; confira se a operação foi concluída antes de repetir."},
+        {"write never written", [](CommandCatalogue &c) { return c.caixaAbrir(QJsonObject()); },
+         fails(QStringLiteral("Erro ao enviar 'caixa.abrir': Pipe quebrado"), FailureKind::ConnectionLost,
+               Progress::NotSent),
+         2, nullptr},
+        {"read timed out", [](CommandCatalogue &c) { return c.produtoListar(); },
+         fails(timeout, FailureKind::Timeout, Progress::Sent), 2, nullptr},
+        {"read reset", [](CommandCatalogue &c) { return c.produtoListar(); },
+         fails(QStringLiteral("Conexão fechada pela outra ponta"), FailureKind::ConnectionLost, Progress::Sent), 2,
+         nullptr},
+        {"read, server closed", [](CommandCatalogue &c) { return c.produtoListar(); },
+         fails(QStringLiteral("Resposta vazia para 'produto.listar'"), FailureKind::ConnectionLost,
+               Progress::PeerClosed),
+         1, "Resposta vazia para 'produto.listar'"},
+        {"read, answer stalled", [](CommandCatalogue &c) { return c.produtoListar(); },
+         fails(timeout, FailureKind::Timeout, Progress::AnswerStarted), 1,
+         "Erro ao ler resposta: Tempo esgotado para conexão (os error 110)"},
+        {"read, garbage answer", [](CommandCatalogue &c) { return c.produtoListar(); },
+         fails(QStringLiteral("JSON inválido para 'produto.listar': x"), FailureKind::Protocol,
+               Progress::AnswerStarted),
+         1, "JSON inválido para 'produto.listar': x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectNow();
+        bridge.calls.clear();
+        statuses.clear();
+        int calls = 0;
+        bridge.onSend = [&](const BridgeCall &) { return ++calls == 1 ? c.first : ok(); };
+        const Result<QJsonValue> reply = await(c.call(catalogue));
+        EXPECT_EQ(calls, c.sends);
+        if (c.error) {
+            EXPECT_EQ(reply.error, QString::fromUtf8(c.error));
+        } else {
+            EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+        }
+        // Whatever is resent, the dead connection is replaced.
+        EXPECT_EQ(bridge.count(QStringLiteral("connect")), 1);
+        EXPECT_EQ(statuses, QList<Status>({{true, true}, {false, false}}));
+        EXPECT_TRUE(session.isConnected());
+    }
+}
+
+// A closed peer is a fault the idle client notices at its next heartbeat.
+TEST_F(SessionTest, HeartbeatMeetingAClosedPeerStartsTheChain)
+{
+    connectNow();
+    bridge.onSend = [](const BridgeCall &) {
+        return fails(QStringLiteral("Resposta vazia para 'auth.ping'"), FailureKind::ConnectionLost,
+                     Progress::PeerClosed);
+    };
+    setTimings(10, {3'600'000, 3'600'000, 3'600'000, 3'600'000});
+    session.startHeartbeat();
+    ASSERT_TRUE(spinUntil([&] { return bridge.count(QStringLiteral("connect")) == 2; }));
+    EXPECT_EQ(bridge.count(QStringLiteral("send"), kPing), 1);
+    EXPECT_TRUE(logged(QStringLiteral("WARN heartbeat: conexão perdida — Resposta vazia para 'auth.ping'")));
+    EXPECT_EQ(statuses.mid(0, 3), QList<Status>({{true, false}, {true, true}, {false, false}}));
+    session.disconnect();
 }

@@ -77,10 +77,45 @@ TEST(RootView, BannerFollowsTheConnectionFlags)
     Q_EMIT f.session.statusChanged(true, true);
     EXPECT_TRUE(root.banner()->isVisible());
     EXPECT_EQ(root.banner()->text(), QStringLiteral("⟳  Reconectando e restaurando sessão..."));
+    EXPECT_FALSE(root.reconnectButton()->isVisible());
     Q_EMIT f.session.statusChanged(true, false);
     EXPECT_EQ(root.banner()->text(), QStringLiteral("⚠  Conexão com o servidor perdida. Aguardando reconexão..."));
+    EXPECT_TRUE(root.reconnectButton()->isVisible());
+    EXPECT_EQ(root.reconnectButton()->text(), QStringLiteral("Reconectar agora"));
     Q_EMIT f.session.statusChanged(false, false);
     EXPECT_FALSE(root.banner()->isVisible());
+}
+
+// The chain waits between attempts; "Reconectar agora" runs the next one at
+// once, and its success clears the banner.
+TEST(RootView, ReconnectNowInTheBannerBringsTheSessionBack)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    ASSERT_TRUE(await(f.session.connectWithAuth(QStringLiteral("srv"), 9090, QStringLiteral("erp"), QStringLiteral("u"),
+                                                QStringLiteral("p")))
+                    .ok);
+    SessionTimings timings;
+    timings.reconnectWaitsMs = {3'600'000, 3'600'000, 3'600'000, 3'600'000};
+    f.session.setTimings(timings);
+    bool serverBack = false;
+    f.bridge.onConnect = [&](const BridgeCall &) {
+        return serverBack ? Result<QString>::success(QStringLiteral("t2"))
+                          : Result<QString>::failure(QStringLiteral("Conexão recusada"), FailureKind::Refused);
+    };
+    f.bridge.onSend = [](const BridgeCall &) {
+        return Result<QJsonValue>::failure(QStringLiteral("Tempo esgotado para conexão"), FailureKind::Timeout);
+    };
+    await(f.session.sendCommand(QStringLiteral("produto"), QStringLiteral("listar")));
+    ASSERT_TRUE(root.reconnectButton()->isVisible());
+    const int connects = f.bridge.count(QStringLiteral("connect"));
+
+    serverBack = true;
+    root.reconnectButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !root.banner()->isVisible(); }));
+    EXPECT_EQ(f.bridge.count(QStringLiteral("connect")), connects + 1);
+    EXPECT_TRUE(f.session.isConnected());
+    f.session.disconnect();
 }
 
 TEST(RootView, ExpiredSessionReturnsToLoginFromAModule)

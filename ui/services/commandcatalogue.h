@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 namespace orvala {
 
 class SessionManager;
@@ -24,7 +26,17 @@ class CommandCatalogue
 public:
     using Reply = QFuture<Result<QJsonValue>>;
 
+    // What a command does to the server's data.
+    enum class Access { Read, Write };
+
     explicit CommandCatalogue(SessionManager &session);
+
+    // The mark of `command` ("module.action") in the catalogue's table;
+    // nothing for a command the table does not know.
+    static std::optional<Access> accessOf(const QString &command);
+    // Whether `command` only reads, so that sending it again after its
+    // answer was lost does no harm. Unknown commands count as writes.
+    static bool isRead(const QString &command);
 
     SessionManager &session() { return m_session; }
 

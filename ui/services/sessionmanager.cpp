@@ -2,6 +2,7 @@
 
 #include "core/session/wirecodec.h"
 #include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
 
 #include <QJsonDocument>
 
@@ -70,6 +71,22 @@ bool SessionManager::isConnectionError(const QString &error)
     return false;
 }
 
+bool SessionManager::isConnectionFault(FailureKind kind, const QString &error)
+{
+    switch (kind) {
+    case FailureKind::ConnectionLost:
+    case FailureKind::Timeout:
+    case FailureKind::Refused:
+    case FailureKind::Protocol: // an answer that is no JSON line: the stream cannot be trusted
+        return true;
+    case FailureKind::ServerRefusal:
+        return false;
+    case FailureKind::None:
+        break;
+    }
+    return isConnectionError(error);
+}
+
 QFuture<Result<QString>> SessionManager::connectWithAuth(const QString &host, qint64 port, const QString &database,
                                                          const QString &username, const QString &password,
                                                          const QString &servidorDB, qint64 portaDB,
@@ -94,9 +111,12 @@ QFuture<Result<QString>> SessionManager::connectWithAuth(const QString &host, qi
         }
         m_token = result.value;
         m_connected = true;
+        m_reconnecting = false;
+        ++m_link;
         // A new session: whatever was under way for the previous one stops.
         ++m_epoch;
         endChain();
+        failWaiting();
         m_log.info(QStringLiteral("connectWithAuth: OK, token=") + kMaskedToken);
         startHeartbeat();
         fulfil(promise, result);
@@ -139,6 +159,7 @@ void SessionManager::disconnect()
     endChain();
     // Answers still under way for this session must not bring it back.
     ++m_epoch;
+    failWaiting();
     Q_EMIT statusChanged(false, false);
     m_bridge.disconnect_server(); // its failure does not matter
 }
@@ -159,9 +180,10 @@ void SessionManager::heartbeatTick()
     if (!m_connected || m_reconnecting)
         return;
     const quint64 epoch = m_epoch;
+    const quint64 link = m_link;
     whenReady(
         this, m_bridge.send_command(m_token, QStringLiteral("auth.ping"), QStringLiteral("{}")),
-        [this, epoch](const Result<QJsonValue> &result) {
+        [this, epoch, link](const Reply &result) {
             if (epoch != m_epoch)
                 return;
             if (result.ok) {
@@ -173,8 +195,8 @@ void SessionManager::heartbeatTick()
                 }
                 return;
             }
-            if (!isConnectionError(result.error))
-                return;
+            if (!isConnectionFault(result.kind, result.error) || link != m_link || !m_connected)
+                return; // another fault, or one already being dealt with
             m_log.warn(QStringLiteral("heartbeat: conexão perdida — ") + result.error);
             m_connected = false;
             Q_EMIT statusChanged(true, false);
@@ -186,12 +208,16 @@ QFuture<bool> SessionManager::doReconnect()
 {
     if (!m_hasLast || m_last.host.isEmpty())
         return readyFuture(false);
+    if (m_reconnecting)
+        return m_attempt;
 
     m_log.warn(QStringLiteral("doReconnect: tentando reconectar..."));
+    m_reconnecting = true;
     Q_EMIT statusChanged(true, true);
 
     const quint64 epoch = m_epoch;
     auto promise = startedPromise<bool>();
+    m_attempt = promise->future();
     whenReady(this, m_bridge.disconnect_server(), [this, promise, epoch] {
         if (epoch != m_epoch) {
             fulfil(promise, false);
@@ -211,56 +237,98 @@ QFuture<bool> SessionManager::doReconnect()
             }
             if (!result.ok) {
                 m_log.warn(QStringLiteral("doReconnect: falhou — ") + result.error);
-                m_reconnecting = false;
-                Q_EMIT statusChanged(true, false);
-                fulfil(promise, false);
+                finishAttempt(promise, AttemptOutcome::Down);
                 return;
             }
             m_token = result.value;
-            m_connected = true;
-            m_reconnecting = false;
-            ++m_reconnectSuccesses;
+            ++m_link;
             m_log.info(QStringLiteral("doReconnect: TCP reconectado. Tentando re-login..."));
-
             if (!hasRememberedLogin()) {
-                Q_EMIT statusChanged(false, false);
-                fulfil(promise, true);
+                finishAttempt(promise, AttemptOutcome::Up);
                 return;
             }
-            const QJsonObject params{{QStringLiteral("login"), m_lastLogin},
-                                     {QStringLiteral("senha"), m_lastSenha},
-                                     {QStringLiteral("empresa_cod"), m_lastEmpresaCod}};
-            // No reconnection of its own: a fault here ends this attempt.
-            whenReady(this, exchange(QStringLiteral("auth"), QStringLiteral("login"), params, false),
-                      [this, promise, epoch](const Result<QJsonValue> &login) {
-                          if (epoch != m_epoch) {
-                              fulfil(promise, false);
-                              return;
-                          }
-                          if (login.ok) {
-                              const QJsonObject response = login.value.toObject();
-                              if (isSuccessStatus(response.value(QStringLiteral("status")))) {
-                                  m_log.info(QStringLiteral("doReconnect: re-login automático OK"));
-                                  const QJsonValue token =
-                                      response.value(QStringLiteral("data")).toObject().value(QStringLiteral("token"));
-                                  if (token.isString() && !token.toString().isEmpty())
-                                      setToken(token.toString());
-                                  Q_EMIT statusChanged(false, false);
-                                  fulfil(promise, true);
-                                  return;
-                              }
-                              m_log.warn(QStringLiteral("doReconnect: re-login falhou — ")
-                                         + fieldText(response, QStringLiteral("message")));
-                          } else {
-                              m_log.warn(QStringLiteral("doReconnect: re-login erro — Error: ") + login.error);
-                          }
-                          Q_EMIT statusChanged(false, false);
-                          Q_EMIT sessionExpired();
-                          fulfil(promise, true);
-                      });
+            relogin(promise, epoch);
         });
     });
-    return promise->future();
+    return m_attempt;
+}
+
+void SessionManager::relogin(const SharedPromise<bool> &promise, quint64 epoch)
+{
+    const QJsonObject params{{QStringLiteral("login"), m_lastLogin},
+                             {QStringLiteral("senha"), m_lastSenha},
+                             {QStringLiteral("empresa_cod"), m_lastEmpresaCod}};
+    const QString command = QStringLiteral("auth.login");
+    const QByteArray paramsJson = wire::toCompactJson(params);
+    m_log.debug(u"sendCommand: " + command + u" params=" + QString::fromUtf8(wire::maskedLogBytes(paramsJson, params)));
+    whenReady(this, m_bridge.send_command(m_token, command, QString::fromUtf8(paramsJson)),
+              [this, promise, epoch, command](const Reply &login) {
+                  if (epoch != m_epoch) {
+                      fulfil(promise, false);
+                      return;
+                  }
+                  if (login.ok) {
+                      m_log.debug(QStringLiteral("sendCommand: %1 → status=%2").arg(command, statusText(login.value)));
+                      const QJsonObject response = login.value.toObject();
+                      if (isSuccessStatus(response.value(QStringLiteral("status")))) {
+                          m_log.info(QStringLiteral("doReconnect: re-login automático OK"));
+                          const QJsonValue token =
+                              response.value(QStringLiteral("data")).toObject().value(QStringLiteral("token"));
+                          if (token.isString() && !token.toString().isEmpty())
+                              setToken(token.toString());
+                          finishAttempt(promise, AttemptOutcome::Up);
+                          return;
+                      }
+                      // Only a refusal by the server ends the operator's session.
+                      m_log.warn(QStringLiteral("doReconnect: re-login falhou — ")
+                                 + fieldText(response, QStringLiteral("message")));
+                      finishAttempt(promise, AttemptOutcome::Expired);
+                      return;
+                  }
+                  m_log.error(QStringLiteral("sendCommand %1: %2").arg(command, login.error));
+                  m_log.warn(QStringLiteral("doReconnect: re-login erro — Error: ") + login.error);
+                  // The link failed under the re-login: the session is not
+                  // refused, the attempt failed; the chain goes on.
+                  finishAttempt(promise, isConnectionFault(login.kind, login.error) ? AttemptOutcome::Down
+                                                                                    : AttemptOutcome::Expired);
+              });
+}
+
+void SessionManager::finishAttempt(const SharedPromise<bool> &promise, AttemptOutcome outcome)
+{
+    m_reconnecting = false;
+    m_connected = outcome != AttemptOutcome::Down;
+    Q_EMIT statusChanged(outcome == AttemptOutcome::Down, false);
+    if (outcome == AttemptOutcome::Expired)
+        Q_EMIT sessionExpired();
+    attemptEnded(outcome);
+    fulfil(promise, outcome != AttemptOutcome::Down);
+}
+
+void SessionManager::attemptEnded(AttemptOutcome outcome)
+{
+    const QList<Pending> waiting = std::exchange(m_waiting, {});
+    for (Pending pending : waiting) {
+        switch (outcome) {
+        case AttemptOutcome::Up:
+            pending.resent = true;
+            dispatch(std::move(pending));
+            break;
+        case AttemptOutcome::Expired:
+            fulfil(pending.promise, Reply::failure(kExpiredText, FailureKind::ServerRefusal, pending.failure.progress));
+            break;
+        case AttemptOutcome::Down:
+            fulfil(pending.promise, pending.failure);
+            break;
+        }
+    }
+}
+
+void SessionManager::failWaiting()
+{
+    const QList<Pending> waiting = std::exchange(m_waiting, {});
+    for (const Pending &pending : waiting)
+        fulfil(pending.promise, pending.failure);
 }
 
 void SessionManager::scheduleReconnect()
@@ -268,29 +336,44 @@ void SessionManager::scheduleReconnect()
     if (m_chainActive)
         return;
     m_chainActive = true;
-    m_reconnecting = true;
     m_chainEpoch = m_epoch;
-    runChainAttempt(++m_chainId, 1);
+    m_chainAttempt = 1;
+    runChainAttempt(++m_chainId);
 }
 
-void SessionManager::runChainAttempt(quint64 chain, int attempt)
+void SessionManager::reconnectNow()
 {
-    whenReady(this, doReconnect(), [this, chain, attempt](bool up) {
+    if (m_reconnecting || !m_hasLast)
+        return;
+    if (m_chainActive) {
+        m_log.info(QStringLiteral("doReconnect: nova tentativa pedida pelo operador"));
+        m_chainWait.stop();
+        runChainAttempt(m_chainId);
+    } else if (!m_connected) {
+        m_log.info(QStringLiteral("doReconnect: nova tentativa pedida pelo operador"));
+        scheduleReconnect();
+    }
+}
+
+void SessionManager::runChainAttempt(quint64 chain)
+{
+    whenReady(this, doReconnect(), [this, chain](bool up) {
         if (!m_chainActive || chain != m_chainId)
             return;
         if (up) {
             endChain();
             return;
         }
-        if (attempt >= kReconnectAttempts) {
-            m_log.error(QStringLiteral("doReconnect: desistindo após %1 tentativas").arg(kReconnectAttempts));
-            endChain();
-            return;
-        }
-        const int wait = m_timings.reconnectWaitsMs[static_cast<std::size_t>(attempt - 1)];
+        const int attempt = m_chainAttempt;
+        if (attempt == kReconnectAttempts)
+            m_log.error(QStringLiteral("doReconnect: %1 tentativas falharam — tentando a cada %2s")
+                            .arg(kReconnectAttempts)
+                            .arg(secondsText(m_timings.slowRetryMs)));
+        const int wait = attempt < kReconnectAttempts
+                             ? m_timings.reconnectWaitsMs[static_cast<std::size_t>(attempt - 1)]
+                             : m_timings.slowRetryMs;
         m_log.warn(QStringLiteral("doReconnect: próxima tentativa em %1s...").arg(secondsText(wait)));
-        m_chainNextAttempt = attempt + 1;
-        m_chainSuccessesMark = m_reconnectSuccesses;
+        m_chainAttempt = attempt + 1;
         m_chainWait.start(wait);
     });
 }
@@ -299,84 +382,100 @@ void SessionManager::chainWaitOver()
 {
     if (!m_chainActive)
         return;
-    // Another reconnection (of a command) brought the session back while
-    // this chain waited: nothing is left to do.
-    if (m_epoch != m_chainEpoch || m_reconnectSuccesses != m_chainSuccessesMark) {
+    // The operator's session ended, or another reconnection brought it back,
+    // while this chain waited: nothing is left to do.
+    if (m_epoch != m_chainEpoch || m_connected) {
         endChain();
         return;
     }
-    runChainAttempt(m_chainId, m_chainNextAttempt);
+    runChainAttempt(m_chainId);
 }
 
 void SessionManager::endChain()
 {
     m_chainActive = false;
     m_chainWait.stop();
+    m_chainAttempt = 0;
     ++m_chainId;
 }
 
 QFuture<Result<QJsonValue>> SessionManager::sendCommand(const QString &module, const QString &action,
                                                         const QJsonObject &params)
 {
-    return exchange(module, action, params, true);
-}
-
-QFuture<Result<QJsonValue>> SessionManager::exchange(const QString &module, const QString &action,
-                                                     const QJsonObject &params, bool reconnectOnFault)
-{
-    using R = Result<QJsonValue>;
-    if (!m_connected)
-        return readyFuture(R::failure(QStringLiteral("Não conectado ao servidor")));
-
     const QString command = module + u'.' + action;
-    const QByteArray paramsJson = wire::toCompactJson(params);
-    const QString paramsText = QString::fromUtf8(paramsJson);
-    m_log.debug(u"sendCommand: " + command + u" params=" + QString::fromUtf8(wire::maskedLogBytes(paramsJson, params)));
+    const Reply notConnected =
+        Reply::failure(QStringLiteral("Não conectado ao servidor"), FailureKind::ConnectionLost, Progress::NotSent);
+    if (!m_connected && !m_reconnecting)
+        return readyFuture(notConnected);
 
-    const quint64 epoch = m_epoch;
-    auto promise = startedPromise<R>();
-    whenReady(this, m_bridge.send_command(m_token, command, paramsText),
-              [this, promise, command, paramsText, reconnectOnFault, epoch](const R &result) {
-                  if (result.ok) {
-                      m_log.debug(QStringLiteral("sendCommand: %1 → status=%2").arg(command, statusText(result.value)));
-                      fulfil(promise, result);
-                      return;
-                  }
-                  m_log.error(QStringLiteral("sendCommand %1: %2").arg(command, result.error));
-                  if (!reconnectOnFault || !isConnectionError(result.error) || epoch != m_epoch) {
-                      fulfil(promise, result);
-                      return;
-                  }
-                  retryAfterReconnect(promise, command, paramsText, result.error, epoch);
-              });
-    return promise->future();
+    const QByteArray paramsJson = wire::toCompactJson(params);
+    m_log.debug(u"sendCommand: " + command + u" params=" + QString::fromUtf8(wire::maskedLogBytes(paramsJson, params)));
+    Pending pending{startedPromise<Reply>(), command, QString::fromUtf8(paramsJson), false, notConnected};
+    QFuture<Reply> future = pending.promise->future();
+    if (m_connected)
+        dispatch(std::move(pending));
+    else
+        m_waiting.append(std::move(pending)); // sent once the attempt under way has ended
+    return future;
 }
 
-void SessionManager::retryAfterReconnect(const SharedPromise<Result<QJsonValue>> &promise, const QString &command,
-                                         const QString &paramsText, const QString &error, quint64 epoch)
+void SessionManager::dispatch(Pending pending)
 {
-    using R = Result<QJsonValue>;
-    m_log.warn(QStringLiteral("sendCommand: conexão perdida, tentando reconectar..."));
-    m_connected = false;
-    whenReady(this, doReconnect(), [this, promise, command, paramsText, error, epoch](bool up) {
-        if (epoch != m_epoch) {
-            fulfil(promise, R::failure(error));
+    const quint64 epoch = m_epoch;
+    const quint64 link = m_link;
+    const QString token = m_token;
+    QFuture<Reply> sent = m_bridge.send_command(token, pending.command, pending.paramsText);
+    whenReady(this, sent, [this, pending = std::move(pending), epoch, link](const Reply &result) mutable {
+        const QString retry = pending.resent ? QStringLiteral(" (retry)") : QString();
+        if (result.ok) {
+            m_log.debug(
+                QStringLiteral("sendCommand%1: %2 → status=%3").arg(retry, pending.command, statusText(result.value)));
+            fulfil(pending.promise, result);
             return;
         }
-        if (!up) {
-            scheduleReconnect();
-            fulfil(promise, R::failure(error));
+        m_log.error(QStringLiteral("sendCommand%1 %2: %3").arg(retry, pending.command, result.error));
+        if (epoch != m_epoch || !isConnectionFault(result.kind, result.error)) {
+            fulfil(pending.promise, result);
             return;
         }
-        whenReady(this, m_bridge.send_command(m_token, command, paramsText), [this, promise, command](const R &retry) {
-            if (retry.ok)
-                m_log.debug(
-                    QStringLiteral("sendCommand (retry): %1 → status=%2").arg(command, statusText(retry.value)));
-            else
-                m_log.error(QStringLiteral("sendCommand (retry) %1: %2").arg(command, retry.error));
-            fulfil(promise, retry);
-        });
+        onFault(std::move(pending), result, link);
     });
+}
+
+void SessionManager::onFault(Pending pending, const Reply &result, quint64 link)
+{
+    if (link == m_link && m_connected) {
+        // The first sign that the link in use is dead.
+        m_log.warn(QStringLiteral("sendCommand: conexão perdida, tentando reconectar..."));
+        m_connected = false;
+        scheduleReconnect();
+    }
+
+    // Sending it again must not run it twice: only a request that never
+    // reached the server, or a read whose answer did not begin to come (an
+    // answer that started and stalled would only be downloaded again), and
+    // never a command the server dropped the connection over.
+    const bool read = CommandCatalogue::isRead(pending.command);
+    const bool noAnswer = result.progress == Progress::Sent && result.kind != FailureKind::Protocol;
+    const bool mayResend = !pending.resent && (result.progress == Progress::NotSent || (read && noAnswer));
+    if (!mayResend) {
+        const bool reachedServer = result.progress != Progress::NotSent;
+        if (reachedServer && !read)
+            fulfil(pending.promise, Reply::failure(kNoAnswerText, result.kind, result.progress));
+        else
+            fulfil(pending.promise, result);
+        return;
+    }
+    pending.failure = result;
+    if (m_connected && link != m_link) {
+        // The link was replaced while this command was under way.
+        pending.resent = true;
+        dispatch(std::move(pending));
+    } else if (m_reconnecting) {
+        m_waiting.append(std::move(pending));
+    } else {
+        fulfil(pending.promise, result);
+    }
 }
 
 } // namespace orvala

@@ -12,7 +12,10 @@
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/toasthost.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedLayout>
 
 namespace orvala {
@@ -31,11 +34,23 @@ RootView::RootView(const ShellContext &context, QList<ModuleDescriptor> modules,
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
-    m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("connectionBanner"));
+    m_bannerFrame = new QFrame(this);
+    m_bannerFrame->setObjectName(QStringLiteral("connectionBanner"));
+    auto *bannerLayout = new QHBoxLayout(m_bannerFrame);
+    bannerLayout->setContentsMargins(6, 0, 6, 0);
+    m_banner = new QLabel(m_bannerFrame);
+    m_banner->setObjectName(QStringLiteral("connectionBannerText"));
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->setTextFormat(Qt::PlainText);
-    m_banner->hide();
+    m_reconnect = new QPushButton(QStringLiteral("Reconectar agora"), m_bannerFrame);
+    m_reconnect->setObjectName(QStringLiteral("reconnectNowButton"));
+    m_reconnect->setCursor(Qt::PointingHandCursor);
+    connect(m_reconnect, &QPushButton::clicked, this, [this] { m_ctx.session.reconnectNow(); });
+    bannerLayout->addStretch();
+    bannerLayout->addWidget(m_banner);
+    bannerLayout->addWidget(m_reconnect);
+    bannerLayout->addStretch();
+    m_bannerFrame->hide();
 
     startUp();
     m_selected = m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login");
@@ -100,7 +115,7 @@ void RootView::update()
     m_stack->setCurrentWidget(view);
     m_view = view;
     m_shown = shown;
-    m_banner->raise();
+    m_bannerFrame->raise();
     if (m_ctx.toasts)
         m_ctx.toasts->raise();
 }
@@ -138,19 +153,23 @@ void RootView::updateBanner()
         const bool reconnecting = m_ctx.store.isReconnecting();
         m_banner->setText(reconnecting ? QStringLiteral("⟳  Reconectando e restaurando sessão...")
                                        : QStringLiteral("⚠  Conexão com o servidor perdida. Aguardando reconexão..."));
-        m_banner->setStyleSheet(QStringLiteral("#connectionBanner { background: %1; color: #ffffff; padding: 6px; "
-                                               "font-weight: 600; }")
-                                    .arg(reconnecting ? QStringLiteral("#b45309") : QStringLiteral("#991b1b")));
-        m_banner->setGeometry(0, 0, width(), 32);
-        m_banner->raise();
+        m_bannerFrame->setStyleSheet(
+            QStringLiteral("#connectionBanner { background: %1; } #connectionBanner QLabel { color: #ffffff; "
+                           "font-weight: 600; } #connectionBanner QPushButton { color: #ffffff; background: "
+                           "transparent; border: 1px solid #ffffff; border-radius: 4px; padding: 2px 10px; }")
+                .arg(reconnecting ? QStringLiteral("#b45309") : QStringLiteral("#991b1b")));
+        // Between attempts the operator need not wait for the next one.
+        m_reconnect->setVisible(!reconnecting);
+        m_bannerFrame->setGeometry(0, 0, width(), 32);
+        m_bannerFrame->raise();
     }
-    m_banner->setVisible(lost);
+    m_bannerFrame->setVisible(lost);
 }
 
 void RootView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_banner->setGeometry(0, 0, width(), 32);
+    m_bannerFrame->setGeometry(0, 0, width(), 32);
 }
 
 } // namespace orvala

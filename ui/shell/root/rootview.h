@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace orvala {
@@ -25,7 +27,10 @@ public:
     // The view on screen: "login", "main", "connections" or "logs".
     QString shownView() const { return m_shown; }
     QWidget *currentView() const { return m_view; }
+    // The connection banner's text, and its "Reconectar agora" button, shown
+    // while the link is lost and no attempt is under way.
     QLabel *banner() const { return m_banner; }
+    QPushButton *reconnectButton() const { return m_reconnect; }
 
     // Joins the data folder and the log file's name.
     static QString logFilePath(const QString &dataDir);
@@ -48,7 +53,9 @@ private:
     QString m_shown;
     QStackedLayout *m_stack = nullptr;
     QPointer<QWidget> m_view;
+    QFrame *m_bannerFrame = nullptr;
     QLabel *m_banner = nullptr;
+    QPushButton *m_reconnect = nullptr;
 };
 
 } // namespace orvala
