@@ -280,8 +280,8 @@ int main(int argc, char **argv)
     names.prepare(QStringLiteral("INSERT INTO bench_nomes (nome) VALUES (?)"));
     static const char *const firsts[] = {"Açougue", "Atacadão", "ana", "Ana", "Érico", "Zélia", "Padaria", "Óptica"};
     for (int i = 0; i < kNames; ++i) {
-        names.addBindValue(QString::fromUtf8(firsts[i % 8]) + QStringLiteral(" Cliente ")
-                           + QString::number(i * 7919 % kNames));
+        names.addBindValue(QString(QString::fromUtf8(firsts[i % 8]) + QStringLiteral(" Cliente ")
+                                   + QString::number(i * 7919 % kNames)));
         names.exec();
     }
     db.handle().commit();
