@@ -356,7 +356,12 @@ QString ListExport::writeXlsx(const ExportTable &table, const QString &path)
     if (table.rows.size() + 1 > LXW_ROW_MAX)
         return failure(path, QStringLiteral("mais de %1 linhas não cabem em uma planilha").arg(LXW_ROW_MAX - 1));
 
+#ifdef Q_OS_WIN
+    // The ANSI code page cannot name every folder ("C:/Users/João"): UTF-8.
+    const QByteArray temporaryName = temporary.fileName().toUtf8();
+#else
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
+#endif
     lxw_workbook *book = workbook_new(temporaryName.constData());
     if (!book)
         return failure(path, QStringLiteral("erro ao criar a planilha"));
