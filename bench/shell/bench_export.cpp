@@ -92,6 +92,8 @@ int main(int argc, char **argv)
                 file.write("\n", 1);
         }
     });
+    qsizetype formatted = 0;
+    const double formatMs = timeMs([&] { formatted += ListExport::csv(rows).size(); });
     const double csvMs = timeMs([&] {
         if (!ListExport::writeCsv(rows, csvPath).isEmpty())
             std::abort();
@@ -104,6 +106,8 @@ int main(int argc, char **argv)
     std::printf("export of %d rows x %lld columns (median of %d runs)\n", kRows, qlonglong(rows.headers.size()),
                 kRounds);
     std::printf("  plain QFile loop, same CSV bytes: %8.2f ms  %10.0f rows/s\n", plainMs, rowsPerSecond(plainMs));
+    std::printf("  CSV text only, no file:           %8.2f ms  %10.0f rows/s  (%lld bytes)\n", formatMs,
+                rowsPerSecond(formatMs), qlonglong(formatted / kRounds));
     std::printf("  CSV  (typed cells, QSaveFile):    %8.2f ms  %10.0f rows/s  %.2fx the plain loop's time\n", csvMs,
                 rowsPerSecond(csvMs), csvMs / plainMs);
     std::printf("  XLSX (libxlsxwriter, renamed):    %8.2f ms  %10.0f rows/s  %.2fx the CSV's time\n", xlsxMs,

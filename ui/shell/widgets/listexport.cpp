@@ -7,7 +7,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -43,11 +45,47 @@ QString reasonFor(const QString &path, const QString &systemError)
 }
 
 // "1234,56": the decimal comma, no thousands separators, never "-0,00".
-QString decimalText(double value, int decimals)
+void appendDecimal(QByteArray &out, double value, int decimals)
 {
-    if (std::round(std::fabs(value) * std::pow(10.0, decimals)) == 0)
-        value = 0;
-    return QString::number(value, 'f', decimals).replace(u'.', u',');
+    char buffer[400]; // the longest fixed form of a double, with its decimals
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return;
+    const char *begin = buffer;
+    if (*begin == '-'
+        && std::all_of(begin + 1, static_cast<const char *>(end), [](char c) { return c == '0' || c == '.'; }))
+        ++begin; // a negative amount that rounds to zero
+    for (const char *p = begin; p != end; ++p)
+        out += *p == '.' ? ',' : *p;
+}
+
+void appendTwoDigits(QByteArray &out, int n)
+{
+    out += char('0' + n / 10 % 10);
+    out += char('0' + n % 10);
+}
+
+// dd/MM/yyyy (with " HH:mm" for a time).
+void appendDate(QByteArray &out, const QDateTime &when, bool withTime)
+{
+    const QDate d = when.date();
+    appendTwoDigits(out, d.day());
+    out += '/';
+    appendTwoDigits(out, d.month());
+    out += '/';
+    const int year = d.year();
+    if (year < 0 || year > 9999) {
+        out += QByteArray::number(year);
+    } else {
+        appendTwoDigits(out, year / 100);
+        appendTwoDigits(out, year % 100);
+    }
+    if (withTime) {
+        out += ' ';
+        appendTwoDigits(out, when.time().hour());
+        out += ':';
+        appendTwoDigits(out, when.time().minute());
+    }
 }
 
 bool looksLikeFormula(const QString &text)
@@ -58,42 +96,54 @@ bool looksLikeFormula(const QString &text)
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
-void appendCsvField(QString &out, const QString &field)
+// A text field, quoted when it holds a separator, a quote or a line break.
+void appendCsvText(QByteArray &out, const QString &field)
 {
     const bool quote = field.contains(u';') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r');
     if (!quote) {
-        out += field;
+        out += field.toUtf8();
         return;
     }
-    out += u'"';
-    for (const QChar c : field) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
+    out += '"';
+    out += field.toUtf8().replace('"', "\"\"");
+    out += '"';
 }
 
-QString csvText(const ExportCell &cell)
+// The CSV form of a cell, appended to `out` (UTF-8).
+void appendCsvCell(QByteArray &out, const ExportCell &cell)
 {
     switch (cell.kind()) {
     case ExportCell::Kind::Empty:
-        return {};
+        return;
     case ExportCell::Kind::Text:
-        return looksLikeFormula(cell.textValue()) ? u'\'' + cell.textValue() : cell.textValue();
+        appendCsvText(out, looksLikeFormula(cell.textValue()) ? u'\'' + cell.textValue() : cell.textValue());
+        return;
     case ExportCell::Kind::Integer:
-        return QString::number(cell.integerValue());
+        out += QByteArray::number(cell.integerValue());
+        return;
     case ExportCell::Kind::Number:
     case ExportCell::Kind::Money:
-        return decimalText(cell.numberValue(), cell.decimals());
+        appendDecimal(out, cell.numberValue(), cell.decimals());
+        return;
     case ExportCell::Kind::Percentage:
-        return decimalText(cell.numberValue(), cell.decimals()) + u'%';
+        appendDecimal(out, cell.numberValue(), cell.decimals());
+        out += '%';
+        return;
     case ExportCell::Kind::Date:
-        return cell.dateTimeValue().date().toString(u"dd/MM/yyyy");
     case ExportCell::Kind::DateTime:
-        return cell.dateTimeValue().toString(u"dd/MM/yyyy HH:mm");
+        appendDate(out, cell.dateTimeValue(), cell.kind() == ExportCell::Kind::DateTime);
+        return;
     }
-    return {};
+}
+
+// The cell as the CSV shows it, unquoted.
+QByteArray csvText(const ExportCell &cell)
+{
+    QByteArray text;
+    if (cell.kind() == ExportCell::Kind::Text)
+        return cell.textValue().toUtf8();
+    appendCsvCell(text, cell);
+    return text;
 }
 
 // A sheet name spreadsheets accept: no []:*?/\, at most 31 characters.
@@ -128,6 +178,15 @@ public:
 
     lxw_format *of(const ExportCell &cell)
     {
+        lxw_format *&cached = m_byKind[int(cell.kind())][cell.decimals()];
+        if (!cached)
+            cached = make(cell);
+        return cached;
+    }
+
+private:
+    lxw_format *make(const ExportCell &cell)
+    {
         switch (cell.kind()) {
         case ExportCell::Kind::Integer:
             return named("0");
@@ -148,7 +207,6 @@ public:
         return nullptr;
     }
 
-private:
     lxw_format *named(const QByteArray &numberFormat)
     {
         lxw_format *&format = m_formats[numberFormat];
@@ -162,6 +220,8 @@ private:
     lxw_workbook *m_book;
     lxw_format *m_header = nullptr;
     QHash<QByteArray, lxw_format *> m_formats;
+    // By kind and number of decimals (ExportCell keeps them within 0..6).
+    lxw_format *m_byKind[8][7] = {};
 };
 
 lxw_error writeXlsxCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const ExportCell &cell,
@@ -187,7 +247,7 @@ lxw_error writeXlsxCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, c
     case ExportCell::Kind::DateTime: {
         const QDateTime &when = cell.dateTimeValue();
         if (when.date().year() < 1900) // before the spreadsheet calendar: shown as text
-            return worksheet_write_string(sheet, row, column, csvText(cell).toUtf8().constData(), nullptr);
+            return worksheet_write_string(sheet, row, column, csvText(cell).constData(), nullptr);
         lxw_datetime value{when.date().year(), when.date().month(),  when.date().day(),
                            when.time().hour(), when.time().minute(), double(when.time().second())};
         return worksheet_write_datetime(sheet, row, column, &value, format);
@@ -207,7 +267,7 @@ QList<double> columnWidths(const ExportTable &table, qsizetype columns)
         const QList<ExportCell> &row = table.rows.at(r);
         for (qsizetype c = 0; c < columns && c < row.size(); ++c) {
             const qsizetype extra = row.at(c).kind() == ExportCell::Kind::Money ? 4 : 0; // "R$ " and a separator
-            widths[c] = std::max(widths[c], double(csvText(row.at(c)).size() + extra) + 2);
+            widths[c] = std::max(widths[c], double(QString::fromUtf8(csvText(row.at(c))).size() + extra) + 2);
         }
     }
     for (double &w : widths)
@@ -233,24 +293,25 @@ QByteArray ListExport::csv(const ExportTable &table)
     for (const QList<ExportCell> &row : table.rows)
         columns = std::max(columns, row.size());
 
-    QString text;
-    text.reserve((table.rows.size() + 1) * columns * 12);
+    QByteArray out;
+    out.reserve((table.rows.size() + 1) * columns * 12);
+    out += "\xEF\xBB\xBF";
     for (qsizetype c = 0; c < columns; ++c) {
         if (c > 0)
-            text += u';';
-        appendCsvField(text, c < table.headers.size() ? table.headers.at(c) : QString());
+            out += ';';
+        appendCsvText(out, c < table.headers.size() ? table.headers.at(c) : QString());
     }
-    text += u"\r\n";
+    out += "\r\n";
     for (const QList<ExportCell> &row : table.rows) {
         for (qsizetype c = 0; c < columns; ++c) {
             if (c > 0)
-                text += u';';
+                out += ';';
             if (c < row.size())
-                appendCsvField(text, csvText(row.at(c)));
+                appendCsvCell(out, row.at(c));
         }
-        text += u"\r\n";
+        out += "\r\n";
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return out;
 }
 
 QString ListExport::write(const ExportTable &table, Format format, const QString &path)
@@ -295,7 +356,12 @@ QString ListExport::writeXlsx(const ExportTable &table, const QString &path)
     if (table.rows.size() + 1 > LXW_ROW_MAX)
         return failure(path, QStringLiteral("mais de %1 linhas não cabem em uma planilha").arg(LXW_ROW_MAX - 1));
 
+#ifdef Q_OS_WIN
+    // The ANSI code page cannot name every folder ("C:/Users/João"): UTF-8.
+    const QByteArray temporaryName = temporary.fileName().toUtf8();
+#else
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
+#endif
     lxw_workbook *book = workbook_new(temporaryName.constData());
     if (!book)
         return failure(path, QStringLiteral("erro ao criar a planilha"));
