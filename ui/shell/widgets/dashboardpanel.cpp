@@ -10,6 +10,10 @@
 
 namespace orvala {
 
+namespace {
+constexpr int kMeasuredRows = 30;
+}
+
 DashboardPanel::DashboardPanel(const QString &title, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("dashboardPanel"));
@@ -114,6 +118,9 @@ QTableView *DashboardPanel::setTable(QAbstractItemModel *model)
     table->verticalHeader()->setDefaultSectionSize(28);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the first rows, not every row: a long list would measure
+    // each of its cells on every layout.
+    table->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     if (!model->parent())
         model->setParent(table);
     setContent(table);
