@@ -2,7 +2,7 @@
 
 #include "ui/shell/widgets/labels.h"
 
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvala {
@@ -13,12 +13,12 @@ CollapsibleSection::CollapsibleSection(const QString &title, QWidget *parent) : 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 10);
     layout->setSpacing(6);
-    m_header = new QToolButton(this);
+    m_header = new QPushButton(this);
     m_header->setObjectName(QStringLiteral("sectionHeader"));
     m_header->setProperty("role", QStringLiteral("sectionHeader"));
     m_header->setCheckable(true);
     m_header->setChecked(true);
-    m_header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_header->setAutoDefault(false);
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(m_header);
     m_error = plainLabel({}, this, QStringLiteral("sectionError"));
@@ -32,7 +32,7 @@ CollapsibleSection::CollapsibleSection(const QString &title, QWidget *parent) : 
     m_body->setContentsMargins(4, 0, 4, 0);
     m_body->setSpacing(10);
     layout->addWidget(m_content);
-    connect(m_header, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_header, &QPushButton::toggled, this, [this](bool on) {
         m_content->setVisible(on);
         updateHeader();
     });

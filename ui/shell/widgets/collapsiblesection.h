@@ -7,7 +7,7 @@
 #include <QFrame>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 
 namespace orvala {
@@ -20,7 +20,7 @@ public:
 
     QVBoxLayout *body() const { return m_body; }
     QWidget *content() const { return m_content; }
-    QToolButton *header() const { return m_header; }
+    QPushButton *header() const { return m_header; }
 
     void setExpanded(bool expanded);
     bool isExpanded() const;
@@ -32,7 +32,7 @@ private:
     void updateHeader();
 
     QString m_title;
-    QToolButton *m_header = nullptr;
+    QPushButton *m_header = nullptr;
     QLabel *m_error = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_body = nullptr;

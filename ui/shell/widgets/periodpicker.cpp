@@ -98,7 +98,7 @@ void PeriodPicker::choose(int index)
 void PeriodPicker::refresh()
 {
     if (m_button) {
-        m_button->setText(current().label + QStringLiteral("  ▾"));
+        m_button->setText(current().label);
         const QList<QAction *> actions = m_menu->actions();
         for (int i = 0; i < actions.size(); ++i)
             actions.at(i)->setChecked(i == m_index);

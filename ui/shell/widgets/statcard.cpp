@@ -27,7 +27,7 @@ StatCard::StatCard(const QString &label, const QString &caption, Tone tone, QWid
 {
     setObjectName(QStringLiteral("statCard"));
     setProperty("role", QStringLiteral("card"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(4);
