@@ -82,12 +82,18 @@ TEST_F(FormDialogTest, ClosingWithUnsavedChangesAsksFirstAndNoKeepsTheDialog)
 
 TEST_F(FormDialogTest, AnUntouchedFormClosesAtOnceAndAChangeInsideACompoundFieldCounts)
 {
+    name->setText(QStringLiteral("Preenchido pela tela"));
+    kind->setCurrentIndex(1);
+    active->setChecked(true);
+    EXPECT_FALSE(dialog->isDirty()) << "values the view sets are not the operator's changes";
     for (QWidget *edit : QList<QWidget *>{active, kind}) {
         dialog->markClean();
-        if (edit == active)
+        if (edit == active) {
             active->click();
-        else
-            kind->setCurrentIndex(1);
+        } else {
+            kind->setFocus();
+            QTest::keyClick(kind, Qt::Key_Up);
+        }
         EXPECT_TRUE(dialog->isDirty()) << edit->objectName().toStdString();
     }
     dialog->markClean();
@@ -115,7 +121,8 @@ TEST_F(FormDialogTest, AFieldErrorShowsUnderItsFieldUntilTheFieldChanges)
     EXPECT_EQ(dialog->fieldError(name), QString());
     EXPECT_FALSE(name->property("invalid").toBool());
     EXPECT_EQ(dialog->fieldError(compound), QStringLiteral("Escolha o tipo")) << "only the edited field clears";
-    kind->setCurrentIndex(1);
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Down);
     EXPECT_EQ(dialog->fieldError(compound), QString());
 }
 

@@ -138,7 +138,8 @@ void DashboardFrame::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        reload();
+        if (m_batch->runs() == 0)
+            reload();
     }
 }
 

@@ -95,16 +95,31 @@ void FormDialog::addField(const QString &caption, QWidget *field)
     watch(field, field);
 }
 
-// Watches the value of `widget` (its user property: a line edit's text, a
-// check box's state, a combo box's choice), or of its children when it is a
-// container.
+// Watches what the operator does to `widget`: the signal a widget sends
+// only for the operator's own changes where it has one (a line edit's
+// textEdited, a button's clicked, a combo box's activated, an `edited`
+// signal of our own fields), else the change of its value (its user
+// property); a container is watched through its children.
 void FormDialog::watch(QWidget *widget, QWidget *owner)
 {
-    const QMetaProperty user = widget->metaObject()->userProperty();
-    if (user.isValid() && user.hasNotifySignal()) {
-        static const QMetaMethod edited = staticMetaObject.method(staticMetaObject.indexOfSlot("fieldEdited()"));
-        connect(widget, user.notifySignal(), this, edited);
+    static const QMetaMethod edited = staticMetaObject.method(staticMetaObject.indexOfSlot("fieldEdited()"));
+    auto watchSignal = [&](const QMetaMethod &signal) {
+        connect(widget, signal, this, edited);
         m_ownerOf.insert(widget, owner);
+    };
+    const QMetaObject *meta = widget->metaObject();
+    for (const char *name : {"edited", "textEdited", "activated", "clicked"}) {
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == name) {
+                watchSignal(method);
+                return;
+            }
+        }
+    }
+    const QMetaProperty user = meta->userProperty();
+    if (user.isValid() && user.hasNotifySignal()) {
+        watchSignal(user.notifySignal());
         return;
     }
     for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))

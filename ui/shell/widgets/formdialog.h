@@ -9,8 +9,9 @@
 //
 // Fields added with addField() are watched: once the operator changes one,
 // closing the dialog ("Cancelar", Esc, the window's close button) asks
-// "Descartar as alterações não salvas?" first. Values set by the view after
-// addField() count as changes until markClean().
+// "Descartar as alterações não salvas?" first. Values the view sets are not
+// the operator's changes (where a field can tell them apart; a date field
+// cannot, so call markClean() after filling one).
 
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/whenready.h"
