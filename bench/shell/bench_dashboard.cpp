@@ -4,7 +4,10 @@
 // panel (cards, line and bar charts, ranked lists, donuts, an alert list and
 // two tables) as it arrives. The stall is the longest gap between two ticks
 // of a 1 ms timer on the UI thread; the same timer beside a bare window of
-// the same size, measured in the same run, is the baseline.
+// the same size, measured in the same run, is the baseline. On a machine
+// busy with other work the wall-clock gaps include time the UI thread was
+// not scheduled at all, so the UI thread's own CPU time between two ticks is
+// printed too (Linux): that is the work the dashboard itself did in one go.
 
 #include "core/bridge/commandbridge.h"
 #include "core/bridge/readyfuture.h"
@@ -36,6 +39,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#ifdef __linux__
+#include <time.h>
+#endif
 
 using namespace orvala;
 
@@ -243,23 +250,47 @@ void declare(DashboardFrame &frame, CommandCatalogue &catalogue, theme::ThemeMan
                [&catalogue, fields] { return catalogue.dashboardPedidosAbertos(fields(), 15); });
 }
 
+// CPU time the calling thread has used, in ns (0 where unknown).
+qint64 threadCpuNs()
+{
+#ifdef __linux__
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+#else
+    return 0;
+#endif
+}
+
+struct Gap
+{
+    double wallMs = 0; // longest time between two ticks
+    double cpuMs = 0;  // the most UI-thread CPU time between two ticks
+};
+
 // Runs the event loop until `done` holds (and then `tailMs` more), with a
-// 1 ms timer; returns the longest gap between two ticks, in ms.
+// 1 ms timer on this thread; returns the longest gap between two ticks.
 template <typename Done>
-double longestGap(Done done, int tailMs)
+Gap longestGap(Done done, int tailMs)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
     qint64 worst = 0;
+    qint64 worstCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto sample = [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         worst = std::max(worst, now - last);
+        worstCpu = std::max(worstCpu, cpu - lastCpu);
         last = now;
-    });
+        lastCpu = cpu;
+    };
+    QObject::connect(&tick, &QTimer::timeout, sample);
     tick.start();
     qint64 doneAt = -1;
     while (doneAt < 0 || clock.elapsed() - doneAt < tailMs) {
@@ -267,8 +298,8 @@ double longestGap(Done done, int tailMs)
         if (doneAt < 0 && done())
             doneAt = clock.elapsed();
     }
-    worst = std::max(worst, clock.nsecsElapsed() - last);
-    return worst / 1e6;
+    sample();
+    return {worst / 1e6, worstCpu / 1e6};
 }
 
 double median(std::vector<double> v)
@@ -279,10 +310,31 @@ double median(std::vector<double> v)
 
 struct Figures
 {
-    double first = 0;
-    std::vector<double> rounds;
-    std::vector<double> bare;
+    Gap first;
+    std::vector<Gap> rounds;
+    std::vector<Gap> bare;
 };
+
+std::vector<double> wall(const std::vector<Gap> &gaps)
+{
+    std::vector<double> out;
+    for (const Gap &g : gaps)
+        out.push_back(g.wallMs);
+    return out;
+}
+
+std::vector<double> cpu(const std::vector<Gap> &gaps)
+{
+    std::vector<double> out;
+    for (const Gap &g : gaps)
+        out.push_back(g.cpuMs);
+    return out;
+}
+
+double worstOf(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
 
 Figures measure(int rows, int rounds)
 {
@@ -345,11 +397,16 @@ int main(int argc, char **argv)
                 kRounds);
     for (const int rows : {10, 200}) {
         const Figures f = measure(rows, kRounds);
-        const double worst = *std::max_element(f.rounds.begin(), f.rounds.end());
-        const double bareWorst = *std::max_element(f.bare.begin(), f.bare.end());
-        std::printf("  lists of %3d rows: first load %6.2f ms | refresh median %6.2f ms, worst %6.2f ms | "
-                    "bare window median %5.2f ms, worst %5.2f ms | worst / bare worst %.2f\n",
-                    rows, f.first, median(f.rounds), worst, median(f.bare), bareWorst, worst / bareWorst);
+        const std::vector<double> w = wall(f.rounds), bw = wall(f.bare), c = cpu(f.rounds), bc = cpu(f.bare);
+        std::printf("  lists of %3d rows, first load (first paint included): wall %6.2f ms, UI-thread CPU %6.2f ms\n",
+                    rows, f.first.wallMs, f.first.cpuMs);
+        std::printf(
+            "    refresh      wall: median %6.2f ms, worst %6.2f ms | bare window median %6.2f ms, worst %6.2f ms"
+            " | worst / bare worst %.2f\n",
+            median(w), worstOf(w), median(bw), worstOf(bw), worstOf(w) / worstOf(bw));
+        std::printf(
+            "    refresh       CPU: median %6.2f ms, worst %6.2f ms | bare window median %6.2f ms, worst %6.2f ms\n",
+            median(c), worstOf(c), median(bc), worstOf(bc));
     }
     return 0;
 }
