@@ -2,10 +2,13 @@
 
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/badge.h"
+#include "ui/shell/widgets/confirmation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvala {
@@ -86,6 +89,13 @@ void FormDialog::addField(const QString &caption, QWidget *field)
     m_body->addWidget(field);
     if (auto *amount = qobject_cast<AmountField *>(field))
         m_body->addWidget(amount->messageLabel());
+    auto *error = plainLabel({}, this);
+    error->setProperty("role", QStringLiteral("fieldError"));
+    error->setWordWrap(true);
+    error->hide();
+    m_body->addWidget(error);
+    m_fieldErrors.insert(field, error);
+    watch(field, field);
 }
 
 bool FormDialog::amountsAreReadable()
@@ -98,6 +108,122 @@ bool FormDialog::amountsAreReadable()
         }
     }
     return true;
+}
+
+// Watches what the operator does to `widget`: the signal a widget sends
+// only for the operator's own changes where it has one (a line edit's
+// textEdited, a button's clicked, a combo box's activated, an `edited`
+// signal of our own fields), else the change of its value (its user
+// property); a container is watched through its children.
+void FormDialog::watch(QWidget *widget, QWidget *owner)
+{
+    static const QMetaMethod edited = staticMetaObject.method(staticMetaObject.indexOfSlot("fieldEdited()"));
+    auto watchSignal = [&](const QMetaMethod &signal) {
+        connect(widget, signal, this, edited);
+        m_ownerOf.insert(widget, owner);
+    };
+    const QMetaObject *meta = widget->metaObject();
+    for (const char *name : {"edited", "textEdited", "activated", "clicked"}) {
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == name) {
+                watchSignal(method);
+                return;
+            }
+        }
+    }
+    const QMetaProperty user = meta->userProperty();
+    if (user.isValid() && user.hasNotifySignal()) {
+        watchSignal(user.notifySignal());
+        return;
+    }
+    for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        watch(child, owner);
+}
+
+void FormDialog::fieldEdited()
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    if (QWidget *owner = m_ownerOf.value(widget))
+        setFieldError(owner, {});
+    markDirty();
+}
+
+void FormDialog::setFieldError(QWidget *field, const QString &text)
+{
+    QLabel *label = m_fieldErrors.value(field);
+    if (!label)
+        return;
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    const bool invalid = !text.isEmpty();
+    if (field->property("invalid").toBool() != invalid) {
+        field->setProperty("invalid", invalid);
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
+}
+
+QString FormDialog::fieldError(QWidget *field) const
+{
+    QLabel *label = m_fieldErrors.value(field);
+    return label ? label->text() : QString();
+}
+
+void FormDialog::clearFieldErrors()
+{
+    for (auto it = m_fieldErrors.begin(); it != m_fieldErrors.end(); ++it)
+        setFieldError(it.key(), {});
+}
+
+void FormDialog::markDirty()
+{
+    m_dirty = true;
+}
+
+void FormDialog::markClean()
+{
+    m_dirty = false;
+}
+
+void FormDialog::loadRecord(LoadSlot::Request request, LoadSlot::Apply apply)
+{
+    if (!m_record) {
+        m_record = new LoadSlot(this);
+        m_loading = plainLabel(QStringLiteral("Carregando..."), this, QStringLiteral("dialogLoading"));
+        m_loading->setProperty("tone", QStringLiteral("muted"));
+        m_body->insertWidget(0, m_loading);
+        connect(m_record, &LoadSlot::stateChanged, this, &FormDialog::recordStateChanged);
+    }
+    m_record->load(std::move(request), [this, apply = std::move(apply)](const ServerAnswer &answer) {
+        apply(answer);
+        markClean();
+    });
+}
+
+void FormDialog::recordStateChanged()
+{
+    m_loading->setVisible(m_record->isLoading());
+    switch (m_record->state()) {
+    case LoadSlot::State::Loading:
+        m_loadFailed = true; // nothing to save until the record is here
+        setError({});
+        updateButtons();
+        m_submit->setToolTip(QStringLiteral("Carregando..."));
+        break;
+    case LoadSlot::State::Failed:
+        setLoadFailed(m_record->errorText());
+        setErrorAction(QStringLiteral("Tentar novamente"), [this] { m_record->retry(); });
+        m_submit->setToolTip({});
+        break;
+    case LoadSlot::State::Loaded:
+    case LoadSlot::State::Idle:
+        m_loadFailed = false;
+        setError({});
+        m_submit->setToolTip({});
+        updateButtons();
+        break;
+    }
 }
 
 void FormDialog::addSection(const QString &heading)
@@ -161,8 +287,19 @@ void FormDialog::updateButtons()
 
 void FormDialog::reject()
 {
-    if (m_busy)
+    if (m_busy || m_asking)
         return; // the answer decides what happens next
+    if (m_dirty && m_askBeforeDiscarding) {
+        m_asking = true;
+        Confirmation::ask(this, QStringLiteral("Descartar as alterações não salvas?"), [this] {
+            m_dirty = false;
+            QDialog::reject();
+        });
+        // The question closes whatever the answer; "Não" keeps the dialog.
+        if (auto *box = findChild<QWidget *>(QStringLiteral("confirmDialog")))
+            connect(box, &QObject::destroyed, this, [this] { m_asking = false; });
+        return;
+    }
     QDialog::reject();
 }
 

@@ -1,18 +1,27 @@
 #pragma once
 
-// A dialog with a title, an optional subtitle, fields, an inline red error
-// box and the buttons "Cancelar" and a primary action. submit() sends a
-// request with the primary button disabled and showing its busy text until
-// the answer comes, so a double click never sends twice; while a request
-// runs the dialog cannot be cancelled. A dialog whose record failed to load
-// keeps only "Cancelar" enabled. While an amount field holds a text that is
-// not an amount, the primary button does not submit: the field is focused
-// and shows why.
+// A dialog with a title, an optional subtitle, fields in sections, an error
+// under each field, an inline red error box and the buttons "Cancelar" and a
+// primary action. submit() sends a request with the primary button disabled
+// and showing its busy text until the answer comes, so a double click never
+// sends twice; while a request runs the dialog cannot be cancelled. A dialog
+// whose record failed to load keeps only "Cancelar" enabled. While an amount
+// field holds a text that is not an amount, the primary button does not
+// submit: the field is focused and shows why.
+//
+// Fields added with addField() are watched: once the operator changes one,
+// closing the dialog ("Cancelar", Esc, the window's close button) asks
+// "Descartar as alterações não salvas?" first. Values the view sets are not
+// the operator's changes (where a field can tell them apart; a date field
+// cannot, so call markClean() after filling one).
 
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/whenready.h"
+#include "ui/shell/widgets/loadslot.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -30,8 +39,9 @@ class FormDialog : public QDialog
 public:
     FormDialog(const QString &title, const QString &subtitle, const QString &submitText, QWidget *parent);
 
-    // Adds `field` under a caption (an empty caption adds the field alone);
-    // an AmountField gets its inline message under it.
+    // Adds `field` under a caption (an empty caption adds the field alone),
+    // with room for its error under it (an AmountField also gets its inline
+    // message), and watches it for changes.
     void addField(const QString &caption, QWidget *field);
     // Adds a section heading ("Valores Iniciais (opcional)").
     void addSection(const QString &heading);
@@ -43,6 +53,25 @@ public:
     // A button inside the error box (an empty text removes it).
     void setErrorAction(const QString &text, std::function<void()> action);
     QPushButton *errorActionButton() const { return m_errorAction; }
+
+    // The error shown under `field` (empty text clears it); the field is
+    // marked invalid until the operator changes it.
+    void setFieldError(QWidget *field, const QString &text);
+    QString fieldError(QWidget *field) const;
+    void clearFieldErrors();
+
+    // Unsaved changes: set when the operator changes a watched field.
+    bool isDirty() const { return m_dirty; }
+    void markDirty();
+    void markClean();
+    // Whether closing with unsaved changes asks first (on by default).
+    void setAskBeforeDiscarding(bool ask) { m_askBeforeDiscarding = ask; }
+
+    // Loads the record the form edits: "Carregando..." and saving off while
+    // it loads; a failure shows its text with "Tentar novamente" and keeps
+    // saving off; a success applies the answer and starts clean.
+    void loadRecord(LoadSlot::Request request, LoadSlot::Apply apply);
+    LoadSlot *recordSlot() const { return m_record; }
 
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -76,11 +105,16 @@ Q_SIGNALS:
     // The primary button was pressed while the dialog was ready for it.
     void submitted();
 
+private Q_SLOTS:
+    void fieldEdited();
+
 private:
     void updateButtons();
     // False, with the first offending field focused and showing why, while an
     // enabled amount field holds a text that is not an amount.
     bool amountsAreReadable();
+    void watch(QWidget *field, QWidget *owner);
+    void recordStateChanged();
 
     QVBoxLayout *m_body = nullptr;
     QFrame *m_errorBox = nullptr;
@@ -93,6 +127,13 @@ private:
     QString m_idleText;
     bool m_busy = false;
     bool m_loadFailed = false;
+    bool m_dirty = false;
+    bool m_askBeforeDiscarding = true;
+    bool m_asking = false;
+    QHash<QWidget *, QPointer<QLabel>> m_fieldErrors; // by field, and by each watched child
+    QHash<QWidget *, QWidget *> m_ownerOf;            // watched widget → the field it belongs to
+    LoadSlot *m_record = nullptr;
+    QLabel *m_loading = nullptr;
 };
 
 } // namespace orvala

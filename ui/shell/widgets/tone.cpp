@@ -1,38 +1,23 @@
 #include "ui/shell/widgets/tone.h"
 
-#include "ui/shell/widgets/badge.h"
-
 #include <QApplication>
 #include <QPalette>
 
 namespace orvala {
 
-QString toneShade(Tone tone)
-{
-    switch (tone) {
-    case Tone::Info:
-        return QStringLiteral("sky");
-    case Tone::Success:
-        return QStringLiteral("emerald");
-    case Tone::Warning:
-        return QStringLiteral("amber");
-    case Tone::Danger:
-        return QStringLiteral("red");
-    case Tone::Muted:
-        return QStringLiteral("zinc");
-    case Tone::Neutral:
-        break;
-    }
-    return {};
-}
-
 QColor toneColour(Tone tone)
 {
+    const QPalette palette = QApplication::palette();
     if (tone == Tone::Neutral)
-        return QApplication::palette().color(QPalette::Text);
+        return palette.color(QPalette::Text);
     if (tone == Tone::Muted)
-        return QApplication::palette().color(QPalette::PlaceholderText);
-    return shadeColour(toneShade(tone));
+        return palette.color(QPalette::PlaceholderText);
+    // The light theme's tokens on a light window, the dark theme's otherwise;
+    // built once each, as cells ask for them while they paint.
+    static const theme::Theme light = theme::Theme::named(QStringLiteral("light"));
+    static const theme::Theme dark = theme::Theme::named(QStringLiteral("dark"));
+    const bool isLight = palette.color(QPalette::Window).lightness() > 128;
+    return toneColour(tone, isLight ? light : dark);
 }
 
 } // namespace orvala

@@ -1,0 +1,412 @@
+// Prints the longest stall of the UI thread while a dashboard loads: eleven
+// commands in flight at once (the Sales dashboard's), answered by a scripted
+// bridge from worker threads after 5 to 80 ms each, every answer filling its
+// panel (cards, line and bar charts, ranked lists, donuts, an alert list and
+// two tables) as it arrives. The stall is the longest gap between two ticks
+// of a 1 ms timer on the UI thread; the same timer beside a bare window of
+// the same size, measured in the same run, is the baseline. On a machine
+// busy with other work the wall-clock gaps include time the UI thread was
+// not scheduled at all, so the UI thread's own CPU time between two ticks is
+// printed too (Linux): that is the work the dashboard itself did in one go.
+
+#include "core/bridge/commandbridge.h"
+#include "core/bridge/readyfuture.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/charts/chartpoint.h"
+#include "ui/shell/charts/donutchart.h"
+#include "ui/shell/charts/monthlinechart.h"
+#include "ui/shell/charts/rankedbarlist.h"
+#include "ui/shell/charts/verticalbarchart.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/alertlist.h"
+#include "ui/shell/widgets/dashboardframe.h"
+#include "ui/shell/widgets/dashboardpanel.h"
+#include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/jsontablemodel.h"
+#include "ui/shell/widgets/statcard.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#ifdef __linux__
+#include <time.h>
+#endif
+
+using namespace orvala;
+
+namespace {
+
+// Answers every command from a worker thread after a delay that depends on
+// the command and the round, with `rows` rows in each list.
+class ScriptedBridge final : public CommandBridge
+{
+public:
+    explicit ScriptedBridge(int rows) : m_rows(rows) { m_pool.setMaxThreadCount(12); }
+
+    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
+    {
+        return readyFuture(Result<QString>::success(QStringLiteral("token")));
+    }
+    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &command, const QString &) override
+    {
+        const int delay = 5 + int((qHash(command) + quint64(++m_sends) * 7919) % 76);
+        const int rows = m_rows;
+        return QtConcurrent::run(&m_pool, [command, delay, rows] {
+            QThread::msleep(delay);
+            return Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                                           {QStringLiteral("data"), answer(command, rows)}});
+        });
+    }
+    QFuture<void> disconnect_server() override { return done(); }
+    QFuture<void> set_log_path(const QString &) override { return done(); }
+    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
+    QFuture<void> clear_logs() override { return done(); }
+
+private:
+    static QFuture<void> done()
+    {
+        QPromise<void> promise;
+        promise.start();
+        promise.finish();
+        return promise.future();
+    }
+
+    static QJsonArray list(int n, const std::function<QJsonObject(int)> &row)
+    {
+        QJsonArray out;
+        for (int i = 0; i < n; ++i)
+            out.append(row(i));
+        return out;
+    }
+
+    static QJsonObject answer(const QString &command, int rows)
+    {
+        const QString name = command.section(u'.', 1);
+        auto named = [](const char *field, const char *value) {
+            return [field, value](int i) {
+                return QJsonObject{
+                    {QLatin1StringView(field), QStringLiteral("%1 %2").arg(QLatin1StringView(value)).arg(i)},
+                    {QStringLiteral("total"), 1000.0 * (i + 1)},
+                    {QStringLiteral("total_vendido"), 900.0 * (i + 1)}};
+            };
+        };
+        if (name == u"kpis")
+            return {{QStringLiteral("kpis"),
+                     QJsonObject{{"total_vendas", 123456.78}, {"total_pedidos", 321}, {"ticket_medio", 384.6}}}};
+        if (name == u"vendas_mensais")
+            return {{QStringLiteral("dados"), list(12, [](int i) {
+                         return QJsonObject{{"mes", i + 1}, {"total", 10000.0 + i * 731}};
+                     })}};
+        if (name == u"vendas_produto")
+            return {{QStringLiteral("produtos"), list(rows, named("produto", "Produto"))}};
+        if (name == u"metas_vendedores")
+            return {{QStringLiteral("vendedores"), list(rows, named("vendedor", "Vendedor"))}};
+        if (name == u"top_clientes")
+            return {{QStringLiteral("clientes"), list(rows, named("cliente", "Cliente"))}};
+        if (name == u"status")
+            return {{QStringLiteral("status"), list(4, [](int i) {
+                         return QJsonObject{
+                             {"stavnd", QString(QLatin1Char("VODC"[i]))}, {"qtd", 10 * (i + 1)}, {"total", 100.0 * i}};
+                     })}};
+        if (name == u"vendas_canal")
+            return {{QStringLiteral("canais"), list(6, named("canal", "Canal"))}};
+        if (name == u"vendas_hora_dia")
+            return {{QStringLiteral("horas"), list(14, [](int i) {
+                         return QJsonObject{{"hora", 8 + i}, {"quantidade", 3 * i + 1}};
+                     })}};
+        if (name == u"vendas_forma_pagamento")
+            return {{QStringLiteral("formas_pagamento"), list(8, named("forma_pagamento", "Forma"))}};
+        if (name == u"performance_vendedores")
+            return {{QStringLiteral("vendedores"), list(rows, [](int i) {
+                         return QJsonObject{{"vendedor", QStringLiteral("Vendedor %1").arg(i)},
+                                            {"total_pedidos", i + 3},
+                                            {"valor_total", 5000.0 * i},
+                                            {"ticket_medio", 250.0}};
+                     })}};
+        return {{QStringLiteral("pedidos"), list(rows, [](int i) {
+                     return QJsonObject{{"numero_pedido", 1000 + i},
+                                        {"data", "2025-03-10"},
+                                        {"cliente", QStringLiteral("Cliente %1").arg(i)},
+                                        {"vendedor", "Ana"},
+                                        {"itens", 3},
+                                        {"valor", 199.9 * i},
+                                        {"dias_aberto", i % 40}};
+                 })}};
+    }
+
+    int m_rows;
+    QThreadPool m_pool;
+    quint64 m_sends = 0;
+};
+
+// The Sales dashboard's layout over the eleven commands.
+void declare(DashboardFrame &frame, CommandCatalogue &catalogue, theme::ThemeManager &themes)
+{
+    auto fields = [&frame] { return frame.period()->fields(); };
+    LoadSlot *kpis = frame.addSlot();
+    StatCard *sales = frame.addCard(QStringLiteral("Vendas do Período"), QStringLiteral("total faturado"), Tone::Info);
+    StatCard *orders = frame.addCard(QStringLiteral("Pedidos"), QStringLiteral("no período"), Tone::Success);
+    StatCard *ticket = frame.addCard(QStringLiteral("Ticket Médio"), QStringLiteral("por pedido"), Tone::Warning);
+    for (StatCard *c : {sales, orders, ticket})
+        c->follow(kpis);
+    frame.load(
+        kpis, [&catalogue, fields] { return catalogue.dashboardKpis(fields()); },
+        [=](const ServerAnswer &a) {
+            const QJsonObject k = a.data().value(u"kpis").toObject();
+            sales->setValue(fmt::money(k.value(u"total_vendas").toDouble()));
+            orders->setValue(fmt::count(k.value(u"total_pedidos").toDouble()));
+            ticket->setValue(fmt::money(k.value(u"ticket_medio").toDouble()));
+        });
+
+    auto chartPanel = [&](const QString &title, auto *chart, const QString &rowsField, const QString &label,
+                          const QString &value, std::function<CommandCatalogue::Reply()> request) {
+        DashboardPanel *panel = frame.addPanel(title);
+        panel->setContent(chart);
+        frame.load(panel->slot(), std::move(request), [=](const ServerAnswer &a) {
+            const QJsonArray rows = a.list(rowsField);
+            chart->setPoints(charts::pointsFromRows(rows, label, value));
+            panel->setEmpty(rows.isEmpty());
+        });
+    };
+    {
+        DashboardPanel *panel = frame.addPanel(QStringLiteral("Vendas Mensais (R$)"));
+        auto *chart = new charts::MonthLineChart(themes);
+        chart->setChartHeight(220);
+        panel->setContent(chart);
+        frame.load(
+            panel->slot(), [&catalogue] { return catalogue.dashboardVendasMensais(fmt::today().year()); },
+            [=](const ServerAnswer &a) {
+                chart->setPoints(charts::monthPointsFromRows(a.list(QStringLiteral("dados"))));
+            });
+    }
+    chartPanel(QStringLiteral("Top Produtos"), new charts::RankedBarList(themes), QStringLiteral("produtos"),
+               QStringLiteral("produto"), QStringLiteral("total_vendido"),
+               [&catalogue, fields] { return catalogue.dashboardVendasProduto(fields(), 10); });
+    chartPanel(QStringLiteral("Metas por Vendedor (R$)"), new charts::RankedBarList(themes),
+               QStringLiteral("vendedores"), QStringLiteral("vendedor"), QStringLiteral("total"),
+               [&catalogue, fields] { return catalogue.dashboardMetasVendedores(fields(), 10); });
+    chartPanel(QStringLiteral("Top Clientes"), new charts::DonutChart(themes), QStringLiteral("clientes"),
+               QStringLiteral("cliente"), QStringLiteral("total"),
+               [&catalogue, fields] { return catalogue.dashboardTopClientes(fields(), 6); });
+    {
+        DashboardPanel *panel = frame.addPanel(QStringLiteral("Status dos Pedidos"));
+        auto *alerts = new AlertList(themes, [](const QJsonObject &r) { return r.value(u"stavnd").toString(); });
+        alerts->model()->setDetail([](const QJsonObject &r) { return fmt::money(r.value(u"total").toDouble()); });
+        panel->setContent(alerts);
+        frame.load(
+            panel->slot(), [&catalogue, fields] { return catalogue.dashboardStatus(fields()); },
+            [=](const ServerAnswer &a) { alerts->setRows(a.list(QStringLiteral("status"))); });
+    }
+    chartPanel(QStringLiteral("Formas de Pagamento"), new charts::DonutChart(themes),
+               QStringLiteral("formas_pagamento"), QStringLiteral("forma_pagamento"), QStringLiteral("total"),
+               [&catalogue, fields] { return catalogue.dashboardVendasFormaPagamento(fields()); });
+    chartPanel(QStringLiteral("Canal de Vendas"), new charts::VerticalBarChart(themes), QStringLiteral("canais"),
+               QStringLiteral("canal"), QStringLiteral("total"),
+               [&catalogue, fields] { return catalogue.dashboardVendasCanal(fields()); });
+    chartPanel(QStringLiteral("Vendas por Hora do Dia"), new charts::VerticalBarChart(themes), QStringLiteral("horas"),
+               QStringLiteral("hora"), QStringLiteral("quantidade"),
+               [&catalogue, fields] { return catalogue.dashboardVendasHoraDia(fields()); });
+    auto tablePanel = [&](const QString &title, QList<JsonColumn> columns, const QString &rowsField,
+                          std::function<CommandCatalogue::Reply()> request) {
+        DashboardPanel *panel = frame.addPanel(title, 4);
+        auto *model = new JsonTableModel(std::move(columns));
+        panel->setTable(model);
+        frame.load(panel->slot(), std::move(request), [=](const ServerAnswer &a) {
+            model->setRows(a.list(rowsField));
+            panel->setEmpty(model->rowsHeld() == 0);
+        });
+    };
+    auto money = [](const char *field) {
+        return [field](const QJsonObject &r) { return fmt::money(r.value(QLatin1StringView(field)).toDouble()); };
+    };
+    tablePanel(QStringLiteral("Performance dos Vendedores"),
+               {JsonColumn(QStringLiteral("Vendedor"), QStringLiteral("vendedor")),
+                JsonColumn(QStringLiteral("Pedidos"), QStringLiteral("total_pedidos")),
+                JsonColumn(QStringLiteral("Total Vendas"), QStringLiteral("valor_total"), money("valor_total")),
+                JsonColumn(QStringLiteral("Ticket Médio"), QStringLiteral("ticket_medio"), money("ticket_medio"))},
+               QStringLiteral("vendedores"),
+               [&catalogue, fields] { return catalogue.dashboardPerformanceVendedores(fields(), 10); });
+    tablePanel(QStringLiteral("Pedidos em Aberto"),
+               {JsonColumn(QStringLiteral("Nº"), QStringLiteral("numero_pedido")),
+                JsonColumn(QStringLiteral("Data"), QStringLiteral("data"),
+                           [](const QJsonObject &r) { return fmt::date(r.value(u"data").toString()); }),
+                JsonColumn(QStringLiteral("Cliente"), QStringLiteral("cliente")),
+                JsonColumn(QStringLiteral("Vendedor"), QStringLiteral("vendedor")),
+                JsonColumn(QStringLiteral("Itens"), QStringLiteral("itens")),
+                JsonColumn(QStringLiteral("Valor"), QStringLiteral("valor"), money("valor"))},
+               QStringLiteral("pedidos"),
+               [&catalogue, fields] { return catalogue.dashboardPedidosAbertos(fields(), 15); });
+}
+
+// CPU time the calling thread has used, in ns (0 where unknown).
+qint64 threadCpuNs()
+{
+#ifdef __linux__
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+#else
+    return 0;
+#endif
+}
+
+struct Gap
+{
+    double wallMs = 0; // longest time between two ticks
+    double cpuMs = 0;  // the most UI-thread CPU time between two ticks
+};
+
+// Runs the event loop until `done` holds (and then `tailMs` more), with a
+// 1 ms timer on this thread; returns the longest gap between two ticks.
+template <typename Done>
+Gap longestGap(Done done, int tailMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
+    qint64 worst = 0;
+    qint64 worstCpu = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    auto sample = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        worst = std::max(worst, now - last);
+        worstCpu = std::max(worstCpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    };
+    QObject::connect(&tick, &QTimer::timeout, sample);
+    tick.start();
+    qint64 doneAt = -1;
+    while (doneAt < 0 || clock.elapsed() - doneAt < tailMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (doneAt < 0 && done())
+            doneAt = clock.elapsed();
+    }
+    sample();
+    return {worst / 1e6, worstCpu / 1e6};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures
+{
+    Gap first;
+    std::vector<Gap> rounds;
+    std::vector<Gap> bare;
+};
+
+std::vector<double> wall(const std::vector<Gap> &gaps)
+{
+    std::vector<double> out;
+    for (const Gap &g : gaps)
+        out.push_back(g.wallMs);
+    return out;
+}
+
+std::vector<double> cpu(const std::vector<Gap> &gaps)
+{
+    std::vector<double> out;
+    for (const Gap &g : gaps)
+        out.push_back(g.cpuMs);
+    return out;
+}
+
+double worstOf(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+Figures measure(int rows, int rounds)
+{
+    ScriptedBridge bridge(rows);
+    ClientLog log;
+    SessionManager session(bridge, log);
+    CommandCatalogue catalogue(session);
+    theme::ThemeManager themes;
+    themes.apply(QStringLiteral("dark"));
+    {
+        auto connected = session.connectWithAuth(QStringLiteral("srv"), 9090, QStringLiteral("db"), QStringLiteral("u"),
+                                                 QStringLiteral("p"));
+        while (!connected.isFinished())
+            QCoreApplication::processEvents();
+    }
+
+    Figures out;
+    {
+        DashboardFrame frame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard());
+        declare(frame, catalogue, themes);
+        frame.resize(1400, 900);
+        // The first load starts when the frame is first shown.
+        int finished = 0;
+        QObject::connect(frame.batch(), &BatchLoader::finished, [&] { ++finished; });
+        out.first = longestGap(
+            [&] {
+                if (!frame.isVisible())
+                    frame.show();
+                return finished >= 1;
+            },
+            30);
+        for (int r = 0; r < rounds; ++r) {
+            const int target = finished + 1;
+            frame.reload();
+            out.rounds.push_back(longestGap([&] { return finished >= target; }, 30));
+        }
+    }
+    {
+        QWidget bare;
+        bare.resize(1400, 900);
+        bare.show();
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer span;
+            span.start();
+            out.bare.push_back(longestGap([&] { return span.elapsed() >= 110; }, 30));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    constexpr int kRounds = 30;
+    std::printf("dashboard of 11 commands in flight, answered after 5-80 ms on worker threads;\n"
+                "longest gap between ticks of a 1 ms UI-thread timer (%d refreshes):\n",
+                kRounds);
+    for (const int rows : {10, 200}) {
+        const Figures f = measure(rows, kRounds);
+        const std::vector<double> w = wall(f.rounds), bw = wall(f.bare), c = cpu(f.rounds), bc = cpu(f.bare);
+        std::printf("  lists of %3d rows, first load (first paint included): wall %6.2f ms, UI-thread CPU %6.2f ms\n",
+                    rows, f.first.wallMs, f.first.cpuMs);
+        std::printf(
+            "    refresh      wall: median %6.2f ms, worst %6.2f ms | bare window median %6.2f ms, worst %6.2f ms"
+            " | worst / bare worst %.2f\n",
+            median(w), worstOf(w), median(bw), worstOf(bw), worstOf(w) / worstOf(bw));
+        std::printf(
+            "    refresh       CPU: median %6.2f ms, worst %6.2f ms | bare window median %6.2f ms, worst %6.2f ms\n",
+            median(c), worstOf(c), median(bc), worstOf(bc));
+    }
+    return 0;
+}
