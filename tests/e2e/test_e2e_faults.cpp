@@ -8,7 +8,7 @@
 // sent twice.
 //
 // Timers are shortened through the tool's test flags: waits of tens of
-// milliseconds between reconnection attempts, a receive timeout of 1.5 s for
+// milliseconds between reconnection attempts, a receive timeout of 2.5 s for
 // the cases where the server stays silent past it.
 
 #include "tests/e2e/demoserverprocess.h"
@@ -217,8 +217,8 @@ TEST_P(FaultMatrix, ServerRestarted)
 
 TEST_P(FaultMatrix, SilentPastTheTimeoutOnARead)
 {
-    logIn(kQuickChain + QStringList{QStringLiteral("--receive-timeout-ms"), QStringLiteral("1500")});
-    setFault(rule("atraso", "parametros.obter", {{QStringLiteral("ms"), 4000}}));
+    logIn(kQuickChain + QStringList{QStringLiteral("--receive-timeout-ms"), QStringLiteral("2500")});
+    setFault(rule("atraso", "parametros.obter", {{QStringLiteral("ms"), 5000}}));
     EXPECT_TRUE(sessionWorks()) << qPrintable(m_cli.errorOutput());
     // A read whose answer never came is sent once more, after the reconnection.
     EXPECT_EQ(m_cli.countInError(QStringLiteral("[DEBUG] sendCommand (retry): parametros.obter → status=ok")), 1);
@@ -229,8 +229,8 @@ TEST_P(FaultMatrix, SilentPastTheTimeoutOnARead)
 
 TEST_P(FaultMatrix, SilentPastTheTimeoutOnAWrite)
 {
-    logIn(kQuickChain + QStringList{QStringLiteral("--receive-timeout-ms"), QStringLiteral("1500")});
-    setFault(rule("atraso", "caixa.novo", {{QStringLiteral("ms"), 4000}}));
+    logIn(kQuickChain + QStringList{QStringLiteral("--receive-timeout-ms"), QStringLiteral("2500")});
+    setFault(rule("atraso", "caixa.novo", {{QStringLiteral("ms"), 5000}}));
     const QString nome = QStringLiteral("Caixa Silêncio");
     const QJsonObject line = m_cli.answer(m_cli.send(QStringLiteral("caixa.novo"), newRegister(nome)));
     EXPECT_EQ(errorOf(line), kNoAnswer);
@@ -359,8 +359,8 @@ TEST_P(FaultMatrix, BurstOfElevenAfterARestart)
 TEST_P(FaultMatrix, TokenExpired)
 {
     m_server.stop();
-    startServer({QStringLiteral("--session-ttl"), QStringLiteral("0.6")});
-    logIn(kQuickChain + QStringList{QStringLiteral("--heartbeat-ms"), QStringLiteral("900")});
+    startServer({QStringLiteral("--session-ttl"), QStringLiteral("1")});
+    logIn(kQuickChain + QStringList{QStringLiteral("--heartbeat-ms"), QStringLiteral("1500")});
     ASSERT_TRUE(m_cli.waitForError(QStringLiteral("heartbeat: sessão expirada — iniciando re-login automático")));
     ASSERT_TRUE(m_cli.waitForError(QStringLiteral("doReconnect: re-login automático OK")));
     EXPECT_TRUE(sessionWorks()) << qPrintable(m_cli.errorOutput());

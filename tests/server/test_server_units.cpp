@@ -115,7 +115,8 @@ TEST(FaultInjector, ParsesRulesAndRejectsBadOnes)
         const char *error;
     } bad[] = {
         {{{QStringLiteral("tipo"), QStringLiteral("explodir")}},
-         "Tipo de falha desconhecido: 'explodir' (use atraso, fechar, lixo ou silencio)"},
+         "Tipo de falha desconhecido: 'explodir' (use atraso, fechar, lixo, silencio, meia ou grande)"},
+        {{{QStringLiteral("tipo"), QStringLiteral("grande")}}, "Parâmetro obrigatório ausente: bytes"},
         {{}, "Parâmetro obrigatório ausente: tipo"},
         {{{QStringLiteral("tipo"), QStringLiteral("atraso")}}, "Parâmetro obrigatório ausente: ms"},
         {{{QStringLiteral("tipo"), QStringLiteral("atraso")}, {QStringLiteral("ms"), -1}},

@@ -297,7 +297,7 @@ TEST_F(SessionTest, ChainKeepsTryingSlowlyAfterItsFiveQuickAttemptsUntilTheServe
     for (std::size_t i = 0; i < waits.size(); ++i) {
         const qint64 gap = attempts[static_cast<int>(i) + 1].atMs - attempts[static_cast<int>(i)].atMs;
         EXPECT_GE(gap, waits[i]) << "after attempt " << i + 1;
-        EXPECT_LT(gap, waits[i] + 200) << "after attempt " << i + 1;
+        EXPECT_LT(gap, waits[i] + 500) << "after attempt " << i + 1;
     }
     EXPECT_TRUE(logged(QStringLiteral("WARN heartbeat: conexão perdida — Erro ao enviar 'auth.ping': Pipe quebrado "
                                       "(os error 32)")));

@@ -298,6 +298,8 @@ void SessionManager::finishAttempt(const SharedPromise<bool> &promise, AttemptOu
 {
     m_reconnecting = false;
     m_connected = outcome != AttemptOutcome::Down;
+    if (m_connected)
+        endChain(); // the session is back: whatever chain ran is over
     Q_EMIT statusChanged(outcome == AttemptOutcome::Down, false);
     if (outcome == AttemptOutcome::Expired)
         Q_EMIT sessionExpired();
