@@ -22,16 +22,10 @@
 #include <gtest/gtest.h>
 
 using namespace orvala;
+using orvala::test::await;
 using orvala::test::spinUntil;
 
 namespace {
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(spinUntil([&] { return future.isFinished(); })) << "a future never finished";
-    return future.result();
-}
 
 class EndToEndLists : public ::testing::Test
 {

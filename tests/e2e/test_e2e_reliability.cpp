@@ -20,16 +20,10 @@
 #include "tests/support/spin.h"
 
 using namespace orvala;
+using orvala::test::await;
 using orvala::test::spinUntil;
 
 namespace {
-
-template <typename T>
-T await(QFuture<T> future)
-{
-    EXPECT_TRUE(spinUntil([&] { return future.isFinished(); })) << "a future never finished";
-    return future.isFinished() ? future.result() : T{};
-}
 
 QJsonObject dataOf(const Result<QJsonValue> &r)
 {

@@ -136,13 +136,6 @@ private:
     int m_connects = 0;
 };
 
-template <typename T>
-T await(QFuture<T> future)
-{
-    spinUntil([&] { return future.isFinished(); });
-    return future.result();
-}
-
 inline QJsonObject obj(const char *json)
 {
     return QJsonDocument::fromJson(json).object();

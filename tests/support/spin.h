@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
 
 namespace orvala::test {
 
@@ -29,6 +30,15 @@ inline void spinFor(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop until `future` finishes (or `timeoutMs` passes): its
+// result, or a default value when it never finished.
+template <typename T>
+T await(QFuture<T> future, int timeoutMs = 20000)
+{
+    spinUntil([&] { return future.isFinished(); }, timeoutMs);
+    return future.isFinished() ? future.result() : T{};
 }
 
 } // namespace orvala::test
