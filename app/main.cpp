@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "core/bridge/nativebridge.h"
+#include "core/files/privatefile.h"
 #include "ui/finance/financemodule.h"
 #include "ui/inventory/inventorymodule.h"
 #include "ui/purchasing/purchasingmodule.h"
@@ -57,7 +58,8 @@ int run(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Orvala ERP"));
 
     const QString dataDir = orvala::dataDirectory(QApplication::arguments());
-    if (!QDir().mkpath(dataDir))
+    // The folder holds the store and the native log: its owner's only.
+    if (!orvala::privatefile::makeFolder(dataDir))
         throw std::runtime_error("não foi possível criar a pasta de dados " + dataDir.toStdString());
 
     // The server session and the native log, empty, for the whole process.

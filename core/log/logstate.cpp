@@ -1,5 +1,7 @@
 #include "core/log/logstate.h"
 
+#include "core/files/privatefile.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -45,7 +47,7 @@ void LogState::append(const QString &level, const QByteArray &utf8Message)
         // once and no handle stays open. Failures are ignored on purpose: the
         // line stays in memory.
         QFile file(*m_logPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (privatefile::open(file, QIODevice::WriteOnly | QIODevice::Append)) {
             line.utf8.append('\n');
             file.write(line.utf8);
             file.close();
