@@ -17,8 +17,7 @@ namespace {
 #ifndef Q_OS_WIN
 constexpr QFileDevice::Permissions kFolderMode = kFileMode | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                             | QFileDevice::ExeOther;
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Restricts an open file that others may reach. A failure leaves the file as
 // it was: the data is still written, never lost.
@@ -45,7 +44,9 @@ bool makeFolder(const QString &path)
         // checked below like any existing one.
         QDir().mkdir(clean, kFolderMode);
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(clean).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     // Only a folder of this user that nobody else shares (no sticky bit as

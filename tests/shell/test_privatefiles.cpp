@@ -22,8 +22,8 @@ namespace {
 
 using Perm = QFileDevice::Permission;
 constexpr QFileDevice::Permissions kModeBits = Perm::ReadOwner | Perm::WriteOwner | Perm::ExeOwner | Perm::ReadGroup
-                                               | Perm::WriteGroup | Perm::ExeGroup | Perm::ReadOther
-                                               | Perm::WriteOther | Perm::ExeOther;
+                                               | Perm::WriteGroup | Perm::ExeGroup | Perm::ReadOther | Perm::WriteOther
+                                               | Perm::ExeOther;
 
 QFileDevice::Permissions modeOf(const QString &path)
 {
