@@ -85,7 +85,7 @@ protected:
         type("servidorEdit", QStringLiteral("192.168.0.10"));
         type("databaseEdit", QStringLiteral("cli_empresa_01"));
         type("usuarioEdit", QStringLiteral("cli_empresa_01"));
-        type("senhaEdit", QStringLiteral("s3nh@"));
+        type("senhaEdit", QStringLiteral(" s3nh@ ")); // a password keeps its blanks
     }
 
     // The operator leaves the screen and comes back to it.
@@ -220,7 +220,7 @@ TEST_F(ConnectionsViewTest, SavingAddsThenUpdatesTheSameProfile)
     ASSERT_EQ(store.profiles().size(), 1);
     const ConnectionProfile saved = store.profiles().first();
     EXPECT_FALSE(saved.id.isEmpty());
-    EXPECT_EQ(saved.senha, QStringLiteral("s3nh@"));
+    EXPECT_EQ(saved.senha, QStringLiteral(" s3nh@ "));
     EXPECT_EQ(store.defaultProfileId(), saved.id); // the first profile is the default
     EXPECT_EQ(view->selectedId(), saved.id);
     EXPECT_FALSE(view->isNewProfile());
@@ -405,7 +405,7 @@ TEST_F(ConnectionsViewTest, AfterTheConnectionTestTheFiscalTestFollowsTheSession
         EXPECT_EQ(args.servidorDb, QStringLiteral("192.168.0.10")); // the server's host when none is given
         EXPECT_EQ(args.portaDb, 6543);
         EXPECT_EQ(args.ambienteNfe, 1);
-        EXPECT_EQ(args.password, QStringLiteral("s3nh@"));
+        EXPECT_EQ(args.password, QStringLiteral(" s3nh@ "));
         EXPECT_EQ(bridge.count(QStringLiteral("disconnect")), c.text.startsWith(u"Servidor") ? 2 : 1);
 
         if (c.ok) {
@@ -446,7 +446,7 @@ TEST_F(ConnectionsViewTest, AStoreFileThatCannotBeWrittenIsReportedAndTheFormKep
     EXPECT_FALSE(toasts->texts().contains(QStringLiteral("Conexão \"Matriz\" salva com sucesso")));
     EXPECT_TRUE(view->hasUnsavedChanges());
     EXPECT_EQ(child<QLineEdit>("nomeEdit")->text(), QStringLiteral("Matriz"));
-    EXPECT_EQ(child<QLineEdit>("senhaEdit")->text(), QStringLiteral("s3nh@"));
+    EXPECT_EQ(child<QLineEdit>("senhaEdit")->text(), QStringLiteral(" s3nh@ "));
 
     // Once the file can be written, saving again stores the same profile.
     ASSERT_TRUE(QFile::remove(folder));
