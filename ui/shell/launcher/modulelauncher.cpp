@@ -13,11 +13,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTime>
 #include <QTimer>
-#include <QTransform>
 #include <QVBoxLayout>
 
 namespace orvala {
@@ -112,12 +112,10 @@ ModuleLauncher::ModuleLauncher(CommandCatalogue &catalogue, AppStore &store, the
     m_figures.alerts.clear();
 
     m_spin = new QTimer(this);
-    m_spin->setInterval(80);
+    m_spin->setInterval(kSpinIntervalMs);
     connect(m_spin, &QTimer::timeout, this, [this] {
         m_spinAngle = (m_spinAngle + 30) % 360;
-        const QPixmap icon =
-            icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
-        m_refresh->setIcon(QIcon(icon.transformed(QTransform().rotate(m_spinAngle), Qt::SmoothTransformation)));
+        showRefreshIcon();
     });
 
     connect(&m_store, &AppStore::sessionChanged, this, &ModuleLauncher::updateSession);
@@ -324,6 +322,7 @@ void ModuleLauncher::setLoading(bool loading)
     } else {
         m_spin->stop();
         m_spinAngle = 0;
+        showRefreshIcon();
     }
     showAlerts();
     showSummary();
@@ -411,11 +410,34 @@ void ModuleLauncher::showSummary()
     }
 }
 
+void ModuleLauncher::showRefreshIcon()
+{
+    // Turned about its centre on a canvas of its own size, so that it spins
+    // in place instead of growing and shrinking. The button is disabled while
+    // loading: the turned picture stands for both of its states.
+    const QPixmap still =
+        icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
+    QPixmap turned(still.size());
+    turned.setDevicePixelRatio(still.devicePixelRatio());
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = still.deviceIndependentSize();
+    painter.translate(size.width() / 2, size.height() / 2);
+    painter.rotate(m_spinAngle);
+    painter.translate(-size.width() / 2, -size.height() / 2);
+    painter.drawPixmap(0, 0, still);
+    painter.end();
+    QIcon icon(turned);
+    icon.addPixmap(turned, QIcon::Disabled);
+    m_refresh->setIcon(icon);
+}
+
 void ModuleLauncher::applyColours(const theme::Theme &theme)
 {
     const QColor secondary = theme.color(theme::Token::TextSecondary);
     if (!m_spin->isActive())
-        m_refresh->setIcon(icons::icon(QStringLiteral("refresh"), secondary));
+        showRefreshIcon();
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
     m_bellDot->setStyleSheet(u"color: " + theme.base(QStringLiteral("red")).name() + u"; font-size: 9px;");

@@ -33,6 +33,9 @@ class ModuleLauncher : public QWidget
 {
     Q_OBJECT
 public:
+    // One step of the refresh button's turn while loading.
+    static constexpr int kSpinIntervalMs = 80;
+
     ModuleLauncher(CommandCatalogue &catalogue, AppStore &store, theme::ThemeManager &themes,
                    QWidget *parent = nullptr);
 
@@ -40,6 +43,8 @@ public:
     // way are dropped when they come.
     void refresh();
     bool isLoading() const { return m_loading; }
+    // How far the refresh button's arrows have turned (0 at rest).
+    int refreshAngle() const { return m_spinAngle; }
     const launcher::Figures &figures() const { return m_figures; }
     // The "Diagnóstico" button, shown unless the host has no log viewer.
     void setDiagnosticsVisible(bool visible);
@@ -62,6 +67,7 @@ private:
     void showAlerts();
     void showSummary();
     void applyColours(const theme::Theme &theme);
+    void showRefreshIcon();
 
     CommandCatalogue &m_catalogue;
     AppStore &m_store;
