@@ -5,7 +5,8 @@
 // running, --server-port), builds the whole client stack in this process on
 // the offscreen platform, logs in through the login view as the demo
 // administrator, and saves the login view, the connections screen, the
-// launcher, the log viewer and every menu item of every module.
+// launcher, the log viewer and every menu item of every module (--theme for
+// one theme, --size for another window size).
 
 #include "app/countingbridge.h"
 #include "app/mainwindow.h"
@@ -31,6 +32,7 @@
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,7 +50,6 @@ using namespace orvala;
 
 namespace {
 
-constexpr QSize kWindowSize{1440, 900};
 constexpr int kTimeoutMs = 30000;
 const QStringList kThemes{QStringLiteral("dark"), QStringLiteral("slate"), QStringLiteral("light")};
 
@@ -204,8 +205,29 @@ int main(int argc, char **argv)
     const QCommandLineOption settleOption(QStringLiteral("settle"),
                                           QStringLiteral("Milissegundos sem comandos antes de cada imagem (300)."),
                                           QStringLiteral("MS"), QStringLiteral("300"));
-    parser.addOptions({outOption, portOption, settleOption});
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Tamanho da janela, LARGURAxALTURA (1440x900)."),
+                                        QStringLiteral("WxH"), QStringLiteral("1440x900"));
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                         QStringLiteral("Só este tema (dark, slate ou light); todos sem a opção."),
+                                         QStringLiteral("TEMA"));
+    parser.addOptions({outOption, portOption, settleOption, sizeOption, themeOption});
     parser.process(app);
+
+    const QStringList sizeParts = parser.value(sizeOption).split(u'x');
+    const QSize windowSize = sizeParts.size() == 2 ? QSize(sizeParts[0].toInt(), sizeParts[1].toInt()) : QSize();
+    if (windowSize.width() < 320 || windowSize.height() < 240) {
+        complain(QStringLiteral("erro: tamanho inválido: %1").arg(parser.value(sizeOption)));
+        return 2;
+    }
+    QStringList themes = kThemes;
+    if (parser.isSet(themeOption)) {
+        if (!kThemes.contains(parser.value(themeOption))) {
+            complain(QStringLiteral("erro: tema desconhecido: %1").arg(parser.value(themeOption)));
+            return 2;
+        }
+        themes = {parser.value(themeOption)};
+    }
 
     bool settleOk = false;
     const int settleMs = parser.value(settleOption).toInt(&settleOk);
@@ -246,7 +268,7 @@ int main(int argc, char **argv)
     CommandCatalogue catalogue(session);
     MemorySecretStore secrets;
     AppStore store(secrets, QDir(dataDir.path()).filePath(AppStore::fileName()));
-    theme::ThemeManager themes;
+    theme::ThemeManager themeManager;
 
     ConnectionProfile profile;
     profile.nome = QStringLiteral("Demo local");
@@ -259,12 +281,12 @@ int main(int argc, char **argv)
 
     MainWindow window;
     auto *toasts = new ToastHost(&window);
-    const ShellContext context{bridge, log, session, catalogue, store, themes, toasts};
+    const ShellContext context{bridge, log, session, catalogue, store, themeManager, toasts};
     const QList<ModuleDescriptor> modules{sales::salesModule(catalogue, toasts), purchasing::purchasingModule(),
                                           inventory::inventoryModule(), finance::financeModule(), setup::setupModule()};
     auto *root = new RootView(context, modules, dataDir.path(), &window);
     window.setCentralWidget(root);
-    window.resize(kWindowSize);
+    window.resize(windowSize);
     window.show();
     toasts->raise();
 
@@ -274,15 +296,20 @@ int main(int argc, char **argv)
     // afresh in each theme (going back to the login view builds a new one).
     if (!run.connectedLogin())
         return 1;
-    for (const QString &theme : kThemes) {
+    for (const QString &theme : std::as_const(themes)) {
         store.setTheme(theme);
         if (run.click(run.current<LoginView>(), QStringLiteral("manageButton"))) {
             if (root->shownView() == u"connections")
                 run.save(theme, QStringLiteral("connections"));
             run.click(root->currentView(), QStringLiteral("backButton"));
         }
-        if (!run.connectedLogin())
+        LoginView *shown = run.connectedLogin();
+        if (!shown)
             return 1;
+        // Ticked, so that the picture shows a check box in its checked state
+        // (the connections screen shows one unticked).
+        if (auto *remember = shown->findChild<QCheckBox *>(QStringLiteral("rememberToggle")))
+            remember->setChecked(true);
         run.save(theme, QStringLiteral("login"));
     }
 
@@ -305,7 +332,7 @@ int main(int argc, char **argv)
     say(QStringLiteral("login como admin na empresa %1")
             .arg(store.empresa().toObject().value(QStringLiteral("fantazia")).toString()));
 
-    for (const QString &theme : kThemes) {
+    for (const QString &theme : std::as_const(themes)) {
         store.setTheme(theme);
         auto *main = run.current<MainView>();
         if (!main) {
