@@ -20,6 +20,7 @@ std::optional<QString> checkRange(const QString &name, qint64 value, qint64 max)
 NativeBridge::NativeBridge()
 {
     m_exchangePool.setMaxThreadCount(1);
+    m_sessionControlPool.setMaxThreadCount(1);
     m_controlPool.setMaxThreadCount(4);
 }
 
@@ -28,6 +29,7 @@ NativeBridge::~NativeBridge()
     // Nothing may wait out a slow server when the process ends.
     m_session.interrupt();
     m_exchangePool.waitForDone();
+    m_sessionControlPool.waitForDone();
     m_controlPool.waitForDone();
 }
 
@@ -56,7 +58,7 @@ QFuture<Result<QString>> NativeBridge::connect_orvala(const ConnectArgs &args)
     params.portaDb = static_cast<quint16>(args.portaDb);
     params.orvalafiscalUrl = args.orvalafiscalUrl;
     params.ambienteNfe = static_cast<quint8>(args.ambienteNfe);
-    return QtConcurrent::run(&m_controlPool, [this, params] { return m_session.connect(params); });
+    return QtConcurrent::run(&m_sessionControlPool, [this, params] { return m_session.connect(params); });
 }
 
 QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, const QString &command,
@@ -68,7 +70,7 @@ QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, con
 
 QFuture<void> NativeBridge::disconnect_server()
 {
-    return QtConcurrent::run(&m_controlPool, [this] { m_session.disconnect(); });
+    return QtConcurrent::run(&m_sessionControlPool, [this] { m_session.disconnect(); });
 }
 
 QFuture<void> NativeBridge::set_log_path(const QString &path)

@@ -13,9 +13,11 @@ namespace orvala {
 // The bridge over the process's one server session and native log.
 //
 // Exchanges with the server run one at a time on their own thread, in the
-// order they were asked for; connect, disconnect and the log commands run on
-// a second pool, so that they are never queued behind an exchange that waits
-// for a slow server.
+// order they were asked for; connect and disconnect run one at a time in the
+// order they were asked for on a second thread (a disconnect asked before a
+// connect never closes the session that connect opens), and the log commands
+// on a pool of their own, so that none of them is queued behind an exchange
+// that waits for a slow server.
 class NativeBridge final : public CommandBridge
 {
 public:
@@ -41,6 +43,7 @@ private:
     LogState m_log;
     TcpState m_session{m_log};
     QThreadPool m_exchangePool;
+    QThreadPool m_sessionControlPool;
     QThreadPool m_controlPool;
 };
 

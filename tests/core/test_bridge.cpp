@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace orvala;
 using test::ScriptedConnection;
 using test::ScriptedServer;
@@ -90,6 +93,34 @@ TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
               QStringLiteral("Não conectado ao servidor"));
     bridge.clear_logs().waitForFinished();
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
+}
+
+// The login view closes the old session and opens a new one at once, maybe
+// while an exchange still holds the session: the close, asked first, must
+// never land after the open.
+TEST(NativeBridge, ADisconnectAskedBeforeAConnectNeverClosesItsSession)
+{
+    ScriptedServer server([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            c.write("{\"status\":\"ok\",\"data\":{}}\n");
+        }
+    });
+    NativeBridge bridge;
+    Result<QString> token = bridge.connect_orvala(argsFor(server.port())).result();
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(token.ok) << token.error.toStdString();
+        bridge.send_command(token.value, QStringLiteral("auth.ping"), QStringLiteral("{}")); // still running
+        bridge.disconnect_server();
+        token = bridge.connect_orvala(argsFor(server.port())).result();
+        ASSERT_TRUE(token.ok) << token.error.toStdString();
+        const Result<QJsonValue> r =
+            bridge.send_command(token.value, QStringLiteral("auth.ping"), QStringLiteral("{}")).result();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
 }
 
 TEST(NativeBridge, EndsPromptlyWhileAnExchangeWaitsOnASilentServer)

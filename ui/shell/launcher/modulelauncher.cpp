@@ -8,6 +8,7 @@
 #include "ui/shell/launcher/modulecard.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/elidedlabel.h"
 #include "ui/shell/widgets/formatters.h"
 
 #include <QGridLayout>
@@ -25,6 +26,9 @@ namespace orvala {
 using namespace launcher;
 
 namespace {
+
+// The widest a company name takes in the header and the banner.
+constexpr int kHeaderNameWidth = 320;
 
 QString field(const QJsonValue &object, const char *key)
 {
@@ -144,7 +148,11 @@ QWidget *ModuleLauncher::buildHeader()
     auto *mark = plainLabel(QStringLiteral("Orvala ERP"), "appMark", header);
     mark->setProperty("textSize", QStringLiteral("subtitle"));
     brand->addWidget(mark);
-    m_company = plainLabel(QString(), "headerCompany", header);
+    // Long names end in "…" (whole in the tool tip) and leave the header's
+    // buttons their room.
+    m_company = new ElidedLabel(QString(), header);
+    m_company->setObjectName(QStringLiteral("headerCompany"));
+    m_company->setMaximumWidth(kHeaderNameWidth);
     m_company->setProperty("tone", QStringLiteral("muted"));
     m_company->setProperty("textSize", QStringLiteral("small"));
     brand->addWidget(m_company);
@@ -191,7 +199,9 @@ QWidget *ModuleLauncher::buildHeader()
     m_userInitial->setAlignment(Qt::AlignCenter);
     m_userInitial->setProperty("role", QStringLiteral("card"));
     layout->addWidget(m_userInitial);
-    m_userLogin = plainLabel(QString(), "userLogin", header);
+    m_userLogin = new ElidedLabel(QString(), header);
+    m_userLogin->setObjectName(QStringLiteral("userLogin"));
+    m_userLogin->setMaximumWidth(kHeaderNameWidth / 2);
     m_userLogin->setProperty("tone", QStringLiteral("secondary"));
     layout->addWidget(m_userLogin);
 
@@ -225,7 +235,9 @@ QWidget *ModuleLauncher::buildBanner()
     server->addWidget(m_serverDot);
     server->addWidget(plainLabel(QStringLiteral("Servidor conectado"), "serverStatus", banner));
     status->addLayout(server);
-    m_bannerCompany = plainLabel(QString(), "bannerCompany", banner);
+    m_bannerCompany = new ElidedLabel(QString(), banner);
+    m_bannerCompany->setObjectName(QStringLiteral("bannerCompany"));
+    m_bannerCompany->setMaximumWidth(kHeaderNameWidth);
     m_bannerCompany->setProperty("tone", QStringLiteral("muted"));
     m_bannerCompany->setProperty("textSize", QStringLiteral("small"));
     status->addWidget(m_bannerCompany);
@@ -262,12 +274,12 @@ void ModuleLauncher::updateSession()
     const QJsonValue empresa = m_store.empresa();
     const QString fantasia = field(empresa, "fantazia");
     const QString nome = field(empresa, "nome");
-    m_company->setText(!fantasia.isEmpty() ? fantasia : !nome.isEmpty() ? nome : QStringLiteral("—"));
-    m_bannerCompany->setText(nome.isEmpty() ? QStringLiteral("Empresa ativa") : nome);
+    m_company->setFullText(!fantasia.isEmpty() ? fantasia : !nome.isEmpty() ? nome : QStringLiteral("—"));
+    m_bannerCompany->setFullText(nome.isEmpty() ? QStringLiteral("Empresa ativa") : nome);
     const QString userName = field(usuario, "nome");
     const QString login = field(usuario, "login");
     m_userInitial->setText(userName.isEmpty() ? QStringLiteral("U") : userName.left(1).toUpper());
-    m_userLogin->setText(login.isEmpty() ? userName : login);
+    m_userLogin->setFullText(login.isEmpty() ? userName : login);
     m_greeting->setText(greeting(QTime::currentTime().hour(), userName));
     m_date->setText(longDate(fmt::today()));
 }

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace orvala {
 
 class AppStore;
+class ElidedLabel;
 class CommandCatalogue;
 
 namespace theme {
@@ -80,7 +81,7 @@ private:
     bool m_shownOnce = false;
     launcher::Figures m_figures;
 
-    QLabel *m_company = nullptr;
+    ElidedLabel *m_company = nullptr;
     QLabel *m_greeting = nullptr;
     QLabel *m_date = nullptr;
     QPushButton *m_refresh = nullptr;
@@ -90,11 +91,11 @@ private:
     QLabel *m_bellDot = nullptr;
     QPushButton *m_diagnostics = nullptr;
     QLabel *m_userInitial = nullptr;
-    QLabel *m_userLogin = nullptr;
+    ElidedLabel *m_userLogin = nullptr;
     QPushButton *m_logout = nullptr;
     QLabel *m_sync = nullptr;
     QLabel *m_serverDot = nullptr;
-    QLabel *m_bannerCompany = nullptr;
+    ElidedLabel *m_bannerCompany = nullptr;
     QList<launcher::ModuleCard *> m_cards;
     QVBoxLayout *m_alerts = nullptr;
     QVBoxLayout *m_summary = nullptr;
