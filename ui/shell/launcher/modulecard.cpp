@@ -76,6 +76,7 @@ ModuleCard::ModuleCard(const ModuleCardData &data, theme::ThemeManager &themes, 
         column->addWidget(f->value);
         column->addWidget(f->placeholder);
         column->addWidget(f->delta);
+        column->addStretch(1); // a delta on two lines leaves the other figure at the top
         figures->addLayout(column, 1);
     }
     layout->addLayout(figures);
