@@ -1,6 +1,7 @@
 #include "app/allmodules.h"
 #include "app/mainwindow.h"
 #include "core/bridge/nativebridge.h"
+#include "core/files/privatefile.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
@@ -53,7 +54,8 @@ int run(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Orvala ERP"));
 
     const QString dataDir = orvala::dataDirectory(QApplication::arguments());
-    if (!QDir().mkpath(dataDir))
+    // The folder holds the store and the native log: its owner's only.
+    if (!orvala::privatefile::makeFolder(dataDir))
         throw std::runtime_error("não foi possível criar a pasta de dados " + dataDir.toStdString());
 
     // The server session and the native log, empty, for the whole process.

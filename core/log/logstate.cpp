@@ -1,5 +1,7 @@
 #include "core/log/logstate.h"
 
+#include "core/files/privatefile.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -89,7 +91,7 @@ void LogState::writeToFile(QByteArray &line)
     // and no handle stays open. Failures are ignored on purpose: the line
     // stays in memory.
     QFile file(*m_logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!privatefile::open(file, QIODevice::WriteOnly | QIODevice::Append))
         return;
     if (file.size() > 0 && file.size() + line.size() + 1 > m_fileLimit) {
         // Full: it becomes the previous file (replacing the one before) and
@@ -98,7 +100,7 @@ void LogState::writeToFile(QByteArray &line)
         const QString previous = *m_logPath + QStringLiteral(".1");
         QFile::remove(previous);
         QFile::rename(*m_logPath, previous);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!privatefile::open(file, QIODevice::WriteOnly | QIODevice::Append))
             return;
     }
     line.append('\n');

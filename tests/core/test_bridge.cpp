@@ -100,6 +100,9 @@ TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
 }
 
+// The login view closes the old session and opens a new one at once, maybe
+// while an exchange still holds the session: the close, asked first, must
+// never land after the open.
 TEST(NativeBridge, EndsPromptlyWhileAnExchangeWaitsOnASilentServer)
 {
     std::promise<void> requestSeen;

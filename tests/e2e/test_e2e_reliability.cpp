@@ -62,6 +62,8 @@ protected:
             await(m_manager.connectWithAuth(QStringLiteral("127.0.0.1"), m_port, QStringLiteral("orvala_demo"),
                                             QStringLiteral("orvala"), QStringLiteral("orvala")));
         EXPECT_TRUE(connected.ok) << qPrintable(connected.error);
+        EXPECT_EQ(m_status, (QList<std::pair<bool, bool>>{{false, false}})); // a new session reports the link up
+        m_status.clear();
         const Result<QJsonValue> login =
             await(m_catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
         EXPECT_TRUE(login.ok) << qPrintable(login.error);

@@ -263,3 +263,83 @@ TEST(DataDirectory, OptionThenEnvironmentThenTheUserFolder)
     EXPECT_EQ(dataDirectory({QStringLiteral("app"), QStringLiteral("--data-dir")}),
               QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
+
+TEST_F(StoreTest, AFileThatCannotBeWrittenIsReportedAndTheStateKept)
+{
+    // The store's folder is taken by a plain file: nothing can be written.
+    writeAll(dir.filePath(QStringLiteral("ocupado")), "x");
+    AppStore blocked(secrets, dir.filePath(QStringLiteral("ocupado/") + AppStore::fileName()));
+    QSignalSpy failed(&blocked, &AppStore::saveFailed);
+    const QString id = blocked.addProfile(makeProfile(QStringLiteral("Matriz")));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(blocked.saveError().startsWith(QStringLiteral("Não foi possível salvar as configurações em")))
+        << blocked.saveError().toStdString();
+    EXPECT_EQ(failed.first().at(0).toString(), blocked.saveError());
+    EXPECT_EQ(blocked.profile(id)->nome, QStringLiteral("Matriz")); // still usable in this run
+
+    // A write that succeeds clears the error.
+    store.addProfile(makeProfile(QStringLiteral("Filial")));
+    EXPECT_TRUE(store.saveError().isEmpty());
+}
+
+TEST_F(StoreTest, APlainPasswordStaysInTheFileUntilTheSecretStoreTakesIt)
+{
+    writeAll(path(), R"({"state":{"profiles":[{"id":"abc123","nome":"Antigo","servidor":"h",
+        "senha":"senha-antiga","salvarSenha":true}],"defaultProfileId":"abc123"},"version":0})");
+    secrets.setAvailable(false);
+    QStringList messages;
+    auto refused = restarted(&messages);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("A senha salva do perfil \"Antigo\" continua no arquivo")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(refused->profile(QStringLiteral("abc123"))->salvarSenha);
+    EXPECT_EQ(refused->profile(QStringLiteral("abc123"))->senha, QStringLiteral("senha-antiga"));
+    // Later writes of this run keep it too, and the operator is told once.
+    QSignalSpy notSaved(refused.get(), &AppStore::passwordNotSaved);
+    refused->setTheme(QStringLiteral("light"));
+    spinFor(10);
+    EXPECT_TRUE(readAll(path()).contains("senha-antiga"));
+    EXPECT_EQ(notSaved.count(), 0);
+    refused.reset();
+
+    // Once the secret store takes it, the file no longer holds it.
+    secrets.setAvailable(true);
+    auto moved = restarted(&messages);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(readAll(path()).contains("senha-antiga"));
+    EXPECT_EQ(secrets.secrets().value(AppStore::secretKey(QStringLiteral("abc123"))), QStringLiteral("senha-antiga"));
+    EXPECT_EQ(restarted()->profile(QStringLiteral("abc123"))->senha, QStringLiteral("senha-antiga"));
+}
+
+TEST_F(StoreTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtTheNextStart)
+{
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    struct Case
+    {
+        QString name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {AppStore::fileName() + QStringLiteral(".aB3xZ9"), true, true},
+        {AppStore::fileName() + QStringLiteral(".Qw12Er"), true, true},
+        {AppStore::fileName() + QStringLiteral(".Rt56Yu"), false, false}, // may be a write under way
+        {AppStore::fileName() + QStringLiteral(".guardado-20240101-120000"), true, false},
+        {AppStore::fileName() + QStringLiteral(".aB3xZ9x"), true, false},
+        {QStringLiteral("outro.json.aB3xZ9"), true, false},
+    };
+    for (const Case &c : cases) {
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"state\":");
+        file.flush();
+        if (c.old) {
+            ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    store.setTheme(QStringLiteral("slate"));
+    auto again = restarted();
+    EXPECT_EQ(again->theme(), QStringLiteral("slate"));
+    for (const Case &c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
+}

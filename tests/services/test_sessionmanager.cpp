@@ -54,6 +54,8 @@ protected:
         const Result<QString> token = await(session.connectWithAuth(
             QStringLiteral("srv"), 9090, QStringLiteral("erp"), QStringLiteral("dbuser"), QStringLiteral("dbpass")));
         ASSERT_TRUE(token.ok);
+        ASSERT_EQ(statuses.last(), Status(false, false)); // a new session reports the link up
+        statuses.clear();
     }
 
     // "LEVEL message" for every entry of the client log.

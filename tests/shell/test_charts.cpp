@@ -1,3 +1,4 @@
+#include "ui/shell/charts/chartpainting.h"
 #include "ui/shell/charts/chartpalette.h"
 #include "ui/shell/charts/chartpoint.h"
 #include "ui/shell/charts/donutchart.h"
@@ -344,16 +345,38 @@ TEST(RankedBarList, RowsWithRankLabelBarValueAndShare)
     EXPECT_EQ(first.share.text, QStringLiteral("75%"));
     expectAt(first.share.anchor, 480, 27);
 
-    EXPECT_EQ(g.rows[1].label.text, QString(25, u'B') + QStringLiteral("…"));
+    EXPECT_EQ(g.rows[1].label.text, QString(30, u'B')); // cut by width when drawn
     EXPECT_EQ(g.rows[1].bar.width(), 88);
     EXPECT_NEAR(g.rows[1].barOpacity, 0.94, 1e-9);
     EXPECT_EQ(g.rows[1].share.text, QStringLiteral("25%"));
-    EXPECT_EQ(g.rows[2].label.text, QString(26, u'C')); // exactly 26: whole
+    EXPECT_EQ(g.rows[2].label.text, QString(26, u'C'));
     EXPECT_EQ(g.rows[2].bar.width(), 4);
     EXPECT_EQ(g.rows[2].rank.ink, Ink::of(paletteColour(2)));
     EXPECT_EQ(g.rows[3].top, 100);
     EXPECT_EQ(g.rows[3].rank.ink, Ink::of(Token::TextMuted));
     EXPECT_EQ(g.rows[3].colour, paletteColour(3));
+}
+
+// Labels are cut by the room they have, not by their number of characters,
+// and every row shows its whole label in a tool tip.
+TEST(RankedBarList, LongLabelsEndInAnEllipsisByWidthAndShowWholeInTheToolTip)
+{
+    theme::ThemeManager themes;
+    const QString narrow(30, u'i');
+    const QString wide(20, u'W');
+    RankedBarList ranked(themes);
+    ranked.setPoints({{wide, 10}, {narrow, 5}});
+    const RankedGeometry g = ranked.geometry();
+    const QString cut = fittedText(g.rows[0].label);
+    EXPECT_TRUE(cut.endsWith(u'…')) << cut.toStdString();
+    EXPECT_TRUE(wide.startsWith(cut.chopped(1)));
+    EXPECT_LE(textWidth(cut, g.rows[0].label.fontSize, g.rows[0].label.bold), g.rows[0].label.maxWidth);
+    EXPECT_EQ(fittedText(g.rows[1].label), narrow);
+
+    ranked.resize(1080, 152); // twice the view box
+    EXPECT_EQ(ranked.labelAt(QPointF(100, 40)), wide);
+    EXPECT_EQ(ranked.labelAt(QPointF(900, 100)), narrow);
+    EXPECT_EQ(ranked.labelAt(QPointF(100, 150)), QString());
 }
 
 TEST(RankedBarList, OneColourZeroSumFormatterAndLongLists)

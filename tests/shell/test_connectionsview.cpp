@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,7 +85,7 @@ protected:
         type("servidorEdit", QStringLiteral("192.168.0.10"));
         type("databaseEdit", QStringLiteral("cli_empresa_01"));
         type("usuarioEdit", QStringLiteral("cli_empresa_01"));
-        type("senhaEdit", QStringLiteral("s3nh@"));
+        type("senhaEdit", QStringLiteral(" s3nh@ ")); // a password keeps its blanks
     }
 
     // The operator leaves the screen and comes back to it.
@@ -219,7 +220,7 @@ TEST_F(ConnectionsViewTest, SavingAddsThenUpdatesTheSameProfile)
     ASSERT_EQ(store.profiles().size(), 1);
     const ConnectionProfile saved = store.profiles().first();
     EXPECT_FALSE(saved.id.isEmpty());
-    EXPECT_EQ(saved.senha, QStringLiteral("s3nh@"));
+    EXPECT_EQ(saved.senha, QStringLiteral(" s3nh@ "));
     EXPECT_EQ(store.defaultProfileId(), saved.id); // the first profile is the default
     EXPECT_EQ(view->selectedId(), saved.id);
     EXPECT_FALSE(view->isNewProfile());
@@ -355,7 +356,10 @@ TEST_F(ConnectionsViewTest, DeletingWhileEditingKeepsTheEditsAsANewProfileWhenTh
     EXPECT_EQ(store.profiles().last().servidor, QStringLiteral("10.9.9.9"));
 }
 
-TEST_F(ConnectionsViewTest, TheConnectionTestLeavesTheSessionDisconnected)
+// A working connection test keeps its session, so "Testar API" is enabled
+// right after it and runs through it; a failed one says why and leaves the
+// fiscal test disabled with the reason in its tooltip.
+TEST_F(ConnectionsViewTest, AfterTheConnectionTestTheFiscalTestFollowsTheSession)
 {
     struct Case
     {
@@ -379,8 +383,7 @@ TEST_F(ConnectionsViewTest, TheConnectionTestLeavesTheSessionDisconnected)
         SCOPED_TRACE(c.text.toStdString());
         bridge.onConnect = [](const BridgeCall &) { return Result<QString>::success(QStringLiteral("login")); };
         connectSession();
-        reopen(); // the screen picks up the session opened meanwhile
-        EXPECT_TRUE(child<QPushButton>("testFiscalButton")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>("testFiscalButton")->isEnabled()); // the screen follows the session
         bridge.calls.clear();
         bridge.onConnect = c.answer;
 
@@ -388,11 +391,13 @@ TEST_F(ConnectionsViewTest, TheConnectionTestLeavesTheSessionDisconnected)
         ASSERT_TRUE(spinUntil([&] { return shown("connectionTestResult"); }));
         EXPECT_EQ(text("connectionTestResult"), c.text);
         EXPECT_EQ(child<QLabel>("connectionTestResult")->property("ok").toBool(), c.ok);
-        EXPECT_FALSE(session.isConnected());
+        EXPECT_EQ(session.isConnected(), c.ok);
         EXPECT_EQ(child<QPushButton>("testConnectionButton")->text(), QStringLiteral(" Testar"));
-        EXPECT_FALSE(child<QPushButton>("testFiscalButton")->isEnabled());
+        EXPECT_EQ(child<QPushButton>("testFiscalButton")->isEnabled(), c.ok);
         EXPECT_EQ(child<QPushButton>("testFiscalButton")->toolTip(),
-                  QStringLiteral("Conecte ao OrvalaServer primeiro"));
+                  c.ok ? QStringLiteral("Testar comunicação via OrvalaServer")
+                       : QStringLiteral("Conecte ao OrvalaServer primeiro"));
+        EXPECT_EQ(shown("fiscalUrlHintOffline"), !c.ok);
         ASSERT_GE(bridge.calls.size(), 2);
         EXPECT_EQ(bridge.calls.at(0).kind, QStringLiteral("disconnect"));
         const ConnectArgs &args = bridge.calls.at(1).connect;
@@ -400,13 +405,59 @@ TEST_F(ConnectionsViewTest, TheConnectionTestLeavesTheSessionDisconnected)
         EXPECT_EQ(args.servidorDb, QStringLiteral("192.168.0.10")); // the server's host when none is given
         EXPECT_EQ(args.portaDb, 6543);
         EXPECT_EQ(args.ambienteNfe, 1);
-        EXPECT_EQ(args.password, QStringLiteral("s3nh@"));
-        EXPECT_EQ(bridge.count(QStringLiteral("disconnect")), c.ok || c.text.startsWith(u"Servidor") ? 2 : 1);
+        EXPECT_EQ(args.password, QStringLiteral(" s3nh@ "));
+        EXPECT_EQ(bridge.count(QStringLiteral("disconnect")), c.text.startsWith(u"Servidor") ? 2 : 1);
+
+        if (c.ok) {
+            // The fiscal test runs through the test's session and says its
+            // result; its button comes back.
+            bridge.onSend = [](const BridgeCall &) {
+                return Result<QJsonValue>::success(envelope(QStringLiteral("success")));
+            };
+            child<QPushButton>("testFiscalButton")->click();
+            ASSERT_TRUE(spinUntil([&] { return shown("fiscalResult"); }));
+            EXPECT_EQ(bridge.callsOf(QStringLiteral("send"), QStringLiteral("fiscal.testar")).last().token,
+                      QStringLiteral("tok"));
+            EXPECT_TRUE(child<QPushButton>("testFiscalButton")->isEnabled());
+            EXPECT_EQ(child<QPushButton>("testFiscalButton")->text(), QStringLiteral("Testar API"));
+        }
 
         // Editing clears the result.
         type("nomeEdit", QStringLiteral("Matriz"));
         EXPECT_FALSE(shown("connectionTestResult"));
     }
+}
+
+TEST_F(ConnectionsViewTest, AStoreFileThatCannotBeWrittenIsReportedAndTheFormKept)
+{
+    open();
+    fillValidForm(QStringLiteral("Matriz"));
+    // A plain file where the store's folder should be: the write fails.
+    const QString folder = dir.path();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-fora")));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    child<QPushButton>("saveProfileButton")->click();
+    const QString toast = toasts->texts().last();
+    EXPECT_TRUE(toast.startsWith(QStringLiteral("Conexão \"Matriz\" não foi salva. Não foi possível salvar as "
+                                                "configurações em")))
+        << toast.toStdString();
+    EXPECT_FALSE(toasts->texts().contains(QStringLiteral("Conexão \"Matriz\" salva com sucesso")));
+    EXPECT_TRUE(view->hasUnsavedChanges());
+    EXPECT_EQ(child<QLineEdit>("nomeEdit")->text(), QStringLiteral("Matriz"));
+    EXPECT_EQ(child<QLineEdit>("senhaEdit")->text(), QStringLiteral(" s3nh@ "));
+
+    // Once the file can be written, saving again stores the same profile.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("-fora"), folder));
+    child<QPushButton>("saveProfileButton")->click();
+    EXPECT_EQ(toasts->texts().last(), QStringLiteral("Conexão \"Matriz\" salva com sucesso"));
+    EXPECT_FALSE(view->hasUnsavedChanges());
+    AppStore restarted(secrets, store.filePath());
+    await(restarted.restore());
+    ASSERT_EQ(restarted.profiles().size(), 1);
+    EXPECT_EQ(restarted.profiles().first().nome, QStringLiteral("Matriz"));
 }
 
 TEST_F(ConnectionsViewTest, FiscalTestCountsOnlySuccess)

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -388,7 +389,8 @@ TEST(LauncherFigures, InitialCardsGreetingAndLongDate)
     for (const auto &[hour, expected] : hours)
         EXPECT_EQ(greeting(hour, QStringLiteral("Ana Maria")), QString::fromUtf8(expected)) << hour;
     EXPECT_EQ(greeting(9, QString()), QStringLiteral("Bom dia, usuário"));
-    EXPECT_EQ(longDate(QDate(2024, 3, 5)), QStringLiteral("Terça-feira, 05 De Março De 2024"));
+    EXPECT_EQ(longDate(QDate(2024, 3, 5)), QStringLiteral("Terça-feira, 05 de março de 2024"));
+    EXPECT_EQ(longDate(QDate(2026, 12, 15)), QStringLiteral("Terça-feira, 15 de dezembro de 2026"));
 }
 
 TEST(LauncherFigures, PluralsAndNegativeBalanceBars)
@@ -438,4 +440,32 @@ TEST(Sparkline, LineAndBarGeometry)
     EXPECT_NEAR(bars.bars[3].x(), 3 * 65 + 9.75, 1e-9);
     EXPECT_DOUBLE_EQ(sparkBarGeometry({0.2}).bars[0].height(), 0.2 * 38); // the scale is at least 1
     EXPECT_TRUE(sparkBarGeometry({}).bars.isEmpty());
+}
+
+TEST_F(LauncherTest, TheRefreshButtonTurnsInPlaceWhileItsLoadsRun)
+{
+    bridge.deferSends = true;
+    ModuleLauncher launcher(catalogue, store, themes);
+    launcher.show();
+    auto *refresh = launcher.findChild<QPushButton *>(QStringLiteral("refreshButton"));
+    ASSERT_TRUE(launcher.isLoading());
+    QSet<int> angles;
+    QList<QSize> sizes;
+    for (int step = 0; step < 4; ++step) {
+        spinFor(ModuleLauncher::kSpinIntervalMs + 20);
+        angles.insert(launcher.refreshAngle());
+        sizes << refresh->icon().availableSizes() << refresh->icon().availableSizes(QIcon::Disabled);
+    }
+    EXPECT_GE(angles.size(), 2);
+    EXPECT_FALSE(angles.contains(0));
+
+    releaseDeferred(0, fullAnswers());
+    EXPECT_FALSE(launcher.isLoading());
+    EXPECT_EQ(launcher.refreshAngle(), 0);
+    EXPECT_TRUE(refresh->isEnabled());
+    // Turned on a canvas of its own size: the arrows never grow or shrink.
+    ASSERT_FALSE(refresh->icon().availableSizes().isEmpty());
+    const QSize still = refresh->icon().availableSizes().first();
+    for (const QSize &size : sizes)
+        EXPECT_EQ(size, still);
 }

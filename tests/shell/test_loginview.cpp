@@ -5,8 +5,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,14 +101,14 @@ TEST(LoginView, AProfileWithoutPasswordAsksForIt)
     LoginView &view = f.show();
     EXPECT_EQ(view.body(), LoginView::Body::DbPassword);
     EXPECT_EQ(f.find<QLabel>("dbPasswordLabel")->text(), QStringLiteral("Senha do banco (orvala)"));
-    f.find<QLineEdit>("dbPasswordField")->setText(QStringLiteral("   "));
+    f.find<QLineEdit>("dbPasswordField")->setText(QString());
     f.find<QPushButton>("dbPasswordConnectButton")->click();
     EXPECT_EQ(f.toasts->texts(), QStringList{QStringLiteral("Informe a senha do banco de dados")});
     EXPECT_EQ(f.bridge.count(QStringLiteral("connect")), 0);
     f.find<QLineEdit>("dbPasswordField")->setText(QStringLiteral(" digitada "));
     f.find<QPushButton>("dbPasswordConnectButton")->click();
     ASSERT_TRUE(spinUntil([&] { return view.body() == LoginView::Body::Connected; }));
-    EXPECT_EQ(f.bridge.callsOf(QStringLiteral("connect")).first().connect.password, QStringLiteral("digitada"));
+    EXPECT_EQ(f.bridge.callsOf(QStringLiteral("connect")).first().connect.password, QStringLiteral(" digitada "));
     EXPECT_TRUE(f.find<QLineEdit>("dbPasswordField")->text().isEmpty());
 }
 
@@ -145,7 +148,7 @@ TEST(LoginView, LoginValidatesStoresTheSessionAndTheRememberedLogin)
         QString user, password, toast;
     };
     const Step steps[] = {{QStringLiteral("  "), QStringLiteral("x"), QStringLiteral("Informe o usuário")},
-                          {QStringLiteral("ana"), QStringLiteral("  "), QStringLiteral("Informe a senha")}};
+                          {QStringLiteral("ana"), QString(), QStringLiteral("Informe a senha")}};
     for (const Step &s : steps) {
         f.find<QLineEdit>("userField")->setText(s.user);
         f.find<QLineEdit>("passwordField")->setText(s.password);
@@ -162,7 +165,7 @@ TEST(LoginView, LoginValidatesStoresTheSessionAndTheRememberedLogin)
     const QJsonObject sent =
         ShellFixture::params(f.bridge.callsOf(QStringLiteral("send"), QStringLiteral("auth.login")).first());
     EXPECT_EQ(sent, (QJsonObject{{QStringLiteral("login"), QStringLiteral("ana")},
-                                 {QStringLiteral("senha"), QStringLiteral("s3nha")},
+                                 {QStringLiteral("senha"), QStringLiteral(" s3nha ")},
                                  {QStringLiteral("empresa_cod"), 1}}));
     EXPECT_EQ(f.session.getToken(), QStringLiteral("erp-token"));
     EXPECT_EQ(f.store.erpToken(), QStringLiteral("erp-token"));
@@ -205,4 +208,129 @@ TEST(LoginView, RefusedOrIncompleteLoginsLeaveTheStoreAlone)
         EXPECT_EQ(f.find<QLineEdit>("userField")->text(), QStringLiteral("ana"));
         EXPECT_TRUE(f.find<QPushButton>("enterButton")->isEnabled());
     }
+}
+
+namespace {
+
+// The text Qt draws for a button or menu text: "&&" is one "&", and a single
+// "&" marks the next character as the keyboard shortcut and is not drawn.
+QString drawnText(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LoginView, ALateLoginAnswerBelongsToTheProfileItWasSentFor)
+{
+    LoginFixture f;
+    f.store.addProfile(f.profile(QStringLiteral("Matriz")));
+    f.store.addProfile(f.profile(QStringLiteral("Filial")));
+    LoginView &view = f.show();
+    ASSERT_TRUE(spinUntil([&] { return !view.companies().isEmpty(); }));
+    f.bridge.deferSends = true;
+    f.find<QLineEdit>("userField")->setText(QStringLiteral("ana"));
+    f.find<QLineEdit>("passwordField")->setText(QStringLiteral("x"));
+    f.find<QPushButton>("enterButton")->click();
+    ASSERT_EQ(f.bridge.pending.size(), 1);
+    EXPECT_EQ(f.find<QPushButton>("enterButton")->text(), QStringLiteral(" Entrando..."));
+
+    // The operator tries to switch to the other profile meanwhile.
+    auto *strip = f.find<QPushButton>("statusStrip");
+    EXPECT_FALSE(strip->isEnabled());
+    bool menuShown = false;
+    QTimer::singleShot(50, &view, [&] {
+        auto *menu = view.findChild<QMenu *>(QStringLiteral("profileMenu"));
+        menuShown = menu != nullptr;
+        if (menu) {
+            menu->actions().last()->trigger();
+            menu->close();
+        }
+    });
+    strip->click();
+    spinFor(100);
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(f.bridge.count(QStringLiteral("connect")), 1);
+
+    const QJsonObject usuario{{QStringLiteral("nome"), QStringLiteral("Ana")}};
+    fulfil(f.bridge.pending.at(0),
+           Result<QJsonValue>::success(
+               envelope(QStringLiteral("ok"), QJsonObject{{QStringLiteral("token"), QStringLiteral("erp")},
+                                                          {QStringLiteral("usuario"), usuario}})));
+    ASSERT_TRUE(spinUntil([&] { return f.store.isAuthenticated(); }));
+    EXPECT_EQ(view.selectedProfileId(), f.store.profiles().first().id);
+    EXPECT_EQ(f.session.getToken(), QStringLiteral("erp"));
+}
+
+TEST(LoginView, PasswordsAreSentExactlyAsTyped)
+{
+    LoginFixture f;
+    f.store.addProfile(f.profile(QStringLiteral("Sem senha"), QString()));
+    f.answer(QStringLiteral("auth.login"),
+             QJsonObject{{QStringLiteral("token"), QStringLiteral("erp")},
+                         {QStringLiteral("usuario"), QJsonObject{{QStringLiteral("nome"), QStringLiteral("Ana")}}}});
+    LoginView &view = f.show();
+    f.find<QLineEdit>("dbPasswordField")->setText(QStringLiteral("  banco com espaços "));
+    f.find<QPushButton>("dbPasswordConnectButton")->click();
+    ASSERT_TRUE(spinUntil([&] { return !view.companies().isEmpty(); }));
+    f.find<QLineEdit>("userField")->setText(QStringLiteral("  ana  "));
+    f.find<QLineEdit>("passwordField")->setText(QStringLiteral(" s3nha\t "));
+    f.find<QPushButton>("enterButton")->click();
+    ASSERT_TRUE(spinUntil([&] { return f.store.isAuthenticated(); }));
+
+    EXPECT_EQ(f.bridge.callsOf(QStringLiteral("connect")).first().connect.password,
+              QStringLiteral("  banco com espaços "));
+    const QJsonObject sent =
+        ShellFixture::params(f.bridge.callsOf(QStringLiteral("send"), QStringLiteral("auth.login")).first());
+    EXPECT_EQ(sent.value(QStringLiteral("senha")).toString(), QStringLiteral(" s3nha\t "));
+    EXPECT_EQ(sent.value(QStringLiteral("login")).toString(), QStringLiteral("ana")); // other fields are trimmed
+}
+
+TEST(LoginView, AnAmpersandInANameIsShownAsTyped)
+{
+    LoginFixture f;
+    f.answer(QStringLiteral("auth.listarEmpresas"),
+             QJsonObject{{QStringLiteral("items"),
+                          QJsonArray{QJsonObject{{QStringLiteral("cod"), 1},
+                                                 {QStringLiteral("nome"), QStringLiteral("x")},
+                                                 {QStringLiteral("fantazia"), QStringLiteral("Casa & Cia <b>")}}}}});
+    f.store.addProfile(f.profile(QStringLiteral("P&D")));
+    f.store.addProfile(f.profile(QStringLiteral("R&&S")));
+    LoginView &view = f.show();
+    ASSERT_TRUE(spinUntil([&] { return !view.companies().isEmpty(); }));
+
+    EXPECT_EQ(drawnText(f.find<QPushButton>("companyCard_0")->text()), QStringLiteral("● Casa & Cia <b>"));
+    EXPECT_EQ(drawnText(f.find<QPushButton>("statusStrip")->text()), QStringLiteral("P&D — Conectado"));
+    QStringList menuTexts;
+    QTimer::singleShot(50, &view, [&] {
+        if (auto *menu = view.findChild<QMenu *>(QStringLiteral("profileMenu"))) {
+            for (QAction *action : menu->actions())
+                menuTexts << drawnText(action->text());
+            menu->close();
+        }
+    });
+    f.find<QPushButton>("statusStrip")->click();
+    EXPECT_EQ(menuTexts, QStringList({QStringLiteral("P&D  ★"), QStringLiteral("R&&S")}));
+}
+
+TEST(LoginView, TheConnectionsShortcutWorksBeforeAnythingHasTheFocus)
+{
+    LoginFixture f;
+    f.store.addProfile(f.profile(QStringLiteral("Matriz")));
+    LoginView &view = f.show();
+    QApplication::setActiveWindow(&f.host);
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QSignalSpy connections(&view, &LoginView::connectionsRequested);
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier})
+        QTest::keyClick(&f.host, Qt::Key_C, modifiers);
+    EXPECT_EQ(connections.count(), 2);
 }

@@ -100,3 +100,57 @@ TEST(ModuleFrame, HomeAndLogoutAreSignalled)
     themes.apply(QStringLiteral("light")); // recolours without rebuilding
     EXPECT_EQ(frame.selectedItem(), QStringLiteral("dashboard"));
 }
+
+TEST(ModuleFrame, LongNamesInTheSidebarEndInAnEllipsisAndShowWholeInTheirToolTip)
+{
+    theme::ThemeManager themes;
+    ViewHarness h;
+    const QString company = QStringLiteral("Comércio & Distribuição de Materiais <Elétricos> do Vale Ltda");
+    const QString user = QStringLiteral("Administrador do Sistema de Gestão & Cia");
+    ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), company, user, themes);
+    frame.resize(1280, 800);
+    frame.show();
+    orvala::test::settle();
+    for (const auto &[name, whole] :
+         {std::pair{"moduleCompany", company}, std::pair{"sidebarCompany", company}, std::pair{"userName", user}}) {
+        SCOPED_TRACE(name);
+        auto *label = frame.findChild<QLabel *>(QLatin1StringView(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().endsWith(u'…')) << label->text().toStdString();
+        EXPECT_TRUE(whole.startsWith(label->text().chopped(1)));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        // The tool tip shows the name as typed (markup escaped, not read).
+        EXPECT_TRUE(label->toolTip().contains(whole.toHtmlEscaped())) << label->toolTip().toStdString();
+    }
+    // A short name shows whole, without a tool tip.
+    ModuleFrame shortNames(sales::salesModule(h.catalogue, nullptr), QStringLiteral("Sol"), QStringLiteral("ana"),
+                           themes);
+    shortNames.resize(1280, 800);
+    shortNames.show();
+    orvala::test::settle();
+    EXPECT_EQ(labelText(shortNames, "sidebarCompany"), QStringLiteral("Sol"));
+    EXPECT_TRUE(shortNames.findChild<QLabel *>(QStringLiteral("sidebarCompany"))->toolTip().isEmpty());
+}
+
+// The selected item reads well in every accent a module may take, on every
+// theme, and a grey accent still stands apart from the other items.
+TEST(ModuleFrame, TheSelectedItemIsReadableInEveryAccent)
+{
+    const QStringList accents{QStringLiteral("indigo"), QStringLiteral("blue"),   QStringLiteral("emerald"),
+                              QStringLiteral("zinc"),   QStringLiteral("amber"),  QStringLiteral("rose"),
+                              QStringLiteral("cyan"),   QStringLiteral("violet"), QStringLiteral("gray")};
+    for (const QString &name : {QStringLiteral("dark"), QStringLiteral("slate"), QStringLiteral("light")}) {
+        const theme::Theme t = theme::Theme::named(name);
+        const QColor surface = t.color(theme::Token::BgSurface);
+        for (const QString &accent : accents) {
+            SCOPED_TRACE(QString(name + u'/' + accent).toStdString());
+            const ModuleFrame::SelectionColours c = ModuleFrame::selectionColours(t, accent);
+            const QColor background = theme::over(c.background, surface);
+            EXPECT_GE(theme::contrastRatio(c.text, background), 4.5);
+            EXPECT_NE(c.text, t.color(theme::Token::TextSecondary)); // not the other items' colour
+        }
+    }
+    const theme::Theme dark = theme::Theme::named(QStringLiteral("dark"));
+    EXPECT_EQ(ModuleFrame::selectionColours(dark, QStringLiteral("zinc")).text, dark.color(theme::Token::TextPrimary));
+    EXPECT_EQ(ModuleFrame::selectionColours(dark, QStringLiteral("indigo")).text, dark.shade(QStringLiteral("indigo")));
+}

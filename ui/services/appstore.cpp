@@ -1,5 +1,6 @@
 #include "ui/services/appstore.h"
 
+#include "core/files/privatefile.h"
 #include "ui/services/secretstore.h"
 #include "ui/services/whenready.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <memory>
@@ -112,7 +114,9 @@ QFuture<QStringList> AppStore::restore()
         messages << aside;
 
     QFile file(m_filePath);
-    if (aside.isEmpty() && file.open(QIODevice::ReadOnly)) {
+    // Opened as a private file: one written by an older version that others
+    // could read is restricted now.
+    if (aside.isEmpty() && privatefile::open(file, QIODevice::ReadOnly)) {
         const QJsonObject state =
             QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("state")).toObject();
         file.close();
@@ -144,23 +148,30 @@ QFuture<QStringList> AppStore::restore()
         Q_EMIT themeChanged();
         Q_EMIT lastLoginChanged();
     }
-    // A password found in plain text leaves the file at once.
-    if (!m_plainPasswords.isEmpty())
-        save();
+    removeStaleTemporaryFiles();
 
     struct Pending
     {
         int count = 0;
         QStringList messages;
+        bool moved = false;   // a plain password reached the secret store
+        QStringList notMoved; // profiles whose plain password stays
+        QString refusal;      // what the secret store said
         SharedPromise<QStringList> promise = startedPromise<QStringList>();
     };
     auto pending = std::make_shared<Pending>();
     pending->messages = messages;
-    auto done = [pending] {
-        if (--pending->count == 0)
-            fulfil(pending->promise, pending->messages);
+    auto done = [this, pending] {
+        if (--pending->count != 0)
+            return;
+        // The file loses the plain passwords that the secret store now holds.
+        if (pending->moved)
+            save();
+        if (!pending->notMoved.isEmpty())
+            pending->messages << plainPasswordsKeptMessage(pending->notMoved, pending->refusal);
+        fulfil(pending->promise, pending->messages);
     };
-    pending->count = 1; // released below, after every read has started
+    pending->count = 1; // released below, after every read and write has started
     for (const ConnectionProfile &p : std::as_const(m_profiles)) {
         if (!p.salvarSenha || !p.senha.isEmpty() || p.id.isEmpty())
             continue;
@@ -179,8 +190,63 @@ QFuture<QStringList> AppStore::restore()
             done();
         });
     }
+    // A password kept in plain text by an older version moves to the secret
+    // store; it stays in the file until the secret store has taken it, so a
+    // refusal never loses it.
+    const QSet<QString> plain = m_plainPasswords;
+    for (const QString &id : plain) {
+        const int index = indexOf(id);
+        if (index < 0)
+            continue;
+        ++pending->count;
+        const QString senha = m_profiles.at(index).senha;
+        whenReady(this, m_secrets.writeSecret(secretKey(id), senha),
+                  [this, id, senha, pending, done](const Result<bool> &written) {
+                      const int at = indexOf(id);
+                      const bool same = at >= 0 && m_plainPasswords.contains(id) && m_profiles.at(at).senha == senha;
+                      if (same && written.ok) {
+                          m_plainPasswords.remove(id);
+                          pending->moved = true;
+                      } else if (same) {
+                          pending->notMoved << m_profiles.at(at).nome;
+                          pending->refusal = written.error;
+                      }
+                      done();
+                  });
+    }
     done();
     return pending->promise->future();
+}
+
+QString AppStore::plainPasswordsKeptMessage(const QStringList &profileNames, const QString &reason)
+{
+    QStringList quoted;
+    for (const QString &name : profileNames)
+        quoted << u'"' + name + u'"';
+    const QString which = quoted.size() == 1 ? QStringLiteral("A senha salva do perfil ") + quoted.first()
+                                             : QStringLiteral("As senhas salvas dos perfis ") + quoted.join(u", ");
+    return which
+           + QStringLiteral(" continua%1 no arquivo de configurações porque o cofre de senhas do sistema não a%2 "
+                            "aceitou (%3). O sistema tentará guardá-la%2 no cofre na próxima vez que iniciar.")
+                 .arg(quoted.size() == 1 ? QString() : QStringLiteral("m"),
+                      quoted.size() == 1 ? QString() : QStringLiteral("s"), reason);
+}
+
+void AppStore::removeStaleTemporaryFiles()
+{
+    // An atomic write first fills "<name>.XXXXXX" beside the file and renames
+    // it at the end; a process killed in between leaves it behind.
+    const QFileInfo target(m_filePath);
+    const QRegularExpression temporary(u'^' + QRegularExpression::escape(target.fileName())
+                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporaryAgeSecs);
+    const QFileInfoList candidates = target.absoluteDir().entryInfoList({target.fileName() + QStringLiteral(".*")},
+                                                                        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : candidates) {
+        // A recent one may be another instance's write under way.
+        if (temporary.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < before)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 // ------------------------------------------------------------------ saving
@@ -190,8 +256,10 @@ QJsonObject AppStore::persistedState() const
     QJsonArray profiles;
     for (const ConnectionProfile &p : m_profiles) {
         QJsonObject saved = p.toJson();
-        // A kept password lives in the secret store only.
-        saved.insert(QStringLiteral("senha"), QString());
+        // A kept password lives in the secret store only, except one of an
+        // older file that the secret store has not taken yet.
+        if (!m_plainPasswords.contains(p.id) || !p.salvarSenha)
+            saved.insert(QStringLiteral("senha"), QString());
         profiles.append(saved);
     }
     return QJsonObject{
@@ -208,27 +276,28 @@ void AppStore::save()
     if (!m_fileChecked)
         keepAsideIfUnusable();
 
-    const QSet<QString> plain = std::exchange(m_plainPasswords, {});
-    for (const QString &id : plain) {
-        const int index = indexOf(id);
-        if (index >= 0 && m_profiles.at(index).salvarSenha && !m_profiles.at(index).senha.isEmpty())
-            storePassword(m_profiles.at(index));
-    }
-
     if (m_saveBlocked) {
-        Q_EMIT saveFailed(
+        m_saveError =
             QStringLiteral("As configurações não foram salvas: o arquivo \"%1\" não pôde ser guardado à parte.")
-                .arg(QDir::toNativeSeparators(m_filePath)));
+                .arg(QDir::toNativeSeparators(m_filePath));
+        Q_EMIT saveFailed(m_saveError);
         return;
     }
     const QJsonObject root{{QStringLiteral("state"), persistedState()}, {QStringLiteral("version"), kVersion}};
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
-        Q_EMIT saveFailed(QStringLiteral("Não foi possível salvar as configurações em \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(m_filePath), file.errorString()));
+    const bool written = privatefile::makeFolder(QFileInfo(m_filePath).absolutePath())
+                         && privatefile::open(file, QIODevice::WriteOnly)
+                         && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+    if (written) {
+        m_saveError.clear();
+        return;
     }
+    const QString reason = file.errorString().isEmpty() || file.error() == QFileDevice::NoError
+                               ? QStringLiteral("a pasta não pôde ser criada")
+                               : file.errorString();
+    m_saveError = QStringLiteral("Não foi possível salvar as configurações em \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(m_filePath), reason);
+    Q_EMIT saveFailed(m_saveError);
 }
 
 void AppStore::storePassword(const ConnectionProfile &profile)
@@ -281,6 +350,8 @@ void AppStore::updateProfile(const ConnectionProfile &profile)
         return;
     const ConnectionProfile old = m_profiles.at(index);
     m_profiles[index] = profile;
+    if (!profile.salvarSenha || profile.senha != old.senha)
+        m_plainPasswords.remove(profile.id);
     if (profile.salvarSenha && !profile.senha.isEmpty() && (!old.salvarSenha || old.senha != profile.senha))
         storePassword(profile);
     else if (!profile.salvarSenha && old.salvarSenha)

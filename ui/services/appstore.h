@@ -30,6 +30,9 @@ class AppStore : public QObject
 
 public:
     static constexpr int kVersion = 0;
+    // A temporary file of an atomic write older than this is left over from
+    // a process that ended during the write; younger ones may be in use.
+    static constexpr int kStaleTemporaryAgeSecs = 60;
 
     AppStore(SecretStore &secrets, QString filePath, QObject *parent = nullptr);
 
@@ -37,9 +40,11 @@ public:
     static QString fileName();
     QString filePath() const { return m_filePath; }
 
-    // Reads the saved file, then the saved passwords. Finishes with the
-    // messages to show the operator (an unusable file kept aside, a secret
-    // store that does not answer); empty when all went well.
+    // Reads the saved file, then the saved passwords, moves plain passwords
+    // of an older file into the secret store and removes temporary files left
+    // by an interrupted write. Finishes with the messages to show the
+    // operator (an unusable file kept aside, a secret store that does not
+    // answer or refuses); empty when all went well.
     QFuture<QStringList> restore();
 
     // Profiles.
@@ -84,6 +89,9 @@ public:
     QJsonValue lastEmpresaCod() const { return m_lastEmpresaCod; } // null: none
     void setLastLogin(const QString &login, const QJsonValue &empresaCod);
 
+    // Why the most recent write of the file failed; empty when it succeeded.
+    QString saveError() const { return m_saveError; }
+
     // The secret store key of a profile's password.
     static QString secretKey(const QString &profileId);
 
@@ -104,6 +112,8 @@ Q_SIGNALS:
 private:
     void save();
     QJsonObject persistedState() const;
+    void removeStaleTemporaryFiles();
+    static QString plainPasswordsKeptMessage(const QStringList &profileNames, const QString &reason);
     // Renames an existing file that cannot be restored, so that no save
     // overwrites it; returns the message for the operator, if any.
     QString keepAsideIfUnusable();
@@ -115,8 +125,9 @@ private:
     QString m_filePath;
     bool m_fileChecked = false;
     bool m_saveBlocked = false;
-    // Plain passwords read from an old file, to move into the secret store
-    // with the next save.
+    QString m_saveError;
+    // Profiles whose password an older file held in plain text and the
+    // secret store has not taken yet: the file keeps it until then.
     QSet<QString> m_plainPasswords;
 
     QList<ConnectionProfile> m_profiles;

@@ -119,6 +119,9 @@ QFuture<Result<QString>> SessionManager::connectWithAuth(const QString &host, qi
         failWaiting();
         m_log.info(QStringLiteral("connectWithAuth: OK, token=") + kMaskedToken);
         startHeartbeat();
+        // Whoever follows the status learns that the link is up (and that a
+        // reconnection ended by this session is over).
+        Q_EMIT statusChanged(false, false);
         fulfil(promise, result);
     });
     return promise->future();

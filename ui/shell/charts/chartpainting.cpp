@@ -30,15 +30,21 @@ double textWidth(const QString &text, double fontSize, bool bold)
     return QFontMetricsF(chartFont(fontSize, bold)).horizontalAdvance(text) / kFontScale;
 }
 
+QString fittedText(const ChartText &text)
+{
+    if (text.maxWidth <= 0)
+        return text.text;
+    return QFontMetricsF(chartFont(text.fontSize, text.bold))
+        .elidedText(text.text, Qt::ElideRight, text.maxWidth * kFontScale);
+}
+
 void drawText(QPainter &painter, const ChartText &text, const theme::Theme &theme)
 {
     if (text.text.isEmpty())
         return;
     const QFont font = chartFont(text.fontSize, text.bold);
     const QFontMetricsF metrics(font);
-    QString shown = text.text;
-    if (text.maxWidth > 0)
-        shown = metrics.elidedText(shown, Qt::ElideRight, text.maxWidth * kFontScale);
+    const QString shown = fittedText(text);
     const double width = metrics.horizontalAdvance(shown);
     double x = 0;
     if (text.align == ChartText::Align::Centre)

@@ -14,6 +14,8 @@ namespace orvala::charts {
 // The text's width in view-box units at its size and weight.
 double textWidth(const QString &text, double fontSize, bool bold);
 
+// The text as drawn: cut to its maximum width with "…" when it has one.
+QString fittedText(const ChartText &text);
 void drawText(QPainter &painter, const ChartText &text, const theme::Theme &theme);
 void drawSegment(QPainter &painter, const ChartSegment &segment, const theme::Theme &theme);
 // A dot in `colour` with a white centre.

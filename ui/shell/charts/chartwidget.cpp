@@ -36,6 +36,20 @@ void ChartWidget::paintInto(QPainter &painter, const QRectF &target) const
     painter.restore();
 }
 
+QPointF ChartWidget::toViewBox(const QPointF &widgetPoint) const
+{
+    const QSizeF box = viewBox();
+    const QRectF target(rect());
+    if (box.width() <= 0 || box.height() <= 0 || target.isEmpty())
+        return {};
+    if (m_fit == Fit::Stretch)
+        return QPointF(widgetPoint.x() * box.width() / target.width(),
+                       widgetPoint.y() * box.height() / target.height());
+    const double scale = std::min(target.width() / box.width(), target.height() / box.height());
+    const double left = (target.width() - box.width() * scale) / 2;
+    return QPointF((widgetPoint.x() - left) / scale, widgetPoint.y() / scale);
+}
+
 QSize ChartWidget::sizeHint() const
 {
     const QSizeF box = viewBox();

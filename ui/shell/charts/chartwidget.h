@@ -30,6 +30,9 @@ public:
     // Draws the chart into `target` of any paint device (a widget, an image,
     // a printer).
     void paintInto(QPainter &painter, const QRectF &target) const;
+    // A point of the widget in view-box coordinates (as painted on the
+    // whole widget).
+    QPointF toViewBox(const QPointF &widgetPoint) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -3,9 +3,12 @@
 #include "ui/shell/charts/chartpainting.h"
 #include "ui/shell/charts/chartpalette.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/labels.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +33,6 @@ void fillRounded(QPainter &painter, const QRectF &rect, double radius, const QCo
 double rankedDefaultHeight(qsizetype rows)
 {
     return static_cast<double>(rows) * RankedGeometry::kRowHeight + 12;
-}
-
-QString rankedLabel(const QString &label)
-{
-    return label.size() > 26 ? label.left(25) + QStringLiteral("…") : label;
 }
 
 RankedGeometry rankedGeometry(const QList<ChartPoint> &points, const std::optional<QColor> &colour,
@@ -69,14 +67,9 @@ RankedGeometry rankedGeometry(const QList<ChartPoint> &points, const std::option
                              true,
                              k < 3 ? Ink::of(row.colour) : Ink::of(Token::TextMuted),
                              true};
-        row.label = ChartText{rankedLabel(point.label),
-                              {28, middle},
-                              ChartText::Align::Left,
-                              10.5,
-                              false,
-                              Ink::of(Token::TextSecondary),
-                              true,
-                              176};
+        // Cut to its room by width when drawn.
+        row.label = ChartText{
+            point.label, {28, middle}, ChartText::Align::Left, 10.5, false, Ink::of(Token::TextSecondary), true, 176};
         row.track = QRectF(210, row.top + 8, 264, 16);
         row.bar = QRectF(210, row.top + 8, std::max(4.0, point.value / g.top * 264), 16);
         row.barOpacity = std::max(kMinimumBarOpacity, 1 - 0.06 * k);
@@ -120,6 +113,31 @@ void RankedBarList::setChartHeight(double height)
 {
     m_height = height;
     changed();
+}
+
+QString RankedBarList::labelAt(const QPointF &widgetPoint) const
+{
+    const QPointF at = toViewBox(widgetPoint);
+    if (at.x() < 0 || at.x() > RankedGeometry::kWidth)
+        return {};
+    for (const RankedRow &row : geometry().rows) {
+        if (at.y() >= row.top && at.y() < row.top + RankedGeometry::kRowHeight)
+            return row.label.text;
+    }
+    return {};
+}
+
+bool RankedBarList::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return ChartWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString label = labelAt(help->pos());
+    if (label.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), plainToolTip(label), this);
+    return true;
 }
 
 RankedGeometry RankedBarList::geometry() const

@@ -36,9 +36,6 @@ struct RankedGeometry
 
 // Rows × 32 + 12: the height when none is given.
 double rankedDefaultHeight(qsizetype rows);
-// The label as a row shows it: up to 26 characters whole, longer ones cut to
-// 25 and "…".
-QString rankedLabel(const QString &label);
 
 // `colour` gives every row that colour; without it row k takes palette
 // colour k. `height` 0 means the default height.
@@ -46,7 +43,8 @@ RankedGeometry rankedGeometry(const QList<ChartPoint> &points, const std::option
                               const ValueFormatter &format = {}, double height = 0);
 
 // A ranking: one row per point with its position, label, a bar on a track,
-// the value and its share of the total.
+// the value and its share of the total. A label longer than its room ends in
+// "…"; the whole label shows in the tool tip of its row.
 class RankedBarList : public ChartWidget
 {
     Q_OBJECT
@@ -63,9 +61,12 @@ public:
     const QList<ChartPoint> &points() const { return m_points; }
     RankedGeometry geometry() const;
     QSizeF viewBox() const override;
+    // The whole label of the row under a point of the widget (empty: none).
+    QString labelAt(const QPointF &widgetPoint) const;
 
 protected:
     void paintBox(QPainter &painter, const theme::Theme &theme) const override;
+    bool event(QEvent *event) override;
 
 private:
     QList<ChartPoint> m_points;

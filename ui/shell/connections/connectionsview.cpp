@@ -199,7 +199,10 @@ QWidget *ConnectionsView::buildEditor()
     appearanceLayout->addWidget(appearanceTitle);
     m_themeCards = new ThemeCards(m_themes, appearance);
     // The store keeps the choice; the root view applies whatever it holds.
-    connect(m_themeCards, &ThemeCards::themeChosen, this, [this](const QString &value) { m_store.setTheme(value); });
+    connect(m_themeCards, &ThemeCards::themeChosen, this, [this](const QString &value) {
+        m_store.setTheme(value);
+        reportStoreFailure();
+    });
     appearanceLayout->addWidget(m_themeCards);
     layout->addWidget(appearance);
 
@@ -321,9 +324,16 @@ void ConnectionsView::save()
         profile.id = m_selectedId;
         m_store.updateProfile(profile);
     }
-    m_dirty = false;
+    // The profile is in use for this run either way; when the file could not
+    // be written the form keeps its values as unsaved changes, so that the
+    // operator can save again.
+    const bool written = m_store.saveError().isEmpty();
+    m_dirty = !written;
     reloadList();
-    toastSuccess(connections::savedMessage(profile.nome));
+    if (written)
+        toastSuccess(connections::savedMessage(profile.nome));
+    else
+        toastError(connections::notSavedMessage(profile.nome, m_store.saveError()));
 }
 
 void ConnectionsView::makeDefault()
@@ -332,6 +342,8 @@ void ConnectionsView::makeDefault()
     if (!selected)
         return;
     m_store.setDefaultProfile(selected->id);
+    if (reportStoreFailure())
+        return;
     toastSuccess(connections::defaultMessage(selected->nome));
 }
 
@@ -341,6 +353,7 @@ void ConnectionsView::deleteSelected()
     if (!selected || !m_confirm(connections::deleteQuestion(selected->nome)))
         return;
     m_store.deleteProfile(selected->id);
+    const bool failed = reportStoreFailure();
     if (!m_store.profiles().isEmpty() && confirmLeavingChanges()) {
         const ConnectionProfile first = m_store.profiles().first();
         loadProfile(first, first.id, false);
@@ -353,7 +366,16 @@ void ConnectionsView::deleteSelected()
         m_isNew = true;
         reloadList();
     }
-    toastSuccess(QStringLiteral("Conexão excluída"));
+    if (!failed)
+        toastSuccess(QStringLiteral("Conexão excluída"));
+}
+
+bool ConnectionsView::reportStoreFailure()
+{
+    if (m_store.saveError().isEmpty())
+        return false;
+    toastError(m_store.saveError());
+    return true;
 }
 
 void ConnectionsView::testConnection()
@@ -373,12 +395,15 @@ void ConnectionsView::testConnection()
                                   form.servidorDB.isEmpty() ? form.servidor : form.servidorDB,
                                   form.portaDB != 0 ? form.portaDB : connections::kDefaultPortDB, form.orvalafiscalUrl,
                                   form.ambienteNfe != 0 ? form.ambienteNfe : 2);
-    // The answer is taken by the session manager itself, so that the test's
-    // session is closed again even when this screen is gone by then.
+    // A session that works stays open, so that "Testar API" can use it at
+    // once (the login view opens its own when it is shown again). The answer
+    // is taken by the session manager itself, so that a test's session is
+    // closed when this screen is gone by then, or when it brought no token.
     QPointer<ConnectionsView> self(this);
     SessionManager *session = &m_session;
     whenReady(session, connected, [self, session](const Result<QString> &result) {
-        if (result.ok && session->isConnected() && session->getToken() == result.value)
+        const bool testSession = result.ok && session->isConnected() && session->getToken() == result.value;
+        if (testSession && (!self || result.value.isEmpty()))
             session->disconnect();
         if (!self)
             return;

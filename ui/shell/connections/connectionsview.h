@@ -78,6 +78,8 @@ private:
     void showTestResult(bool ok, const QString &text);
     void clearTestResult();
     void passwordNotSaved(const QString &profileId, const QString &message);
+    // Shows why the store's last write failed; false when it succeeded.
+    bool reportStoreFailure();
     void applyColours(const theme::Theme &theme);
     void toastError(const QString &text);
     void toastSuccess(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "ui/shell/connections/profilerules.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/passwordfield.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,24 +79,11 @@ ProfileForm::ProfileForm(theme::ThemeManager &themes, QWidget *parent) : QWidget
     grid->addLayout(labelled(QStringLiteral("Database (banco PostgreSQL)"), m_database, this), 3, 0, 1, 2);
 
     m_usuario = addLine("usuarioEdit", QStringLiteral("Ex: cli_empresa_01"));
-    m_password = addLine("senhaEdit", QStringLiteral("••••••••"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_showSenha = new QPushButton(QStringLiteral("Mostrar"), this);
-    m_showSenha->setObjectName(QStringLiteral("showSenhaButton"));
-    m_showSenha->setProperty("variant", QStringLiteral("ghost"));
-    m_showSenha->setCheckable(true);
-    m_showSenha->setToolTip(QStringLiteral("Mostrar ou ocultar a senha"));
-    connect(m_showSenha, &QPushButton::toggled, this, [this](bool shown) {
-        m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        m_showSenha->setText(shown ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar"));
-    });
-    auto *senhaRow = new QWidget(this);
-    auto *senhaLayout = new QHBoxLayout(senhaRow);
-    senhaLayout->setContentsMargins(0, 0, 0, 0);
-    senhaLayout->addWidget(m_password, 1);
-    senhaLayout->addWidget(m_showSenha);
+    // The shared password field, with its show/hide toggle.
+    m_password = new PasswordField(this);
+    m_password->setObjectName(QStringLiteral("senhaEdit"));
     grid->addLayout(labelled(QStringLiteral("Usuário do banco"), m_usuario, this), 4, 0);
-    grid->addLayout(labelled(QStringLiteral("Senha do banco"), senhaRow, this), 4, 1);
+    grid->addLayout(labelled(QStringLiteral("Senha do banco"), m_password, this), 4, 1);
 
     m_url = addLine("orvalafiscalUrlEdit", connections::defaultFiscalUrl());
     m_testFiscal = new QPushButton(QStringLiteral("Testar API"), this);
@@ -240,7 +228,7 @@ void ProfileForm::setProfile(const ConnectionProfile &profile)
     m_database->setText(profile.database);
     m_usuario->setText(profile.usuario);
     m_password->setText(profile.senha);
-    m_showSenha->setChecked(false);
+    m_password->setRevealed(false);
     m_url->setText(profile.orvalafiscalUrl.isEmpty() ? connections::defaultFiscalUrl() : profile.orvalafiscalUrl);
     setFlag(m_porta, "invalid", !connections::isValidPort(profile.porta));
     setFlag(m_portaDB, "invalid", !connections::isValidPort(profile.portaDB));

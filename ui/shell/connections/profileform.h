@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace orvala {
 
+class PasswordField;
+
 namespace theme {
 class Theme;
 class ThemeManager;
@@ -71,8 +73,7 @@ private:
     QLineEdit *m_portaDB = nullptr;
     QLineEdit *m_database = nullptr;
     QLineEdit *m_usuario = nullptr;
-    QLineEdit *m_password = nullptr;
-    QPushButton *m_showSenha = nullptr;
+    PasswordField *m_password = nullptr;
     QLineEdit *m_url = nullptr;
     QPushButton *m_testFiscal = nullptr;
     QLabel *m_urlHint = nullptr;

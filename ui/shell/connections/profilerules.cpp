@@ -57,6 +57,11 @@ QString savedMessage(const QString &nome)
     return u"Conexão \"" + nome + u"\" salva com sucesso";
 }
 
+QString notSavedMessage(const QString &nome, const QString &reason)
+{
+    return u"Conexão \"" + nome + u"\" não foi salva. " + reason;
+}
+
 QString defaultMessage(const QString &nome)
 {
     return u"\"" + nome + u"\" definida como conexão padrão";

@@ -32,6 +32,8 @@ QString validationError(const ConnectionProfile &profile);
 QString fiscalUrlForTest(const ConnectionProfile &profile);
 
 QString savedMessage(const QString &nome);
+// The store could not write the file: the profile name and the reason.
+QString notSavedMessage(const QString &nome, const QString &reason);
 QString defaultMessage(const QString &nome);
 QString deleteQuestion(const QString &nome);
 

@@ -5,6 +5,7 @@
 #include "ui/shell/frame/placeholderview.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/elidedlabel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -39,6 +40,20 @@ QString ModuleFrame::companyLabel(const QString &tradeName, const QString &legal
 QString ModuleFrame::userInitial(const QString &userName)
 {
     return userName.isEmpty() ? QStringLiteral("U") : userName.left(1).toUpper();
+}
+
+ModuleFrame::SelectionColours ModuleFrame::selectionColours(const theme::Theme &theme, const QString &accent)
+{
+    SelectionColours c;
+    c.background = theme.base(accent);
+    c.background.setAlphaF(0.15);
+    c.marker = theme.shade(accent);
+    const QColor drawnOn = theme::over(c.background, theme.color(theme::Token::BgSurface));
+    // A grey accent (zinc) would not tell the item from the others.
+    const bool readable = theme::contrastRatio(c.marker, drawnOn) >= 4.5;
+    const bool coloured = c.marker.hslSaturationF() >= 0.25;
+    c.text = readable && coloured ? c.marker : theme.color(theme::Token::TextPrimary);
+    return c;
 }
 
 QString ModuleFrame::userLabel(const QString &userName)
@@ -102,7 +117,9 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     auto *moduleName = plainLabel(m_module.name, "moduleName", m_accentBox);
     moduleName->setProperty("textSize", QStringLiteral("subtitle"));
     names->addWidget(moduleName);
-    auto *company = plainLabel(companyName, "moduleCompany", m_accentBox);
+    // Long names end in "…" and show whole in their tool tip.
+    auto *company = new ElidedLabel(companyName, m_accentBox);
+    company->setObjectName(QStringLiteral("moduleCompany"));
     company->setProperty("tone", QStringLiteral("secondary"));
     company->setProperty("textSize", QStringLiteral("small"));
     names->addWidget(company);
@@ -130,7 +147,8 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     layout->addStretch(1);
 
     layout->addWidget(divider(sidebar));
-    auto *footerCompany = plainLabel(companyName, "sidebarCompany", sidebar);
+    auto *footerCompany = new ElidedLabel(companyName, sidebar);
+    footerCompany->setObjectName(QStringLiteral("sidebarCompany"));
     footerCompany->setProperty("tone", QStringLiteral("muted"));
     footerCompany->setProperty("textSize", QStringLiteral("small"));
     layout->addWidget(footerCompany);
@@ -140,7 +158,9 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     initial->setAlignment(Qt::AlignCenter);
     initial->setProperty("role", QStringLiteral("card"));
     userRow->addWidget(initial);
-    userRow->addWidget(plainLabel(userLabel(userName), "userName", sidebar), 1);
+    auto *user = new ElidedLabel(userLabel(userName), sidebar);
+    user->setObjectName(QStringLiteral("userName"));
+    userRow->addWidget(user, 1);
     m_logout = new QPushButton(sidebar);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
     m_logout->setProperty("variant", QStringLiteral("ghost"));
@@ -218,12 +238,14 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
     m_accentBox->setStyleSheet(u"#moduleAccentBox { background: " + rgba(boxBackground) + u"; border-radius: 10px; }");
     m_moduleIcon->setPixmap(icons::pixmap(m_module.icon, accentText, 22));
     const QColor secondary = theme.color(theme::Token::TextSecondary);
+    const SelectionColours selection = selectionColours(theme, m_module.accent);
     for (QPushButton *button : std::as_const(m_menuButtons)) {
         const MenuItem *item = m_module.item(button->property("itemId").toString());
         const bool selected = button->isChecked();
-        button->setIcon(icons::icon(item ? item->icon : QString(), selected ? accentText : secondary));
-        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(boxBackground) + u"; color: "
-                                             + accentText.name() + u"; }"
+        button->setIcon(icons::icon(item ? item->icon : QString(), selected ? selection.marker : secondary));
+        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(selection.background) + u"; color: "
+                                             + selection.text.name() + u"; border-left: 3px solid "
+                                             + selection.marker.name() + u"; padding-left: 7px; }"
                                        : QString());
         button->setText(item ? item->label + (selected ? QStringLiteral("  ›") : QString()) : QString());
     }

@@ -39,6 +39,18 @@ public:
     static QString userInitial(const QString &userName);
     static QString userLabel(const QString &userName);
 
+    // How the selected menu item is drawn in the module's accent: a tint of
+    // it as background, a marker at its left edge, and its text in the
+    // accent's shade when that reads well there (contrast 4.5 or more) and
+    // stands out as a colour, else in the primary text colour.
+    struct SelectionColours
+    {
+        QColor background; // with its opacity, over the sidebar
+        QColor marker;
+        QColor text;
+    };
+    static SelectionColours selectionColours(const theme::Theme &theme, const QString &accent);
+
 Q_SIGNALS:
     void homeRequested();
     void logoutRequested();

@@ -107,12 +107,10 @@ QString greeting(int hour, const QString &userName)
 QString longDate(const QDate &date)
 {
     static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
-    QStringList words = ptBR.toString(date, QStringLiteral("dddd, dd 'de' MMMM 'de' yyyy")).split(u' ');
-    for (QString &word : words) {
-        if (!word.isEmpty())
-            word[0] = word[0].toUpper();
-    }
-    return words.join(u' ');
+    QString text = ptBR.toString(date, QStringLiteral("dddd, dd 'de' MMMM 'de' yyyy"));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QList<ModuleCardData> initialCards(const QJsonValue &usuario, const QJsonValue &empresa)

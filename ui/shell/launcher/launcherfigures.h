@@ -91,8 +91,8 @@ QJsonObject answerData(const Result<QJsonValue> &answer);
 QString firstWord(const QString &name);
 // "Bom dia, Ana" by the local hour; "usuário" without a name.
 QString greeting(int hour, const QString &userName);
-// "Terça-feira, 05 De Março De 2024": the pt-BR long date, each word
-// capitalised.
+// "Terça-feira, 05 de março de 2024": the pt-BR long date as Portuguese
+// writes it (month and "de" in lower case), the line's first letter upper.
 QString longDate(const QDate &date);
 
 // The cards before any answer: "—", "carregando…".

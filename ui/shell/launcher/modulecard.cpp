@@ -3,6 +3,7 @@
 #include "ui/shell/launcher/sparkline.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/elidedlabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,7 @@ ModuleCard::ModuleCard(const ModuleCardData &data, theme::ThemeManager &themes, 
         column->addWidget(f->value);
         column->addWidget(f->placeholder);
         column->addWidget(f->delta);
+        column->addStretch(1); // a delta on two lines leaves the other figure at the top
         figures->addLayout(column, 1);
     }
     layout->addLayout(figures);
@@ -103,10 +105,14 @@ ModuleCard::FigureLabels ModuleCard::buildFigure(const char *prefix)
 {
     const QString p = QString::fromLatin1(prefix);
     FigureLabels f;
-    f.label = plainLabel(p + u"FigureLabel", this);
+    // A narrow card ends a long figure in "…" (whole in the tool tip) rather
+    // than cutting it at its edge.
+    f.label = new ElidedLabel(QString(), this);
+    f.label->setObjectName(p + u"FigureLabel");
     f.label->setProperty("tone", QStringLiteral("muted"));
     f.label->setProperty("textSize", QStringLiteral("small"));
-    f.value = plainLabel(p + u"FigureValue", this);
+    f.value = new ElidedLabel(QString(), this);
+    f.value->setObjectName(p + u"FigureValue");
     f.value->setProperty("textSize", QStringLiteral("subtitle"));
     f.delta = plainLabel(p + u"FigureDelta", this);
     f.delta->setProperty("textSize", QStringLiteral("small"));
@@ -121,7 +127,7 @@ void ModuleCard::setData(const ModuleCardData &data)
     m_name->setText(data.name);
     m_description->setText(data.description);
     m_open->setText(QStringLiteral("Abrir ") + data.name);
-    m_chart->setData(data.chartKind, data.chartColour, data.chart);
+    m_chart->setData(data.chartKind, data.chartColour, data.chart, data.colour);
     applyColours(m_themes.current());
 }
 
@@ -138,8 +144,8 @@ void ModuleCard::setLoading(bool loading)
 
 void ModuleCard::showFigure(const FigureLabels &labels, const Figure &figure)
 {
-    labels.label->setText(figure.label);
-    labels.value->setText(figure.value);
+    labels.label->setFullText(figure.label);
+    labels.value->setFullText(figure.value);
     labels.delta->setText((figure.up ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + figure.delta);
     labels.delta->setProperty("up", figure.up);
 }

@@ -12,6 +12,10 @@ class Theme;
 class ThemeManager;
 } // namespace orvala::theme
 
+namespace orvala {
+class ElidedLabel;
+}
+
 namespace orvala::launcher {
 
 class Sparkline;
@@ -40,8 +44,8 @@ protected:
 private:
     struct FigureLabels
     {
-        QLabel *label = nullptr;
-        QLabel *value = nullptr;
+        ElidedLabel *label = nullptr;
+        ElidedLabel *value = nullptr;
         QLabel *delta = nullptr;
         QFrame *placeholder = nullptr;
     };

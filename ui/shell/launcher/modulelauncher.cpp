@@ -8,16 +8,17 @@
 #include "ui/shell/launcher/modulecard.h"
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/elidedlabel.h"
 #include "ui/shell/widgets/formatters.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTime>
 #include <QTimer>
-#include <QTransform>
 #include <QVBoxLayout>
 
 namespace orvala {
@@ -25,6 +26,9 @@ namespace orvala {
 using namespace launcher;
 
 namespace {
+
+// The widest a company name takes in the header and the banner.
+constexpr int kHeaderNameWidth = 320;
 
 QString field(const QJsonValue &object, const char *key)
 {
@@ -112,12 +116,10 @@ ModuleLauncher::ModuleLauncher(CommandCatalogue &catalogue, AppStore &store, the
     m_figures.alerts.clear();
 
     m_spin = new QTimer(this);
-    m_spin->setInterval(80);
+    m_spin->setInterval(kSpinIntervalMs);
     connect(m_spin, &QTimer::timeout, this, [this] {
         m_spinAngle = (m_spinAngle + 30) % 360;
-        const QPixmap icon =
-            icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
-        m_refresh->setIcon(QIcon(icon.transformed(QTransform().rotate(m_spinAngle), Qt::SmoothTransformation)));
+        showRefreshIcon();
     });
 
     connect(&m_store, &AppStore::sessionChanged, this, &ModuleLauncher::updateSession);
@@ -146,7 +148,11 @@ QWidget *ModuleLauncher::buildHeader()
     auto *mark = plainLabel(QStringLiteral("Orvala ERP"), "appMark", header);
     mark->setProperty("textSize", QStringLiteral("subtitle"));
     brand->addWidget(mark);
-    m_company = plainLabel(QString(), "headerCompany", header);
+    // Long names end in "…" (whole in the tool tip) and leave the header's
+    // buttons their room.
+    m_company = new ElidedLabel(QString(), header);
+    m_company->setObjectName(QStringLiteral("headerCompany"));
+    m_company->setMaximumWidth(kHeaderNameWidth);
     m_company->setProperty("tone", QStringLiteral("muted"));
     m_company->setProperty("textSize", QStringLiteral("small"));
     brand->addWidget(m_company);
@@ -193,7 +199,9 @@ QWidget *ModuleLauncher::buildHeader()
     m_userInitial->setAlignment(Qt::AlignCenter);
     m_userInitial->setProperty("role", QStringLiteral("card"));
     layout->addWidget(m_userInitial);
-    m_userLogin = plainLabel(QString(), "userLogin", header);
+    m_userLogin = new ElidedLabel(QString(), header);
+    m_userLogin->setObjectName(QStringLiteral("userLogin"));
+    m_userLogin->setMaximumWidth(kHeaderNameWidth / 2);
     m_userLogin->setProperty("tone", QStringLiteral("secondary"));
     layout->addWidget(m_userLogin);
 
@@ -227,7 +235,9 @@ QWidget *ModuleLauncher::buildBanner()
     server->addWidget(m_serverDot);
     server->addWidget(plainLabel(QStringLiteral("Servidor conectado"), "serverStatus", banner));
     status->addLayout(server);
-    m_bannerCompany = plainLabel(QString(), "bannerCompany", banner);
+    m_bannerCompany = new ElidedLabel(QString(), banner);
+    m_bannerCompany->setObjectName(QStringLiteral("bannerCompany"));
+    m_bannerCompany->setMaximumWidth(kHeaderNameWidth);
     m_bannerCompany->setProperty("tone", QStringLiteral("muted"));
     m_bannerCompany->setProperty("textSize", QStringLiteral("small"));
     status->addWidget(m_bannerCompany);
@@ -264,12 +274,12 @@ void ModuleLauncher::updateSession()
     const QJsonValue empresa = m_store.empresa();
     const QString fantasia = field(empresa, "fantazia");
     const QString nome = field(empresa, "nome");
-    m_company->setText(!fantasia.isEmpty() ? fantasia : !nome.isEmpty() ? nome : QStringLiteral("—"));
-    m_bannerCompany->setText(nome.isEmpty() ? QStringLiteral("Empresa ativa") : nome);
+    m_company->setFullText(!fantasia.isEmpty() ? fantasia : !nome.isEmpty() ? nome : QStringLiteral("—"));
+    m_bannerCompany->setFullText(nome.isEmpty() ? QStringLiteral("Empresa ativa") : nome);
     const QString userName = field(usuario, "nome");
     const QString login = field(usuario, "login");
     m_userInitial->setText(userName.isEmpty() ? QStringLiteral("U") : userName.left(1).toUpper());
-    m_userLogin->setText(login.isEmpty() ? userName : login);
+    m_userLogin->setFullText(login.isEmpty() ? userName : login);
     m_greeting->setText(greeting(QTime::currentTime().hour(), userName));
     m_date->setText(longDate(fmt::today()));
 }
@@ -324,6 +334,7 @@ void ModuleLauncher::setLoading(bool loading)
     } else {
         m_spin->stop();
         m_spinAngle = 0;
+        showRefreshIcon();
     }
     showAlerts();
     showSummary();
@@ -411,11 +422,34 @@ void ModuleLauncher::showSummary()
     }
 }
 
+void ModuleLauncher::showRefreshIcon()
+{
+    // Turned about its centre on a canvas of its own size, so that it spins
+    // in place instead of growing and shrinking. The button is disabled while
+    // loading: the turned picture stands for both of its states.
+    const QPixmap still =
+        icons::pixmap(QStringLiteral("refresh"), m_themes.current().color(theme::Token::TextSecondary));
+    QPixmap turned(still.size());
+    turned.setDevicePixelRatio(still.devicePixelRatio());
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = still.deviceIndependentSize();
+    painter.translate(size.width() / 2, size.height() / 2);
+    painter.rotate(m_spinAngle);
+    painter.translate(-size.width() / 2, -size.height() / 2);
+    painter.drawPixmap(0, 0, still);
+    painter.end();
+    QIcon icon(turned);
+    icon.addPixmap(turned, QIcon::Disabled);
+    m_refresh->setIcon(icon);
+}
+
 void ModuleLauncher::applyColours(const theme::Theme &theme)
 {
     const QColor secondary = theme.color(theme::Token::TextSecondary);
     if (!m_spin->isActive())
-        m_refresh->setIcon(icons::icon(QStringLiteral("refresh"), secondary));
+        showRefreshIcon();
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
     m_bellDot->setStyleSheet(u"color: " + theme.base(QStringLiteral("red")).name() + u"; font-size: 9px;");

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace orvala {
 
 class AppStore;
+class ElidedLabel;
 class CommandCatalogue;
 
 namespace theme {
@@ -33,6 +34,9 @@ class ModuleLauncher : public QWidget
 {
     Q_OBJECT
 public:
+    // One step of the refresh button's turn while loading.
+    static constexpr int kSpinIntervalMs = 80;
+
     ModuleLauncher(CommandCatalogue &catalogue, AppStore &store, theme::ThemeManager &themes,
                    QWidget *parent = nullptr);
 
@@ -40,6 +44,8 @@ public:
     // way are dropped when they come.
     void refresh();
     bool isLoading() const { return m_loading; }
+    // How far the refresh button's arrows have turned (0 at rest).
+    int refreshAngle() const { return m_spinAngle; }
     const launcher::Figures &figures() const { return m_figures; }
     // The "Diagnóstico" button, shown unless the host has no log viewer.
     void setDiagnosticsVisible(bool visible);
@@ -62,6 +68,7 @@ private:
     void showAlerts();
     void showSummary();
     void applyColours(const theme::Theme &theme);
+    void showRefreshIcon();
 
     CommandCatalogue &m_catalogue;
     AppStore &m_store;
@@ -74,7 +81,7 @@ private:
     bool m_shownOnce = false;
     launcher::Figures m_figures;
 
-    QLabel *m_company = nullptr;
+    ElidedLabel *m_company = nullptr;
     QLabel *m_greeting = nullptr;
     QLabel *m_date = nullptr;
     QPushButton *m_refresh = nullptr;
@@ -84,11 +91,11 @@ private:
     QLabel *m_bellDot = nullptr;
     QPushButton *m_diagnostics = nullptr;
     QLabel *m_userInitial = nullptr;
-    QLabel *m_userLogin = nullptr;
+    ElidedLabel *m_userLogin = nullptr;
     QPushButton *m_logout = nullptr;
     QLabel *m_sync = nullptr;
     QLabel *m_serverDot = nullptr;
-    QLabel *m_bannerCompany = nullptr;
+    ElidedLabel *m_bannerCompany = nullptr;
     QList<launcher::ModuleCard *> m_cards;
     QVBoxLayout *m_alerts = nullptr;
     QVBoxLayout *m_summary = nullptr;

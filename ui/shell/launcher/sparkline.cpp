@@ -1,6 +1,7 @@
 #include "ui/shell/launcher/sparkline.h"
 
 #include "ui/shell/charts/chartpainting.h"
+#include "ui/shell/theme/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -60,12 +61,23 @@ Sparkline::Sparkline(theme::ThemeManager &themes, QWidget *parent) : ChartWidget
     setFixedHeight(static_cast<int>(SparkGeometry::kHeight));
 }
 
-void Sparkline::setData(ChartKind kind, const QColor &colour, const QList<double> &values)
+void Sparkline::setData(ChartKind kind, const QColor &colour, const QList<double> &values, const QString &colourName)
 {
     m_kind = kind;
     m_colour = colour;
+    m_colourName = colourName;
     m_values = values;
     changed();
+}
+
+QColor Sparkline::colourOn(const theme::Theme &theme) const
+{
+    return theme.isLight() && !m_colourName.isEmpty() ? theme.shade(m_colourName) : m_colour;
+}
+
+double Sparkline::restingBarOpacity(const theme::Theme &theme)
+{
+    return theme.isLight() ? 0.6 : 0.45;
 }
 
 SparkGeometry Sparkline::geometry() const
@@ -78,16 +90,17 @@ QSizeF Sparkline::viewBox() const
     return QSizeF(SparkGeometry::kWidth, SparkGeometry::kHeight);
 }
 
-void Sparkline::paintBox(QPainter &painter, const theme::Theme &) const
+void Sparkline::paintBox(QPainter &painter, const theme::Theme &theme) const
 {
     const SparkGeometry g = geometry();
+    const QColor colour = colourOn(theme);
     if (!g.points.isEmpty()) {
         QPainterPath area;
         area.addPolygon(QPolygonF(g.area));
         area.closeSubpath();
-        painter.fillPath(area, charts::verticalGradient(m_colour, 0.30, 0.02, 0, SparkGeometry::kHeight));
+        painter.fillPath(area, charts::verticalGradient(colour, 0.30, 0.02, 0, SparkGeometry::kHeight));
         // The box is stretched across: line and dot keep their size in pixels.
-        QPen pen(m_colour, 1.5);
+        QPen pen(colour, 1.5);
         pen.setCosmetic(true);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -98,13 +111,13 @@ void Sparkline::paintBox(QPainter &painter, const theme::Theme &) const
         painter.save();
         painter.resetTransform();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
+        painter.setBrush(colour);
         painter.drawEllipse(dot, 2.5, 2.5);
         painter.restore();
     }
     for (qsizetype i = 0; i < g.bars.size(); ++i) {
-        QColor fill = m_colour;
-        fill.setAlphaF(i == g.bars.size() - 1 ? 1.0 : 0.45);
+        QColor fill = colour;
+        fill.setAlphaF(i == g.bars.size() - 1 ? 1.0 : restingBarOpacity(theme));
         QPainterPath bar;
         const double radius = std::min({2.0, g.bars[i].width() / 2, g.bars[i].height() / 2});
         bar.addRoundedRect(g.bars[i], radius, radius);

@@ -36,7 +36,13 @@ class Sparkline : public charts::ChartWidget
 public:
     explicit Sparkline(theme::ThemeManager &themes, QWidget *parent = nullptr);
 
-    void setData(ChartKind kind, const QColor &colour, const QList<double> &values);
+    // `colour` draws the chart on the dark themes; on the light theme the
+    // dark shade of `colourName` (when given) keeps pale colours readable.
+    void setData(ChartKind kind, const QColor &colour, const QList<double> &values, const QString &colourName = {});
+    // The colour the chart is drawn in on `theme`, and the opacity of every
+    // bar but the last.
+    QColor colourOn(const theme::Theme &theme) const;
+    static double restingBarOpacity(const theme::Theme &theme);
     const QList<double> &values() const { return m_values; }
     ChartKind kind() const { return m_kind; }
     SparkGeometry geometry() const;
@@ -48,6 +54,7 @@ protected:
 private:
     ChartKind m_kind = ChartKind::Line;
     QColor m_colour;
+    QString m_colourName;
     QList<double> m_values;
 };
 

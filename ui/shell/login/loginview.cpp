@@ -94,11 +94,12 @@ LoginView::LoginView(const ShellContext &context, QWidget *parent) : QWidget(par
     layout->addWidget(diagnostics, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    // Ctrl+Alt+C, the letter in either case.
+    // Ctrl+Alt+C, the letter in either case, from anywhere in the window
+    // while this view is shown (also before anything has the focus).
     for (const QKeySequence &keys :
          {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_C)}) {
         auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &LoginView::connectionsRequested);
     }
     connect(&m_ctx.store, &AppStore::profilesChanged, this, &LoginView::refresh);
@@ -143,13 +144,14 @@ QWidget *LoginView::buildCard()
     m_strip = button(QString(), "statusStrip", card, "link");
     connect(m_strip, &QPushButton::clicked, this, [this] {
         const auto &profiles = m_ctx.store.profiles();
-        if (profiles.size() <= 1)
+        // While a login is in flight its answer belongs to this profile.
+        if (profiles.size() <= 1 || m_loggingIn)
             return;
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("profileMenu"));
         for (const ConnectionProfile &p : profiles) {
             const bool isDefault = p.id == m_ctx.store.defaultProfileId();
-            QAction *action = menu.addAction(isDefault ? p.nome + QStringLiteral("  ★") : p.nome);
+            QAction *action = menu.addAction(buttonText(isDefault ? p.nome + QStringLiteral("  ★") : p.nome));
             const QString id = p.id;
             connect(action, &QAction::triggered, this, [this, id] {
                 m_dbPassword->clear();
@@ -287,6 +289,10 @@ void LoginView::selectProfile(const QString &id)
 void LoginView::connectProfile(const QString &typedPassword, bool fromPrompt)
 {
     const quint64 run = ++m_connectRun;
+    // A login still in flight belonged to the previous run: its answer is
+    // dropped when it comes.
+    if (m_loggingIn)
+        setLoggingIn(false);
     const auto profile = currentProfile();
     if (!profile) {
         m_connecting = m_connected = false;
@@ -391,10 +397,10 @@ void LoginView::showCompanies()
         card->setObjectName(u"companyCard_" + QString::number(i));
         card->setCheckable(true);
         card->setChecked(selected);
-        // QPushButton shows its text as plain text.
-        card->setText((selected ? QStringLiteral("● ") : QString()) + name
-                      + (cnpj.isEmpty() ? QString() : u'\n' + formatCnpj(cnpj)));
-        card->setToolTip(name);
+        // QPushButton shows its text as plain text, but for "&".
+        card->setText(buttonText((selected ? QStringLiteral("● ") : QString()) + name
+                                 + (cnpj.isEmpty() ? QString() : u'\n' + formatCnpj(cnpj))));
+        card->setToolTip(plainToolTip(name));
         card->setMinimumHeight(52);
         m_companyButtons->addButton(card, i);
         m_companyGrid->addWidget(card, i / 2, i % 2);
@@ -411,7 +417,8 @@ void LoginView::selectCompany(int index)
 
 void LoginView::submitDbPassword()
 {
-    const QString typed = m_dbPassword->text().trimmed();
+    // A password is sent exactly as typed: blanks may be part of it.
+    const QString typed = m_dbPassword->text();
     if (typed.isEmpty()) {
         m_dbPassword->setFocus();
         m_ctx.toasts->error(QStringLiteral("Informe a senha do banco de dados"));
@@ -435,15 +442,18 @@ void LoginView::login()
         m_ctx.toasts->error(QStringLiteral("Informe o usuário"));
         return;
     }
-    const QString password = m_password->text().trimmed();
+    const QString password = m_password->text(); // as typed, never trimmed
     if (password.isEmpty()) {
         m_password->setFocus();
         m_ctx.toasts->error(QStringLiteral("Informe a senha"));
         return;
     }
     setLoggingIn(true);
+    const quint64 run = m_connectRun;
     whenReady(this, m_ctx.catalogue.login(user, password, m_company.value(QStringLiteral("cod"))),
-              [this](const Result<QJsonValue> &result) {
+              [this, run](const Result<QJsonValue> &result) {
+                  if (run != m_connectRun)
+                      return; // an answer for a connection this view has left
                   setLoggingIn(false);
                   if (!result.ok) {
                       m_ctx.toasts->error(result.error);
@@ -484,6 +494,8 @@ void LoginView::finishLogin(const QJsonObject &data)
         store.setLastLogin(user, m_company.value(QStringLiteral("cod")));
     else
         store.setLastLogin(QString(), 0);
+    if (toasts && !store.saveError().isEmpty())
+        toasts->warning(store.saveError());
     store.setSession(data[QStringLiteral("token")].toString(), data[QStringLiteral("usuario")], company,
                      data[QStringLiteral("config")], data[QStringLiteral("funcoes")].toArray(),
                      data[QStringLiteral("empresas_acesso")].toArray());
@@ -552,7 +564,8 @@ void LoginView::refresh()
                           : !m_error.isEmpty() ? QStringLiteral("Erro")
                           : m_connected        ? QStringLiteral("Conectado")
                                                : QStringLiteral("—");
-    m_strip->setText((profile ? profile->nome : QStringLiteral("Selecionar conexão")) + QStringLiteral(" — ") + state);
+    m_strip->setText(
+        buttonText((profile ? profile->nome : QStringLiteral("Selecionar conexão")) + QStringLiteral(" — ") + state));
     const theme::Theme &t = m_ctx.themes.current();
     const QColor dot = m_connecting         ? t.color(theme::Token::Warning)
                        : !m_error.isEmpty() ? t.color(theme::Token::Danger)
@@ -566,6 +579,7 @@ void LoginView::refresh()
     m_password->setEnabled(idle);
     m_remember->setEnabled(idle);
     m_quit->setEnabled(idle);
+    m_strip->setEnabled(idle);
     for (QAbstractButton *b : m_companyButtons->buttons())
         b->setEnabled(idle);
     m_enter->setEnabled(idle && !m_company.isEmpty());

@@ -1,6 +1,7 @@
 #include "ui/shell/logviewer/logviewer.h"
 
 #include "core/bridge/commandbridge.h"
+#include "core/files/privatefile.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/logviewer/loglinedelegate.h"
 #include "ui/shell/logviewer/loglinemodel.h"
@@ -67,7 +68,8 @@ bool follow(LogLineModel &model, List &kept, const List &now, Same same, ToRow t
 Result<QString> writeTextFile(const QString &path, const QString &text)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    // The log holds server answers with customers' data.
+    if (!privatefile::open(file, QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         return Result<QString>::failure(file.errorString());
     return Result<QString>::success(path);
 }

@@ -75,4 +75,10 @@ private:
     QHash<QString, QColor> m_tokens;
 };
 
+// `top` (with its opacity) laid over the opaque `bottom`.
+QColor over(const QColor &top, const QColor &bottom);
+// The contrast ratio of two opaque colours, from 1 to 21 (WCAG): 4.5 and
+// above reads well as text.
+double contrastRatio(const QColor &a, const QColor &b);
+
 } // namespace orvala::theme

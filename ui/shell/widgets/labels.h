@@ -27,4 +27,22 @@ inline QLabel *plainLabel(const QString &text, QWidget *parent = nullptr, const 
     return label;
 }
 
+// A text for a button, menu item or action shown as typed: Qt reads "&" there
+// as the mark of a keyboard shortcut (and hides it), so it is doubled.
+inline QString buttonText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(u'&', QStringLiteral("&&"));
+}
+
+// A tool tip that shows `text` as typed: Qt would read a text that looks like
+// markup as rich text, so it is escaped inside a paragraph that keeps its
+// blanks and line breaks.
+inline QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 } // namespace orvala

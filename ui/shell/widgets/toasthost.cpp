@@ -1,5 +1,7 @@
 #include "ui/shell/widgets/toasthost.h"
 
+#include "ui/shell/theme/icons.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,9 @@ namespace {
 
 constexpr int kWidth = 360;
 constexpr int kMargin = 16;
+// The toasts start under the views' headers (about 50 pixels high), so that
+// none covers a header button.
+constexpr int kTop = 64;
 constexpr int kSpacing = 8;
 
 struct KindStyle
@@ -82,12 +87,15 @@ void ToastHost::show(Kind kind, const QString &text, int durationMs)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     row->addWidget(label, 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), toast);
+    auto *close = new QPushButton(toast);
     close->setObjectName(QStringLiteral("toastClose"));
     close->setToolTip(QStringLiteral("Fechar"));
     close->setFlat(true);
     close->setFixedSize(22, 22);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: #9898b8; background: transparent; border: none; }"));
+    close->setIcon(icons::icon(QStringLiteral("x"), QColor(0x98, 0x98, 0xb8), 14));
+    close->setIconSize(QSize(14, 14));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0; }"
+                                        " QPushButton:hover { background: #2a2a38; border-radius: 4px; }"));
     row->addWidget(close, 0, Qt::AlignTop);
 
     QPointer<QWidget> guard(toast);
@@ -147,7 +155,7 @@ void ToastHost::relayout()
     }
     // The host is only as large as its toasts, so the rest of the window
     // stays clickable.
-    setGeometry(host->width() - kWidth - kMargin, kMargin, kWidth, qMax(0, height));
+    setGeometry(host->width() - kWidth - kMargin, kTop, kWidth, qMax(0, height));
     setVisible(!toasts.isEmpty());
     raise();
 }
