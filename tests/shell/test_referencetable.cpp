@@ -216,3 +216,18 @@ TEST_F(ReferenceTableTest, DeleteAsksNamingTheRowARefusalShowsItsMessageAndKeeps
     answerList({cfop(7, 5102, QStringLiteral("Venda"), QStringLiteral("S"), true)});
     EXPECT_EQ(table->list()->model()->rowCount(), 1);
 }
+
+TEST_F(ReferenceTableTest, WithoutAToastHostARefusedDeleteShowsItsMessageInTheErrorLine)
+{
+    auto *bare = new ReferenceTable(h.catalogue, table->spec(), nullptr, &host);
+    bare->show();
+    settle();
+    answerList({cfop(7, 5102, QStringLiteral("Venda"), QStringLiteral("S"), true)});
+
+    bare->list()->runAction(QStringLiteral("delete"), 0);
+    ASSERT_TRUE(answerConfirmation(bare->list(), true));
+    h.refuse(h.indexOf(QStringLiteral("cfop.excluir")), {}); // no message: the fallback
+    EXPECT_EQ(bare->errorText(), QStringLiteral("Não foi possível excluir o registro."));
+    EXPECT_TRUE(shown(bare, "referenceError"));
+    EXPECT_EQ(bare->list()->model()->rowCount(), 1);
+}

@@ -44,8 +44,7 @@ QString editorName(const ReferenceField &field)
 
 } // namespace
 
-ReferenceTable::ReferenceTable(CommandCatalogue &catalogue, ReferenceTableSpec spec, ToastHost *toasts,
-                               QWidget *parent)
+ReferenceTable::ReferenceTable(CommandCatalogue &catalogue, ReferenceTableSpec spec, ToastHost *toasts, QWidget *parent)
     : QWidget(parent), m_catalogue(catalogue), m_spec(std::move(spec)), m_toasts(toasts)
 {
     setObjectName(QStringLiteral("referenceTable"));
@@ -132,7 +131,8 @@ void ReferenceTable::openForm(const QJsonObject *row)
     }
     m_editing = row != nullptr;
     m_editId = row ? row->value(m_spec.idField) : QJsonValue();
-    auto *dialog = new FormDialog(m_editing ? m_spec.editTitle : m_spec.createTitle, {}, QStringLiteral("Salvar"), this);
+    auto *dialog =
+        new FormDialog(m_editing ? m_spec.editTitle : m_spec.createTitle, {}, QStringLiteral("Salvar"), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_form = dialog;
     m_editors.clear();

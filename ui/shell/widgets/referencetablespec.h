@@ -63,8 +63,8 @@ struct ReferenceField
     // Text and Number: a blank field is refused at the field.
     bool required = false;
     QString placeholder;
-    int maxLength = 0; // Text: 0 for no limit
-    int decimals = 0;  // Number
+    int maxLength = 0;                             // Text: 0 for no limit
+    int decimals = 0;                              // Number
     QList<std::pair<QJsonValue, QString>> options; // Select: value, label
     // Shown but not changed when editing (a code that is also the row's key).
     bool fixedOnEdit = false;
