@@ -145,12 +145,10 @@ void ReferenceTable::openForm(const QJsonObject *row)
     dialog->markClean();
     connect(dialog, &FormDialog::submitted, this, &ReferenceTable::save);
     dialog->open();
-    if (!m_editors.isEmpty()) {
-        for (QWidget *editor : std::as_const(m_editors)) {
-            if (editor->isEnabled()) {
-                editor->setFocus();
-                break;
-            }
+    for (QWidget *editor : std::as_const(m_editors)) { // the first field that can change
+        if (editor->isEnabled()) {
+            editor->setFocus();
+            break;
         }
     }
 }
