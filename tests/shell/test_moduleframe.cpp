@@ -104,10 +104,10 @@ TEST(ModuleFrame, HomeAndLogoutAreSignalled)
 TEST(ModuleFrame, LongNamesInTheSidebarEndInAnEllipsisAndShowWholeInTheirToolTip)
 {
     theme::ThemeManager themes;
-    ViewHarness h;
+    ModuleHarness h;
     const QString company = QStringLiteral("Comércio & Distribuição de Materiais <Elétricos> do Vale Ltda");
     const QString user = QStringLiteral("Administrador do Sistema de Gestão & Cia");
-    ModuleFrame frame(sales::salesModule(h.catalogue, nullptr), company, user, themes);
+    ModuleFrame frame(sales::salesModule(h.context()), company, user, themes);
     frame.resize(1280, 800);
     frame.show();
     orvala::test::settle();
