@@ -123,8 +123,7 @@ TEST(ModuleFrame, LongNamesInTheSidebarEndInAnEllipsisAndShowWholeInTheirToolTip
         EXPECT_TRUE(label->toolTip().contains(whole.toHtmlEscaped())) << label->toolTip().toStdString();
     }
     // A short name shows whole, without a tool tip.
-    ModuleFrame shortNames(sales::salesModule(h.catalogue, nullptr), QStringLiteral("Sol"), QStringLiteral("ana"),
-                           themes);
+    ModuleFrame shortNames(sales::salesModule(h.context()), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
     shortNames.resize(1280, 800);
     shortNames.show();
     orvala::test::settle();
