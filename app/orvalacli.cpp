@@ -198,7 +198,8 @@ int runSession(orvala::ConnectArgs args, const SessionTuning &tuning, int parall
     QObject::connect(
         &cli, &CliSession::finished, &cli, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // Never freed: its thread may still be waiting for input when the process ends.
-    auto *input = new StdinLines;
+    // Held by a static so that it stays reachable, not a leak.
+    static StdinLines *const input = new StdinLines;
     input->start(&cli);
     QCoreApplication::exec();
     input->stop();
