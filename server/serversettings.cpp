@@ -81,8 +81,17 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         QStringLiteral("Segundos para uma conexão se autenticar e para uma linha de requisição chegar inteira "
                        "(padrão 30; aceita frações)."),
         QStringLiteral("segundos"), QStringLiteral("30"));
+    const QCommandLineOption today(
+        QStringLiteral("today"),
+        QStringLiteral("Data do servidor para as regras de datas e para os dados de demonstração (padrão: hoje)."),
+        QStringLiteral("aaaa-mm-dd"));
+    const QCommandLineOption sefazStopped(
+        QStringLiteral("sefaz-paralisada"),
+        QStringLiteral("UFs cujo serviço de NF-e a simulação responde como paralisado, como SP ou SP:109,MG "
+                       "(108, curto prazo, quando não dito)."),
+        QStringLiteral("UF[:status],..."));
     parser.addOptions({help, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
-                       maxConnections, idleTimeout});
+                       maxConnections, idleTimeout, today, sefazStopped});
 
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -129,6 +138,22 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         return QStringLiteral("Tempo de inatividade inválido: '%1' (segundos, maior que zero)")
             .arg(parser.value(idleTimeout));
     s.idleTimeoutMs = std::max(1, static_cast<int>(std::lround(idle * 1000)));
+    if (parser.isSet(today)) {
+        s.today = QDate::fromString(parser.value(today), Qt::ISODate);
+        if (!s.today.isValid() || parser.value(today).size() != 10)
+            return QStringLiteral("Data inválida em --today: '%1' (use aaaa-mm-dd)").arg(parser.value(today));
+    }
+    if (parser.isSet(sefazStopped)) {
+        for (const QString &item : parser.value(sefazStopped).split(u',', Qt::SkipEmptyParts)) {
+            const QStringList parts = item.trimmed().split(u':');
+            const QString uf = parts.constFirst().trimmed().toUpper();
+            const int status = parts.size() > 1 ? parts.at(1).trimmed().toInt() : 108;
+            if (uf.size() != 2 || parts.size() > 2 || (status != 108 && status != 109))
+                return QStringLiteral("Valor inválido em --sefaz-paralisada: '%1' (use UF ou UF:108, UF:109)")
+                    .arg(item);
+            s.sefazStopped.insert(uf, status);
+        }
+    }
     return s;
 }
 

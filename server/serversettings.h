@@ -2,6 +2,8 @@
 
 // The server's settings, all from the command line; see server/README.md.
 
+#include <QDate>
+#include <QHash>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,14 @@ struct ServerSettings
     // How long a connection may go without authenticating, and how long a
     // request line may take to arrive whole.
     int idleTimeoutMs = 30'000;
+    // The server's date for every date rule and for the seed (--today); the
+    // real local date when not set.
+    QDate today;
+    // UFs whose fiscal service the simulation reports stopped, with the
+    // status it answers (108 or 109).
+    QHash<QString, int> sefazStopped;
+
+    QDate currentDate() const { return today.isValid() ? today : QDate::currentDate(); }
 
     // The settings from the program's arguments (the first being the program
     // name), or a Portuguese error text. "--help" gives the usage text as the
