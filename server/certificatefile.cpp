@@ -128,8 +128,8 @@ std::variant<CertificateFile, QString> readCertificateFile(const QByteArray &der
         return QStringLiteral("O arquivo não é um certificado PKCS#12 (.pfx/.p12) válido");
     }
     const QByteArray secret = password.toUtf8();
-    if (PKCS12_mac_present(file.get()) &&
-        PKCS12_verify_mac(file.get(), secret.constData(), static_cast<int>(secret.size())) != 1) {
+    if (PKCS12_mac_present(file.get())
+        && PKCS12_verify_mac(file.get(), secret.constData(), static_cast<int>(secret.size())) != 1) {
         ERR_clear_error();
         return QStringLiteral("Senha do certificado incorreta");
     }
@@ -186,8 +186,8 @@ QByteArray makeCertificateFile(const QString &holder, const QString &cnpj, const
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME *name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "C", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("BR"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("ICP-Brasil"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("ICP-Brasil"), -1, -1,
+                               0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char *>(commonName.constData()), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);

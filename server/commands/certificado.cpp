@@ -41,8 +41,8 @@ int kilobytes(qint64 bytes)
 
 Reply verify(CommandContext &ctx)
 {
-    QSqlQuery *q = ctx.services.db.cached(QStringLiteral("SELECT 1 FROM certificado WHERE empresa_cod = ?"),
-                                          {ctx.empresaCod()});
+    QSqlQuery *q =
+        ctx.services.db.cached(QStringLiteral("SELECT 1 FROM certificado WHERE empresa_cod = ?"), {ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("tem_certificado"), q->next()}});
@@ -113,21 +113,23 @@ Reply save(CommandContext &ctx)
         return Envelope::failure(Database::internalError());
     QSqlQuery q(handle);
     const bool stored =
-        db.run(q, QStringLiteral("DELETE FROM certificado WHERE empresa_cod = ?"), {ctx.empresaCod()}) &&
-        db.run(q,
-               QStringLiteral("INSERT INTO certificado (empresa_cod, arquivo, titular, cnpj, validade, tamanho_bytes, "
-                              "instalado_em) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {ctx.empresaCod(), *file, facts.holder, facts.cnpj, facts.expires.toString(Qt::ISODate), file->size(),
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        db.run(q, QStringLiteral("DELETE FROM certificado WHERE empresa_cod = ?"), {ctx.empresaCod()})
+        && db.run(
+            q,
+            QStringLiteral("INSERT INTO certificado (empresa_cod, arquivo, titular, cnpj, validade, tamanho_bytes, "
+                           "instalado_em) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {ctx.empresaCod(), *file, facts.holder, facts.cnpj, facts.expires.toString(Qt::ISODate), file->size(),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     if (!stored || !handle.commit()) {
         handle.rollback();
         return Envelope::failure(Database::internalError());
     }
-    return Envelope::success(QJsonObject{{QStringLiteral("tamanho_kb"), kilobytes(file->size())},
-                                         {QStringLiteral("empresa"), facts.holder},
-                                         {QStringLiteral("cnpj"), facts.cnpj},
-                                         {QStringLiteral("validade"), facts.expires.toString(QStringLiteral("dd/MM/yyyy"))}},
-                             QStringLiteral("Certificado salvo"));
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("tamanho_kb"), kilobytes(file->size())},
+                    {QStringLiteral("empresa"), facts.holder},
+                    {QStringLiteral("cnpj"), facts.cnpj},
+                    {QStringLiteral("validade"), facts.expires.toString(QStringLiteral("dd/MM/yyyy"))}},
+        QStringLiteral("Certificado salvo"));
 }
 
 Reply remove(CommandContext &ctx)

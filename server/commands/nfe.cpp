@@ -17,13 +17,13 @@ namespace {
 
 const QStringList &states()
 {
-    static const QStringList all{
-        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
-        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
-        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
-        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
-        QStringLiteral("SP"), QStringLiteral("TO")};
+    static const QStringList all{QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
+                                 QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+                                 QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
+                                 QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
+                                 QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+                                 QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
+                                 QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO")};
     return all;
 }
 
@@ -52,10 +52,11 @@ Reply checkService(CommandContext &ctx)
 
     const int stopped = ctx.services.settings.sefazStopped.value(uf, 0);
     if (stopped == 109) {
-        return Envelope::success(QJsonObject{{QStringLiteral("online"), false},
-                                             {QStringLiteral("cStat"), 109},
-                                             {QStringLiteral("xMotivo"), QStringLiteral("Serviço Paralisado sem Previsão")},
-                                             {QStringLiteral("uf"), uf}});
+        return Envelope::success(
+            QJsonObject{{QStringLiteral("online"), false},
+                        {QStringLiteral("cStat"), 109},
+                        {QStringLiteral("xMotivo"), QStringLiteral("Serviço Paralisado sem Previsão")},
+                        {QStringLiteral("uf"), uf}});
     }
     if (stopped == 108) {
         return Envelope::success(

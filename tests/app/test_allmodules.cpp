@@ -62,7 +62,10 @@ TEST(AllModules, EveryItemBuildsItsViewOrThePlaceholder)
             if (item.view) {
                 ++ownViews;
                 EXPECT_FALSE(view->objectName().isEmpty()) << name.toStdString();
-                EXPECT_GT(h.sends().size(), sendsBefore) << name.toStdString() << " não carregou nada ao abrir";
+                // Views that wait for the operator before asking anything.
+                static const QStringList waiting{QStringLiteral("setup/sefaz")};
+                if (!waiting.contains(name))
+                    EXPECT_GT(h.sends().size(), sendsBefore) << name.toStdString() << " não carregou nada ao abrir";
             }
         }
         delete frame;

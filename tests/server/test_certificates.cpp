@@ -28,24 +28,23 @@ public:
         // the server's today moves on), one naming its CNPJ in the ICP-Brasil
         // field; files in today's and in the legacy encryption, and one
         // without the key.
-        s_ready = openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
-                           "key.pem", "-out", "cert.pem", "-days", "400", "-subj",
-                           "/C=BR/CN=EMPRESA <b>TESTE LTDA:" + kCnpj}) &&
-                  openssl({"req", "-x509", "-key", "key.pem", "-out", "short.pem", "-days", "1", "-subj",
-                           "/CN=EMPRESA CURTA LTDA:" + kCnpj}) &&
-                  openssl({"req", "-x509", "-key", "key.pem", "-out", "san.pem", "-days", "400", "-subj",
-                           "/CN=EMPRESA CAMPO LTDA", "-addext",
-                           "subjectAltName=otherName:2.16.76.1.3.3;PRINTABLESTRING:" + kCnpj}) &&
-                  openssl({"pkcs12", "-export", "-inkey", "key.pem", "-in", "cert.pem", "-out", "ok.pfx", "-passout",
-                           pass}) &&
-                  openssl({"pkcs12", "-export", "-legacy", "-inkey", "key.pem", "-in", "cert.pem", "-out",
-                           "legacy.pfx", "-passout", pass}) &&
-                  openssl({"pkcs12", "-export", "-nokeys", "-in", "cert.pem", "-out", "nokey.pfx", "-passout",
-                           pass}) &&
-                  openssl({"pkcs12", "-export", "-inkey", "key.pem", "-in", "short.pem", "-out", "short.pfx",
-                           "-passout", pass}) &&
-                  openssl({"pkcs12", "-export", "-inkey", "key.pem", "-in", "san.pem", "-out", "san.pfx", "-passout",
-                           pass});
+        s_ready =
+            openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                     "key.pem", "-out", "cert.pem", "-days", "400", "-subj", "/C=BR/CN=EMPRESA <b>TESTE LTDA:" + kCnpj})
+            && openssl({"req", "-x509", "-key", "key.pem", "-out", "short.pem", "-days", "1", "-subj",
+                        "/CN=EMPRESA CURTA LTDA:" + kCnpj})
+            && openssl({"req", "-x509", "-key", "key.pem", "-out", "san.pem", "-days", "400", "-subj",
+                        "/CN=EMPRESA CAMPO LTDA", "-addext",
+                        "subjectAltName=otherName:2.16.76.1.3.3;PRINTABLESTRING:" + kCnpj})
+            && openssl(
+                {"pkcs12", "-export", "-inkey", "key.pem", "-in", "cert.pem", "-out", "ok.pfx", "-passout", pass})
+            && openssl({"pkcs12", "-export", "-legacy", "-inkey", "key.pem", "-in", "cert.pem", "-out", "legacy.pfx",
+                        "-passout", pass})
+            && openssl({"pkcs12", "-export", "-nokeys", "-in", "cert.pem", "-out", "nokey.pfx", "-passout", pass})
+            && openssl(
+                {"pkcs12", "-export", "-inkey", "key.pem", "-in", "short.pem", "-out", "short.pfx", "-passout", pass})
+            && openssl(
+                {"pkcs12", "-export", "-inkey", "key.pem", "-in", "san.pem", "-out", "san.pfx", "-passout", pass});
     }
     static void TearDownTestSuite()
     {
@@ -147,7 +146,8 @@ TEST_F(Certificates, EachUnusableFileIsRefusedWithItsReasonAndNothingChanges)
     s_settings->today = QDate::currentDate().addDays(30);
     const QJsonObject expired = save(base64Of("short.pfx"), kPassword, company3);
     s_settings->today = QDate();
-    EXPECT_TRUE(messageOf(expired).startsWith(QStringLiteral("Certificado vencido em "))) << qPrintable(messageOf(expired));
+    EXPECT_TRUE(messageOf(expired).startsWith(QStringLiteral("Certificado vencido em ")))
+        << qPrintable(messageOf(expired));
     EXPECT_EQ(info(company3), before);
 }
 
@@ -161,7 +161,7 @@ TEST_F(Certificates, AValidFileReplacesTheCompanysAndThePasswordIsKeptNowhere)
     } files[] = {
         {"ok.pfx", QStringLiteral("EMPRESA <b>TESTE LTDA")},
         {"legacy.pfx", QStringLiteral("EMPRESA <b>TESTE LTDA")}, // RC2/3DES: needs the legacy provider
-        {"san.pfx", QStringLiteral("EMPRESA CAMPO LTDA")},           // CNPJ in the ICP-Brasil field
+        {"san.pfx", QStringLiteral("EMPRESA CAMPO LTDA")},       // CNPJ in the ICP-Brasil field
     };
     for (const auto &f : files) {
         const QString base64 = base64Of(f.file);
@@ -229,8 +229,8 @@ TEST_F(Certificates, TheStatusServiceIsSimulatedAndTheGivenAddressNeverContacted
         {"a state in operation", 1, QStringLiteral("MG"), true, QStringLiteral("Serviço em Operação"), 107, true},
         {"stopped for a short while", 1, QStringLiteral("RJ"), true,
          QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)"), 108, false},
-        {"stopped without forecast", 1, QStringLiteral("BA"), true,
-         QStringLiteral("Serviço Paralisado sem Previsão"), 109, false},
+        {"stopped without forecast", 1, QStringLiteral("BA"), true, QStringLiteral("Serviço Paralisado sem Previsão"),
+         109, false},
         {"not a state", 1, QStringLiteral("XX"), false, QStringLiteral("UF inválida"), 0, false},
         {"lower case is not a state", 1, QStringLiteral("sp"), false, QStringLiteral("UF inválida"), 0, false},
         {"a number", 1, 35, false, QStringLiteral("UF inválida"), 0, false},
@@ -241,7 +241,8 @@ TEST_F(Certificates, TheStatusServiceIsSimulatedAndTheGivenAddressNeverContacted
         QJsonObject data{{QStringLiteral("orvalafiscal_url"), url}};
         if (!c.uf.isNull())
             data.insert(QStringLiteral("uf"), c.uf);
-        const QJsonObject answer = call(QStringLiteral("nfe.verificarservico"), data, token(QStringLiteral("admin"), c.empresa));
+        const QJsonObject answer =
+            call(QStringLiteral("nfe.verificarservico"), data, token(QStringLiteral("admin"), c.empresa));
         EXPECT_EQ(isOk(answer), c.ok) << c.what;
         if (c.ok) {
             EXPECT_EQ(dataOf(answer).value(QStringLiteral("xMotivo")).toString(), c.message) << c.what;

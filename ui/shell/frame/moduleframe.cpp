@@ -218,6 +218,8 @@ void ModuleFrame::selectItem(const QString &itemId)
         old->deleteLater();
     m_content->setWidget(view);
     m_view = view;
+    if (view->metaObject()->indexOfSignal("openItemRequested(QString)") >= 0)
+        connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);
 }
 
 void ModuleFrame::updateBreadcrumb()

@@ -30,7 +30,6 @@ public:
                 theme::ThemeManager &themes, QWidget *parent = nullptr);
 
     QString selectedItem() const { return m_selected; }
-    void selectItem(const QString &itemId);
     QWidget *currentView() const { return m_view; }
 
     // The trade name, else the legal name, else "—".
@@ -50,6 +49,12 @@ public:
         QColor text;
     };
     static SelectionColours selectionColours(const theme::Theme &theme, const QString &accent);
+
+public Q_SLOTS:
+    // Shows the item's view. A view that offers to open another item of its
+    // module (a shortcut tile) declares the signal
+    // `openItemRequested(const QString &itemId)`; the frame follows it.
+    void selectItem(const QString &itemId);
 
 Q_SIGNALS:
     void homeRequested();

@@ -22,9 +22,12 @@ PasswordField::PasswordField(QWidget *parent) : QLineEdit(parent)
 
 void PasswordField::setRevealed(bool revealed)
 {
+    const bool changed = revealed != isRevealed();
     setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
     m_toggle->setIcon(icons::icon(revealed ? QStringLiteral("eye-off") : QStringLiteral("eye"), kToggleColour, 16));
     m_toggle->setToolTip(revealed ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
+    if (changed)
+        Q_EMIT revealedChanged(revealed);
 }
 
 } // namespace orvala

@@ -14,6 +14,11 @@ public:
     bool isRevealed() const { return echoMode() == QLineEdit::Normal; }
     void setRevealed(bool revealed);
 
+Q_SIGNALS:
+    // The eye was switched (by the operator or by setRevealed), so that a
+    // confirmation field can follow.
+    void revealedChanged(bool revealed);
+
 private:
     QAction *m_toggle = nullptr;
 };
