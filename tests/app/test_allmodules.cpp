@@ -64,8 +64,9 @@ TEST(AllModules, EveryItemBuildsItsViewOrThePlaceholder)
                 EXPECT_FALSE(view->objectName().isEmpty()) << name.toStdString();
                 // Views that wait for the operator before asking anything.
                 static const QStringList waiting{QStringLiteral("setup/sefaz")};
-                if (!waiting.contains(name))
+                if (!waiting.contains(name)) {
                     EXPECT_GT(h.sends().size(), sendsBefore) << name.toStdString() << " não carregou nada ao abrir";
+                }
             }
         }
         delete frame;
