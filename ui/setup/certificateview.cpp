@@ -248,6 +248,7 @@ QWidget *CertificateView::buildUploadPanel()
     m_drop = new FileDropZone(FileKind::certificate(), frame);
     m_drop->setObjectName(QStringLiteral("certificateDrop"));
     m_drop->setIdleText(QStringLiteral("Arraste o .pfx aqui ou clique para selecionar"));
+    m_drop->setMaxBytes(kMaxFileBytes);
     connect(m_drop, &FileDropZone::refused, this, [this](const QString &reason) { toast(false, reason); });
     connect(m_drop, &FileDropZone::fileReady, this, &CertificateView::updateSaveButton);
     connect(m_drop, &FileDropZone::cleared, this, &CertificateView::updateSaveButton);

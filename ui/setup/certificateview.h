@@ -49,6 +49,8 @@ public:
     static QString defaultFiscalUrl();
     // How long the copy button shows its tick.
     static constexpr int kCopiedTickMs = 1500;
+    // The largest file the server takes.
+    static constexpr qint64 kMaxFileBytes = 256 * 1024;
 
     // Starts the save after its checks (what the button and Enter do).
     void save();
