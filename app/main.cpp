@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "core/bridge/nativebridge.h"
 #include "core/files/privatefile.h"
+#include "core/version.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -91,6 +93,13 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Answered before any window or display is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("orvala-erp %s\n", ORVALA_VERSION);
+            return EXIT_SUCCESS;
+        }
+    }
     try {
         return run(argc, argv);
     } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 // reconciliation view does, and prints the result; no connection is made.
 
 #include "app/clisession.h"
+#include "core/version.h"
 #include "core/bridge/nativebridge.h"
 #include "core/session/wirecodec.h"
 #include "statement/statementimport.h"
@@ -223,6 +224,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvala-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -230,6 +232,7 @@ int main(int argc, char **argv)
                        "A senha do banco vem de ORVALA_DB_PASSWORD ou, com --password-stdin, da entrada padrão."));
     parser.addHelpOption();
     parser.addOptions({
+        {QStringLiteral("version"), QStringLiteral("Mostra a versão.")},
         {QStringLiteral("host"), QStringLiteral("Servidor de aplicação."), QStringLiteral("H")},
         {QStringLiteral("port"), QStringLiteral("Porta do servidor de aplicação."), QStringLiteral("P")},
         {QStringLiteral("database"), QStringLiteral("Nome do banco de dados."), QStringLiteral("D")},
@@ -273,6 +276,10 @@ int main(int argc, char **argv)
         return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return kExitOk;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("orvala-cli %s\n", ORVALA_VERSION);
         return kExitOk;
     }
     if (parser.isSet(QStringLiteral("statement")))

@@ -244,6 +244,15 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The scale is Qt's own (QT_SCALE_FACTOR), so it must be set before the
+    // application object; a bad value is reported by the parser below.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (const std::optional<double> scale = ScreensOptions::scaleFrom(ScreensOptions::scaleArgument(arguments)))
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(*scale));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvala-screens"));
 

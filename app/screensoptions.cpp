@@ -33,6 +33,31 @@ QStringList once(const QStringList &names)
 
 } // namespace
 
+std::optional<double> ScreensOptions::scaleFrom(const QString &text)
+{
+    static const QStringList accepted{QStringLiteral("1"), QStringLiteral("1.25"), QStringLiteral("1.5"),
+                                      QStringLiteral("2")};
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    if (t.endsWith(QStringLiteral(".0")))
+        t.chop(2);
+    if (!accepted.contains(t))
+        return std::nullopt;
+    return t.toDouble();
+}
+
+QString ScreensOptions::scaleArgument(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == u"--scale" && i + 1 < arguments.size())
+            return arguments.at(i + 1);
+        if (a.startsWith(QStringLiteral("--scale=")))
+            return a.mid(8);
+    }
+    return {};
+}
+
 ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QStringList &knownThemes,
                                      const QStringList &knownViews)
 {
@@ -65,8 +90,13 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
         QStringLiteral("LxA"));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("Lista as telas que --view aceita e termina."));
-    parser.addOptions(
-        {helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption, listOption});
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"),
+        QStringLiteral("Escala da tela, como num notebook a 125–200 %: 1, 1.25, 1.5 ou 2 (1). As imagens têm o "
+                       "tamanho da janela vezes a escala."),
+        QStringLiteral("F"), QStringLiteral("1"));
+    parser.addOptions({helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption,
+                       listOption, scaleOption});
     options.helpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -86,6 +116,13 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
 
     options.outDir = parser.value(outOption);
     options.listViews = parser.isSet(listOption);
+    const std::optional<double> scale = scaleFrom(parser.value(scaleOption));
+    if (!scale) {
+        options.error = QStringLiteral("escala inválida: ") + quoted(parser.value(scaleOption))
+                        + QStringLiteral(" (use 1, 1.25, 1.5 ou 2)");
+        return options;
+    }
+    options.scale = *scale;
 
     if (parser.isSet(portOption)) {
         bool ok = false;

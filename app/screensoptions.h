@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orvala {
 
 // What one run of orvala-screens renders and where, read from its command
@@ -22,12 +24,20 @@ struct ScreensOptions
     QStringList themes; // in the order given, each once; every theme when none is given
     QStringList views;  // "module/item", in the order given, each once; empty: every screen
     bool listViews = false;
+    double scale = 1; // the device pixel ratio the screens are drawn at
     bool help = false;
     QString helpText;
     QString error;
 
     // Reads `arguments` (the program name first). `knownThemes` and
     // `knownViews` ("module/item") are the names --theme and --view accept.
+    // 1, 1.25, 1.5 or 2 from `text` (a decimal comma is read too); nothing
+    // for any other value.
+    static std::optional<double> scaleFrom(const QString &text);
+    // The text given to --scale among `arguments` (empty when absent): it
+    // must be known before the application object is made.
+    static QString scaleArgument(const QStringList &arguments);
+
     static ScreensOptions parse(const QStringList &arguments, const QStringList &knownThemes,
                                 const QStringList &knownViews);
 

@@ -9,6 +9,7 @@ packages=(
     qtkeychain-qt6-dev libzint-dev libxlsxwriter-dev libsqlite3-dev libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev libminizip-dev
     clang-format
+    dpkg-dev desktop-file-utils appstream
     fonts-dejavu-core
     dbus dbus-x11 gnome-keyring
     locales libc-l10n

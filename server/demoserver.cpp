@@ -56,11 +56,27 @@ std::optional<QString> DemoServer::start()
         return error;
     m_dispatcher = std::make_unique<CommandDispatcher>(m_settings, m_db);
     m_cap = capFor(m_settings.maxConnections);
-    if (!m_listener.listen(m_settings.host, m_settings.port))
+    if (!m_listener.listen(m_settings.host, m_settings.port)) {
+        QString reason;
+        switch (m_listener.serverError()) {
+        case QAbstractSocket::AddressInUseError:
+            reason = QStringLiteral("a porta já está em uso por outro programa (outro servidor já está ativo?)");
+            break;
+        case QAbstractSocket::SocketAccessError:
+            reason = QStringLiteral("sem permissão para usar esta porta");
+            break;
+        case QAbstractSocket::SocketAddressNotAvailableError:
+            reason = QStringLiteral("o endereço não pertence a esta máquina");
+            break;
+        default:
+            reason = m_listener.errorString();
+            break;
+        }
         return QStringLiteral("Não foi possível escutar em %1:%2: %3")
             .arg(m_settings.host.toString())
             .arg(m_settings.port)
-            .arg(m_listener.errorString());
+            .arg(reason);
+    }
     // Expired tokens are forgotten on use; the sweep frees the ones nobody uses again.
     m_sweep.setInterval(static_cast<int>(std::clamp<qint64>(m_settings.sessionTtlMs, 1000, 60000)));
     connect(&m_sweep, &QTimer::timeout, this, [this] { m_dispatcher->sessions().purgeExpired(); });

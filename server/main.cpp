@@ -1,49 +1,19 @@
 // orvala-demo-server: the demo application server. Settings are command-line
-// flags (see --help and server/README.md).
+// flags (see --help and the README).
 
+#include "core/version.h"
 #include "server/demoserver.h"
+#include "server/quitsignal.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so the database closes cleanly.
-void quitOnSignals(QCoreApplication &app)
-{
-    if (::pipe(g_signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
-}
-
-} // namespace
-#endif
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvala-demo-server"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALA_VERSION));
 
     bool help = false;
     auto parsed = orvala::server::ServerSettings::fromArguments(QCoreApplication::arguments(), &help);
@@ -58,9 +28,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orvala-demo-server: %s\n", qPrintable(*error));
         return 1;
     }
-#ifdef Q_OS_UNIX
-    quitOnSignals(app);
-#endif
+    // SIGTERM, SIGINT or Ctrl+C end the event loop, so the database closes
+    // cleanly.
+    orvala::server::callOnQuitRequest(
+        [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     if (!server.address().isLoopback())
         std::fprintf(stderr, "Atenção: escutando fora do loopback (%s)\n", qPrintable(server.address().toString()));
     // Tests read this line to learn the port when --listen asks for port 0.

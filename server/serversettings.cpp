@@ -1,6 +1,7 @@
 #include "server/serversettings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -46,6 +47,7 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
     parser.setApplicationDescription(QStringLiteral("Servidor de demonstração do Orvala ERP."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Mostra a versão."));
     const QCommandLineOption listen(
         QStringLiteral("listen"),
         QStringLiteral("Endereço e porta de escuta (padrão 127.0.0.1:9090; porta 0 escolhe uma livre)."),
@@ -90,17 +92,18 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         QStringLiteral("UFs cujo serviço de NF-e a simulação responde como paralisado, como SP ou SP:109,MG "
                        "(108, curto prazo, quando não dito)."),
         QStringLiteral("UF[:status],..."));
-    parser.addOptions({help, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
+    parser.addOptions({help, version, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
                        maxConnections, idleTimeout, today, sefazStopped});
 
     if (!parser.parse(arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().constFirst());
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(version)) {
         if (helpRequested)
             *helpRequested = true;
-        return parser.helpText();
+        return parser.isSet(help) ? parser.helpText()
+                                  : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
     }
     if (!parseListen(parser.value(listen), s.host, s.port))
         return QStringLiteral("Endereço de escuta inválido: '%1' (use host:porta)").arg(parser.value(listen));

@@ -1,10 +1,13 @@
 // The server process over real sockets: framing, oversized and broken input,
 // many clients at once, and the fault mode.
 
+#include "core/version.h"
 #include "tests/e2e/demoserverprocess.h"
 #include "tests/e2e/lineclient.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QThread>
@@ -401,3 +404,30 @@ TEST_F(ServerLimits, RunningOutOfFilesNeitherSpinsNorStopsService)
 }
 
 } // namespace
+
+TEST(ServerStart, ASecondServerOnAPortInUseSaysSoAndExitsWithFailure)
+{
+    test::DemoServerProcess first;
+    QString error;
+    ASSERT_TRUE(first.start({}, &error)) << qPrintable(error);
+    QTemporaryDir dir;
+    QProcess second;
+    second.start(QStringLiteral(ORVALA_DEMO_SERVER_PATH),
+                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(first.port()), QStringLiteral("--data"),
+                  dir.filePath(QStringLiteral("second.sqlite"))});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_NE(second.exitCode(), 0);
+    const QString text = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(text.contains(QStringLiteral("a porta já está em uso"))) << qPrintable(text);
+    EXPECT_TRUE(first.isRunning());
+}
+
+TEST(ServerStart, VersionIsPrintedWithoutStarting)
+{
+    QProcess server;
+    server.start(QStringLiteral(ORVALA_DEMO_SERVER_PATH), {QStringLiteral("--version")});
+    ASSERT_TRUE(server.waitForFinished(30000));
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(server.readAllStandardOutput()).trimmed(),
+              QStringLiteral("orvala-demo-server " ORVALA_VERSION));
+}

@@ -1,3 +1,4 @@
+#include "core/version.h"
 #include "tests/support/moduleharness.h"
 #include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
@@ -5,6 +6,7 @@
 #include "ui/shell/theme/thememanager.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -152,4 +154,16 @@ TEST(ModuleFrame, TheSelectedItemIsReadableInEveryAccent)
     const theme::Theme dark = theme::Theme::named(QStringLiteral("dark"));
     EXPECT_EQ(ModuleFrame::selectionColours(dark, QStringLiteral("zinc")).text, dark.color(theme::Token::TextPrimary));
     EXPECT_EQ(ModuleFrame::selectionColours(dark, QStringLiteral("indigo")).text, dark.shade(QStringLiteral("indigo")));
+}
+
+TEST(ModuleFrame, AboutShowsTheVersionEveryProgramReportsAndQts)
+{
+    theme::ThemeManager themes;
+    ModuleHarness h;
+    ModuleFrame frame(sales::salesModule(h.context()), QStringLiteral("Sol"), QStringLiteral("ana"), themes);
+    frame.findChild<QPushButton *>(QStringLiteral("aboutButton"))->click();
+    auto *box = frame.findChild<QMessageBox *>(QStringLiteral("aboutDialog"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Orvala ERP\nVersão " ORVALA_VERSION "\nQt ") + QString::fromLatin1(qVersion()));
+    box->close();
 }

@@ -1,5 +1,7 @@
 #include "ui/shell/frame/moduleframe.h"
 
+#include "core/version.h"
+
 #include "ui/shell/widgets/labels.h"
 
 #include "ui/shell/frame/placeholderview.h"
@@ -10,6 +12,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -193,11 +196,32 @@ QWidget *ModuleFrame::buildHeader()
     m_crumbItem = plainLabel(QString(), "breadcrumbItem", header);
     layout->addWidget(m_crumbItem);
     layout->addStretch(1);
+    m_about = new QPushButton(header);
+    m_about->setObjectName(QStringLiteral("aboutButton"));
+    m_about->setProperty("variant", QStringLiteral("ghost"));
+    m_about->setToolTip(QStringLiteral("Sobre o Orvala ERP"));
+    connect(m_about, &QPushButton::clicked, this, &ModuleFrame::showAbout);
+    layout->addWidget(m_about);
     m_bell = new QPushButton(header);
     m_bell->setObjectName(QStringLiteral("notificationsButton"));
     m_bell->setProperty("variant", QStringLiteral("ghost"));
     layout->addWidget(m_bell);
     return header;
+}
+
+QString ModuleFrame::aboutText()
+{
+    return QStringLiteral("Orvala ERP\nVersão %1\nQt %2").arg(QStringLiteral(ORVALA_VERSION), QString::fromLatin1(qVersion()));
+}
+
+void ModuleFrame::showAbout()
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sobre o Orvala ERP"), aboutText(),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutDialog"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void ModuleFrame::selectItem(const QString &itemId)
@@ -254,6 +278,7 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
     m_homeButton->setIcon(icons::icon(QStringLiteral("home"), secondary));
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
+    m_about->setIcon(icons::icon(QStringLiteral("info"), secondary));
 }
 
 } // namespace orvala

@@ -37,6 +37,8 @@ public:
     // First letter of the name in upper case, "U" without a name.
     static QString userInitial(const QString &userName);
     static QString userLabel(const QString &userName);
+    // "Orvala ERP", the version every program reports, and Qt's version.
+    static QString aboutText();
 
     // How the selected menu item is drawn in the module's accent: a tint of
     // it as background, a marker at its left edge, and its text in the
@@ -61,6 +63,7 @@ Q_SIGNALS:
     void logoutRequested();
 
 private:
+    void showAbout();
     QWidget *buildSidebar(const QString &companyName, const QString &userName);
     QWidget *buildHeader();
     void updateBreadcrumb();
@@ -75,6 +78,7 @@ private:
     QLabel *m_crumbModule = nullptr;
     QLabel *m_crumbItem = nullptr;
     QPushButton *m_bell = nullptr;
+    QPushButton *m_about = nullptr;
     QPushButton *m_logout = nullptr;
     QPushButton *m_homeButton = nullptr;
     QPushButton *m_crumbHome = nullptr;
