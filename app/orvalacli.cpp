@@ -9,9 +9,9 @@
 // reconciliation view does, and prints the result; no connection is made.
 
 #include "app/clisession.h"
-#include "core/version.h"
 #include "core/bridge/nativebridge.h"
 #include "core/session/wirecodec.h"
+#include "core/version.h"
 #include "statement/statementimport.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"

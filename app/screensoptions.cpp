@@ -95,8 +95,8 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
         QStringLiteral("Escala da tela, como num notebook a 125–200 %: 1, 1.25, 1.5 ou 2 (1). As imagens têm o "
                        "tamanho da janela vezes a escala."),
         QStringLiteral("F"), QStringLiteral("1"));
-    parser.addOptions({helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption,
-                       listOption, scaleOption});
+    parser.addOptions({helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption, listOption,
+                       scaleOption});
     options.helpText = parser.helpText();
 
     if (!parser.parse(arguments)) {

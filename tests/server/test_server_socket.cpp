@@ -6,10 +6,10 @@
 #include "tests/e2e/lineclient.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -413,8 +413,8 @@ TEST(ServerStart, ASecondServerOnAPortInUseSaysSoAndExitsWithFailure)
     QTemporaryDir dir;
     QProcess second;
     second.start(QStringLiteral(ORVALA_DEMO_SERVER_PATH),
-                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(first.port()), QStringLiteral("--data"),
-                  dir.filePath(QStringLiteral("second.sqlite"))});
+                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(first.port()),
+                  QStringLiteral("--data"), dir.filePath(QStringLiteral("second.sqlite"))});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_NE(second.exitCode(), 0);
     const QString text = QString::fromUtf8(second.readAllStandardError());

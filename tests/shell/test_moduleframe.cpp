@@ -164,6 +164,7 @@ TEST(ModuleFrame, AboutShowsTheVersionEveryProgramReportsAndQts)
     frame.findChild<QPushButton *>(QStringLiteral("aboutButton"))->click();
     auto *box = frame.findChild<QMessageBox *>(QStringLiteral("aboutDialog"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Orvala ERP\nVersão " ORVALA_VERSION "\nQt ") + QString::fromLatin1(qVersion()));
+    EXPECT_EQ(box->text(),
+              QStringLiteral("Orvala ERP\nVersão " ORVALA_VERSION "\nQt ") + QString::fromLatin1(qVersion()));
     box->close();
 }

@@ -211,7 +211,8 @@ QWidget *ModuleFrame::buildHeader()
 
 QString ModuleFrame::aboutText()
 {
-    return QStringLiteral("Orvala ERP\nVersão %1\nQt %2").arg(QStringLiteral(ORVALA_VERSION), QString::fromLatin1(qVersion()));
+    return QStringLiteral("Orvala ERP\nVersão %1\nQt %2")
+        .arg(QStringLiteral(ORVALA_VERSION), QString::fromLatin1(qVersion()));
 }
 
 void ModuleFrame::showAbout()
