@@ -104,6 +104,8 @@ TEST(ScreensOptions, UsageErrorsSayWhatIsWrongInPortuguese)
         {QStringLiteral("--server-port 65536"),
          QStringLiteral("porta inválida: \"65536\" (use um número de 1 a 65535)")},
         {QStringLiteral("--settle -1"), QStringLiteral("tempo inválido: \"-1\" (use milissegundos, como 300)")},
+        {QStringLiteral("--scale 3"), QStringLiteral("escala inválida: \"3\" (use 1, 1.25, 1.5 ou 2)")},
+        {QStringLiteral("--scale 1.3"), QStringLiteral("escala inválida: \"1.3\" (use 1, 1.25, 1.5 ou 2)")},
         {QStringLiteral("--temas dark"), QStringLiteral("opção desconhecida: \"temas\"")},
         {QStringLiteral("light"), QStringLiteral("argumento inesperado: \"light\"")},
     };
@@ -111,6 +113,27 @@ TEST(ScreensOptions, UsageErrorsSayWhatIsWrongInPortuguese)
         EXPECT_EQ(parse(c.line).error, c.error) << c.line.toStdString();
     // A missing value is an error too (Qt words that part).
     EXPECT_TRUE(parse(QStringLiteral("--theme")).error.startsWith(QStringLiteral("argumentos inválidos: ")));
+}
+
+TEST(ScreensOptions, ScaleIsOneOfTheLaptopScalesAndFoundBeforeTheApplication)
+{
+    const struct
+    {
+        const char *line;
+        double scale;
+    } cases[] = {{"", 1}, {"--scale 1.25", 1.25}, {"--scale=1,5", 1.5}, {"--scale 2", 2}, {"--scale 2.0", 2}};
+    for (const auto &c : cases) {
+        const ScreensOptions o = parse(QString::fromLatin1(c.line));
+        EXPECT_EQ(o.error, QString()) << c.line;
+        EXPECT_EQ(o.scale, c.scale) << c.line;
+    }
+    EXPECT_EQ(ScreensOptions::scaleArgument({QStringLiteral("orvala-screens"), QStringLiteral("--view"),
+                                             QStringLiteral("shell/login"), QStringLiteral("--scale"),
+                                             QStringLiteral("1.5")}),
+              QStringLiteral("1.5"));
+    EXPECT_EQ(ScreensOptions::scaleArgument({QStringLiteral("orvala-screens"), QStringLiteral("--scale=2")}),
+              QStringLiteral("2"));
+    EXPECT_EQ(ScreensOptions::scaleArgument({QStringLiteral("orvala-screens")}), QString());
 }
 
 TEST(ScreensOptions, HelpAndListStopBeforeRendering)
