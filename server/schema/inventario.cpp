@@ -3,7 +3,8 @@
 // movements already leave more than it should hold, a recent inventory
 // adjustment), so that its current stock, the sum of its movements, lands on
 // a chosen level: most above the minimum, some below it, a few at zero and a
-// couple negative.
+// couple negative (only products that allow a negative stock). Services,
+// which keep no stock, end at zero.
 
 #include "server/schemapart.h"
 
@@ -28,7 +29,7 @@ bool seed(SeedContext &s)
     QSqlQuery q(s.db);
     if (!q.exec(QStringLiteral(
             "SELECT p.cod, p.empresa_cod, p.custo, p.estoque_minimo, "
-            "COALESCE(SUM(CASE m.tipo WHEN 'E' THEN m.qtde ELSE -m.qtde END), 0) "
+            "COALESCE(SUM(CASE m.tipo WHEN 'E' THEN m.qtde ELSE -m.qtde END), 0), p.ctrlstq, p.stqngtv "
             "FROM produto p LEFT JOIN estoque_movimento m ON m.produto_cod = p.cod GROUP BY p.cod ORDER BY p.cod"))) {
         s.error = QStringLiteral("produtos");
         return false;
@@ -39,13 +40,15 @@ bool seed(SeedContext &s)
         const int roll = rng.between(0, 99);
         double target;
         if (roll < 75)
-            target = minimo + rng.between(1, static_cast<int>(minimo) * 4);
+            target = minimo + rng.between(1, std::max(1, static_cast<int>(minimo) * 4));
         else if (roll < 88)
             target = rng.between(1, std::max(1, static_cast<int>(minimo) - 1));
         else if (roll < 96)
             target = 0;
         else
             target = -rng.between(1, 5);
+        if (q.value(5).toInt() == 0 || (target < 0 && q.value(6).toString() != u"S"))
+            target = 0;
         // A negative level comes from sales beyond what was counted; an
         // opening balance never is negative.
         const double needed = target - net;
