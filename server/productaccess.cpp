@@ -10,10 +10,10 @@ namespace orvala::server {
 
 std::optional<Envelope> checkProduct(CommandContext &ctx, qint64 cod, ProductUse use)
 {
-    const QString sql = use == ProductUse::Change
-                            ? QStringLiteral("SELECT 1 FROM produto p WHERE p.cod = ? AND p.empresa_cod = ?")
-                            : QStringLiteral("SELECT 1 FROM produto p WHERE p.cod = ? AND ")
-                                  + QLatin1String(kVisibleProduct);
+    const QString sql =
+        use == ProductUse::Change
+            ? QStringLiteral("SELECT 1 FROM produto p WHERE p.cod = ? AND p.empresa_cod = ?")
+            : QStringLiteral("SELECT 1 FROM produto p WHERE p.cod = ? AND ") + QLatin1String(kVisibleProduct);
     QSqlQuery *q = ctx.services.db.cached(sql, {cod, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());

@@ -21,12 +21,12 @@ namespace {
 struct NameList
 {
     const char *table;
-    const char *key;        // key column, and the key's name on the wire
-    const char *notFound;   // "Unidade %1 não encontrada"
-    const char *duplicate;  // "Unidade já cadastrada"
-    const char *usedBy;     // how many rows use a key (bound `uses` times)
+    const char *key;       // key column, and the key's name on the wire
+    const char *notFound;  // "Unidade %1 não encontrada"
+    const char *duplicate; // "Unidade já cadastrada"
+    const char *usedBy;    // how many rows use a key (bound `uses` times)
     int uses;
-    const char *inUse;      // "Unidade em uso por %1 produto(s)"
+    const char *inUse; // "Unidade em uso por %1 produto(s)"
 };
 
 const NameList kUnits{"unidade",
@@ -91,10 +91,10 @@ std::optional<Envelope> readName(CommandContext &ctx, const NameList &list, qint
         return Envelope::failure(QStringLiteral("Nome é obrigatório"));
     if (name.size() > kMaxName)
         return Envelope::failure(QStringLiteral("Nome muito longo (máx. %1 caracteres)").arg(kMaxName));
-    QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT 1 FROM %1 WHERE empresa_cod = ? AND fold(nome) = ? AND %2 <> ?")
-            .arg(QLatin1String(list.table), QLatin1String(list.key)),
-        {ctx.empresaCod(), foldText(name), self});
+    QSqlQuery *q =
+        ctx.services.db.cached(QStringLiteral("SELECT 1 FROM %1 WHERE empresa_cod = ? AND fold(nome) = ? AND %2 <> ?")
+                                   .arg(QLatin1String(list.table), QLatin1String(list.key)),
+                               {ctx.empresaCod(), foldText(name), self});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (q->next())
@@ -109,8 +109,7 @@ std::optional<Envelope> readKey(CommandContext &ctx, const NameList &list, qint6
     key = p.integer(QLatin1String(list.key), 1, std::numeric_limits<qint64>::max() / 2);
     if (!p.ok())
         return Envelope::failure(p.error());
-    const std::optional<bool> found =
-        belongsToCompany(ctx, QLatin1String(list.table), QLatin1String(list.key), key);
+    const std::optional<bool> found = belongsToCompany(ctx, QLatin1String(list.table), QLatin1String(list.key), key);
     if (!found)
         return Envelope::failure(Database::internalError());
     if (!*found)
@@ -147,9 +146,10 @@ Reply rename(CommandContext &ctx, const NameList &list)
     if (auto refused = readName(ctx, list, key, name))
         return *refused;
     QSqlQuery q(ctx.services.db.handle());
-    if (!ctx.services.db.run(
-            q, QStringLiteral("UPDATE %1 SET nome = ? WHERE %2 = ?").arg(QLatin1String(list.table), QLatin1String(list.key)),
-            {name, key}))
+    if (!ctx.services.db.run(q,
+                             QStringLiteral("UPDATE %1 SET nome = ? WHERE %2 = ?")
+                                 .arg(QLatin1String(list.table), QLatin1String(list.key)),
+                             {name, key}))
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QLatin1String(list.key), key}}, QStringLiteral("Alterado com sucesso"));
 }
@@ -239,8 +239,8 @@ Reply listLocations(CommandContext &ctx)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) FROM local_estoque WHERE empresa_cod = ?"),
-                             {ctx.empresaCod()});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT COUNT(*) FROM local_estoque WHERE empresa_cod = ?"), {ctx.empresaCod()});
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();

@@ -93,8 +93,7 @@ std::optional<QString> checkPicture(const QString &img)
     const QStringView payload = QStringView(img).mid(kPicturePrefix.size());
     if (payload.size() > (kMaxPictureBytes + 2) / 3 * 4)
         return QStringLiteral("Imagem muito grande (máx. 1 MB)");
-    const auto decoded =
-        QByteArray::fromBase64Encoding(payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QStringLiteral("Imagem inválida");
     QByteArray bytes = *decoded;
@@ -202,8 +201,8 @@ std::optional<QString> checkRecord(CommandContext &ctx, QHash<QString, QVariant>
         if (unit == 0)
             return QStringLiteral("Unidade de saída é obrigatória");
         QString name;
-        if (auto refused = lookupName(ctx, QStringLiteral("unidade"), unit, QStringLiteral("Unidade %1 não encontrada"),
-                                      name))
+        if (auto refused =
+                lookupName(ctx, QStringLiteral("unidade"), unit, QStringLiteral("Unidade %1 não encontrada"), name))
             return refused;
         values.insert(QStringLiteral("unidade"), name);
     }
@@ -239,19 +238,19 @@ std::optional<QString> checkRecord(CommandContext &ctx, QHash<QString, QVariant>
                                  {QStringLiteral("tributacao")});
         const bool hasRules = q && q->next();
         const qint64 rule = values.value(QStringLiteral("codtrib")).toLongLong();
-        const std::optional<bool> found = hasRules ? belongsToCompany(ctx, QStringLiteral("tributacao"),
-                                                                      QStringLiteral("cod"), rule)
-                                                   : std::optional<bool>(false);
+        const std::optional<bool> found =
+            hasRules ? belongsToCompany(ctx, QStringLiteral("tributacao"), QStringLiteral("cod"), rule)
+                     : std::optional<bool>(false);
         if (!found.value_or(false))
             return QStringLiteral("Tributação %1 não encontrada").arg(rule);
     }
     const QString barcode = values.value(QStringLiteral("codbrras")).toString();
     if (!barcode.isEmpty()) {
-        QSqlQuery *q = ctx.services.db.cached(QStringLiteral("SELECT p.cod FROM produto p WHERE p.codbrras = ? AND "
-                                                             "p.cod <> ? AND ")
-                                                  + QLatin1String(kVisibleProduct)
-                                                  + QStringLiteral(" ORDER BY p.cod LIMIT 1"),
-                                              {barcode, self, ctx.empresaCod()});
+        QSqlQuery *q =
+            ctx.services.db.cached(QStringLiteral("SELECT p.cod FROM produto p WHERE p.codbrras = ? AND "
+                                                  "p.cod <> ? AND ")
+                                       + QLatin1String(kVisibleProduct) + QStringLiteral(" ORDER BY p.cod LIMIT 1"),
+                                   {barcode, self, ctx.empresaCod()});
         if (!q)
             return Database::internalError();
         if (q->next())
@@ -307,16 +306,14 @@ Reply listar(CommandContext &ctx)
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(
-        QStringLiteral(
-            "SELECT p.cod, p.nome, p.codbrras, p.codint, COALESCE(c.nome, p.categoria) AS gruponome, "
-            "COALESCE(u.nome, p.unidade) AS undnome, "
-            "COALESCE((SELECT SUM(m.qtdent - m.qtdesda) FROM estoque_movimento m WHERE m.produto_cod = p.cod "
-            "AND m.empresa_cod = ?), 0) AS saldo_total, "
-            "p.preco AS vlrvnd, p.custo AS vlrcustounit, p.custo AS vlrcusto, p.ativo AS staprod ")
-            + where
-            + QStringLiteral(" ORDER BY p.nome COLLATE ptbr, p.cod LIMIT ? OFFSET ?"),
-        QVariantList{ctx.empresaCod()} + filter + QVariantList{limite, (pagina - 1) * limite});
+    q = db.cached(QStringLiteral(
+                      "SELECT p.cod, p.nome, p.codbrras, p.codint, COALESCE(c.nome, p.categoria) AS gruponome, "
+                      "COALESCE(u.nome, p.unidade) AS undnome, "
+                      "COALESCE((SELECT SUM(m.qtdent - m.qtdesda) FROM estoque_movimento m WHERE m.produto_cod = p.cod "
+                      "AND m.empresa_cod = ?), 0) AS saldo_total, "
+                      "p.preco AS vlrvnd, p.custo AS vlrcustounit, p.custo AS vlrcusto, p.ativo AS staprod ")
+                      + where + QStringLiteral(" ORDER BY p.nome COLLATE ptbr, p.cod LIMIT ? OFFSET ?"),
+                  QVariantList{ctx.empresaCod()} + filter + QVariantList{limite, (pagina - 1) * limite});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),
@@ -343,9 +340,9 @@ Reply obter(CommandContext &ctx)
         if (f.kind == Kind::Flag)
             flags << QString::fromLatin1(f.key);
     }
-    QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + kRecordJoins + QStringLiteral("WHERE p.cod = ?"),
-        {cod});
+    QSqlQuery *q = ctx.services.db.cached(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + kRecordJoins
+                                              + QStringLiteral("WHERE p.cod = ?"),
+                                          {cod});
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     QJsonObject record = Database::row(*q);
@@ -414,9 +411,9 @@ Reply alterar(CommandContext &ctx)
         bound << values.value(c);
     }
     QSqlQuery q(ctx.services.db.handle());
-    if (!ctx.services.db.run(
-            q, QStringLiteral("UPDATE produto SET %1 WHERE cod = ?").arg(sets.join(QStringLiteral(", "))),
-            bound << cod))
+    if (!ctx.services.db.run(q,
+                             QStringLiteral("UPDATE produto SET %1 WHERE cod = ?").arg(sets.join(QStringLiteral(", "))),
+                             bound << cod))
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("cod"), cod}}, QStringLiteral("Produto salvo"));
 }

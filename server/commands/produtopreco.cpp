@@ -80,9 +80,9 @@ Reply salvarpreco(CommandContext &ctx)
             return Envelope::failure(QStringLiteral("Tabela de preço %1 não encontrada").arg(table));
     }
     if (cod != 0) {
-        QSqlQuery *q = db.cached(
-            QStringLiteral("SELECT 1 FROM produto_preco WHERE cod = ? AND codprd = ? AND empresa_cod = ?"),
-            {cod, product, ctx.empresaCod()});
+        QSqlQuery *q =
+            db.cached(QStringLiteral("SELECT 1 FROM produto_preco WHERE cod = ? AND codprd = ? AND empresa_cod = ?"),
+                      {cod, product, ctx.empresaCod()});
         if (!q)
             return Envelope::failure(Database::internalError());
         if (!q->next())
@@ -139,7 +139,8 @@ Reply excluirpreco(CommandContext &ctx)
     const qint64 cod = p.integer(QStringLiteral("cod"), 1, std::numeric_limits<qint64>::max() / 2);
     if (!p.ok())
         return Envelope::failure(p.error());
-    const std::optional<bool> found = belongsToCompany(ctx, QStringLiteral("produto_preco"), QStringLiteral("cod"), cod);
+    const std::optional<bool> found =
+        belongsToCompany(ctx, QStringLiteral("produto_preco"), QStringLiteral("cod"), cod);
     if (!found)
         return Envelope::failure(Database::internalError());
     if (!*found)

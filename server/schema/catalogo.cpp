@@ -35,17 +35,23 @@ const Named kUnits[] = {
 };
 
 const char *const kManufacturers[] = {
-    "Alvorada Alimentos", "Bom Grão",         "Campo Verde",     "Cristal do Sul",   "Delícias da Serra",
-    "Estrela Laticínios", "Fazenda Boa Vista", "Gota Pura",      "Horizonte Bebidas", "Ipê Higiene",
-    "Jequitibá Limpeza",  "Lume Utilidades",   "Mar Azul",       "Nobre Sabor",      "Ouro Fino",
-    "Pampa Carnes",       "Quero-Quero",       "Rio Claro",      "Sabiá Papelaria",  "Tropical Sucos",
+    "Alvorada Alimentos", "Bom Grão",          "Campo Verde", "Cristal do Sul",    "Delícias da Serra",
+    "Estrela Laticínios", "Fazenda Boa Vista", "Gota Pura",   "Horizonte Bebidas", "Ipê Higiene",
+    "Jequitibá Limpeza",  "Lume Utilidades",   "Mar Azul",    "Nobre Sabor",       "Ouro Fino",
+    "Pampa Carnes",       "Quero-Quero",       "Rio Claro",   "Sabiá Papelaria",   "Tropical Sucos",
 };
 
 const char *const kLocations[] = {"Depósito Central", "Loja Matriz", "Loja Centro", "Avarias", "Em Trânsito"};
 
 const char *const kMovementTypes[] = {
-    "Compra",         "Venda",        "Ajuste de Inventário", "Saldo Inicial", "Devolução de Cliente",
-    "Devolução a Fornecedor", "Transferência", "Perda / Avaria",
+    "Compra",
+    "Venda",
+    "Ajuste de Inventário",
+    "Saldo Inicial",
+    "Devolução de Cliente",
+    "Devolução a Fornecedor",
+    "Transferência",
+    "Perda / Avaria",
 };
 
 const char *const kPriceTables[] = {"Varejo", "Atacado", "Revenda"};
@@ -60,35 +66,62 @@ struct ExtraBase
 };
 
 const ExtraBase kExtraBases[] = {
-    {"Caneta Esferográfica", "Papelaria", "UN", 1.20},  {"Caderno Universitário", "Papelaria", "UN", 14.50},
-    {"Lápis Grafite", "Papelaria", "DZ", 9.80},         {"Borracha Branca", "Papelaria", "UN", 0.90},
-    {"Papel Sulfite A4", "Papelaria", "PCT", 22.40},    {"Cola Branca 90g", "Papelaria", "UN", 3.10},
-    {"Tomate Italiano", "Hortifrúti", "KG", 5.60},      {"Banana Prata", "Hortifrúti", "KG", 4.20},
-    {"Batata Inglesa", "Hortifrúti", "KG", 3.90},       {"Cebola Roxa", "Hortifrúti", "KG", 4.80},
-    {"Alface Crespa", "Hortifrúti", "UN", 2.10},        {"Maçã Gala", "Hortifrúti", "KG", 7.90},
-    {"Ração para Cães 15kg", "Pet Shop", "PC", 89.00},  {"Ração para Gatos 3kg", "Pet Shop", "PC", 34.00},
-    {"Areia Sanitária 4kg", "Pet Shop", "PC", 12.60},   {"Petisco Canino", "Pet Shop", "PCT", 8.40},
-    {"Parafuso Philips 4x40", "Ferragens", "CX", 11.30}, {"Prego 17x27", "Ferragens", "KG", 16.80},
-    {"Fita Isolante 20m", "Ferragens", "UN", 5.40},     {"Lâmpada LED 9W", "Ferragens", "UN", 7.90},
-    {"Tomada 10A", "Ferragens", "UN", 6.20},            {"Cabo Flexível 2,5mm", "Ferragens", "MT", 2.30},
-    {"Biscoito de Polvilho", "Padaria", "PCT", 4.40},   {"Torrada Integral", "Padaria", "PCT", 5.70},
-    {"Granola 1kg", "Mercearia", "PCT", 18.90},         {"Aveia em Flocos", "Mercearia", "PCT", 6.30},
-    {"Azeite Extra Virgem 500ml", "Mercearia", "UN", 29.90}, {"Vinagre de Maçã", "Mercearia", "UN", 4.10},
-    {"Chá Mate 250g", "Bebidas", "UN", 7.20},           {"Água de Coco 1L", "Bebidas", "UN", 8.60},
-    {"Kombucha 300ml", "Bebidas", "UN", 9.90},          {"Isotônico 500ml", "Bebidas", "UN", 4.70},
-    {"Amaciante 2L", "Limpeza", "UN", 13.40},           {"Limpa Vidros 500ml", "Limpeza", "UN", 7.60},
-    {"Lustra Móveis 200ml", "Limpeza", "UN", 6.90},     {"Fio Dental 50m", "Higiene", "UN", 5.80},
-    {"Condicionador 350ml", "Higiene", "UN", 13.20},    {"Protetor Solar FPS 50", "Higiene", "UN", 39.90},
-    {"Pizza Congelada", "Congelados", "UN", 15.40},     {"Lasanha Congelada 600g", "Congelados", "UN", 17.80},
+    {"Caneta Esferográfica", "Papelaria", "UN", 1.20},
+    {"Caderno Universitário", "Papelaria", "UN", 14.50},
+    {"Lápis Grafite", "Papelaria", "DZ", 9.80},
+    {"Borracha Branca", "Papelaria", "UN", 0.90},
+    {"Papel Sulfite A4", "Papelaria", "PCT", 22.40},
+    {"Cola Branca 90g", "Papelaria", "UN", 3.10},
+    {"Tomate Italiano", "Hortifrúti", "KG", 5.60},
+    {"Banana Prata", "Hortifrúti", "KG", 4.20},
+    {"Batata Inglesa", "Hortifrúti", "KG", 3.90},
+    {"Cebola Roxa", "Hortifrúti", "KG", 4.80},
+    {"Alface Crespa", "Hortifrúti", "UN", 2.10},
+    {"Maçã Gala", "Hortifrúti", "KG", 7.90},
+    {"Ração para Cães 15kg", "Pet Shop", "PC", 89.00},
+    {"Ração para Gatos 3kg", "Pet Shop", "PC", 34.00},
+    {"Areia Sanitária 4kg", "Pet Shop", "PC", 12.60},
+    {"Petisco Canino", "Pet Shop", "PCT", 8.40},
+    {"Parafuso Philips 4x40", "Ferragens", "CX", 11.30},
+    {"Prego 17x27", "Ferragens", "KG", 16.80},
+    {"Fita Isolante 20m", "Ferragens", "UN", 5.40},
+    {"Lâmpada LED 9W", "Ferragens", "UN", 7.90},
+    {"Tomada 10A", "Ferragens", "UN", 6.20},
+    {"Cabo Flexível 2,5mm", "Ferragens", "MT", 2.30},
+    {"Biscoito de Polvilho", "Padaria", "PCT", 4.40},
+    {"Torrada Integral", "Padaria", "PCT", 5.70},
+    {"Granola 1kg", "Mercearia", "PCT", 18.90},
+    {"Aveia em Flocos", "Mercearia", "PCT", 6.30},
+    {"Azeite Extra Virgem 500ml", "Mercearia", "UN", 29.90},
+    {"Vinagre de Maçã", "Mercearia", "UN", 4.10},
+    {"Chá Mate 250g", "Bebidas", "UN", 7.20},
+    {"Água de Coco 1L", "Bebidas", "UN", 8.60},
+    {"Kombucha 300ml", "Bebidas", "UN", 9.90},
+    {"Isotônico 500ml", "Bebidas", "UN", 4.70},
+    {"Amaciante 2L", "Limpeza", "UN", 13.40},
+    {"Limpa Vidros 500ml", "Limpeza", "UN", 7.60},
+    {"Lustra Móveis 200ml", "Limpeza", "UN", 6.90},
+    {"Fio Dental 50m", "Higiene", "UN", 5.80},
+    {"Condicionador 350ml", "Higiene", "UN", 13.20},
+    {"Protetor Solar FPS 50", "Higiene", "UN", 39.90},
+    {"Pizza Congelada", "Congelados", "UN", 15.40},
+    {"Lasanha Congelada 600g", "Congelados", "UN", 17.80},
 };
 
-const char *const kVariants[] = {"Tradicional", "Light", "Zero",   "Integral", "Orgânico", "Família",
-                                 "Mini",        "Max",   "Plus",   "Clássico", "Especial", "Gourmet"};
+const char *const kVariants[] = {"Tradicional", "Light", "Zero", "Integral", "Orgânico", "Família",
+                                 "Mini",        "Max",   "Plus", "Clássico", "Especial", "Gourmet"};
 
 const char *const kServices[] = {
-    "Instalação de Equipamento", "Manutenção Preventiva", "Entrega Expressa",       "Montagem de Móveis",
-    "Consultoria Técnica",       "Limpeza de Reservatório", "Reparo Elétrico",      "Treinamento de Equipe",
-    "Frete Dedicado",            "Visita Técnica",
+    "Instalação de Equipamento",
+    "Manutenção Preventiva",
+    "Entrega Expressa",
+    "Montagem de Móveis",
+    "Consultoria Técnica",
+    "Limpeza de Reservatório",
+    "Reparo Elétrico",
+    "Treinamento de Equipe",
+    "Frete Dedicado",
+    "Visita Técnica",
 };
 
 // EAN-13 of a 12-digit body.
@@ -159,7 +192,8 @@ QHash<QString, qint64> keysOf(SeedContext &s, const QString &table, const QStrin
 
 bool seedLists(SeedContext &s, qint64 empresa, const QStringList &categories)
 {
-    SeedStatement unit(s, QStringLiteral("INSERT INTO unidade (empresa_cod, nome, nomedsc, tipn) VALUES (?, ?, ?, 'I')"));
+    SeedStatement unit(s,
+                       QStringLiteral("INSERT INTO unidade (empresa_cod, nome, nomedsc, tipn) VALUES (?, ?, ?, 'I')"));
     for (const Named &u : kUnits) {
         if (!unit.run({empresa, QString::fromUtf8(u.nome), QString::fromUtf8(u.descricao)}))
             return false;
@@ -212,10 +246,9 @@ bool seedExtraProducts(SeedContext &s, SeedRandom &rng)
             ++serial;
             const double custo = round2(base.custo * (0.9 + rng.between(0, 40) / 100.0));
             const double preco = round2(custo * (1.25 + rng.between(0, 35) / 100.0));
-            const QString barcode =
-                rng.between(0, 99) < 15
-                    ? QString()
-                    : ean13(QStringLiteral("7894%1").arg(20000000 + made * 7, 8, 10, QChar(u'0')));
+            const QString barcode = rng.between(0, 99) < 15
+                                        ? QString()
+                                        : ean13(QStringLiteral("7894%1").arg(20000000 + made * 7, 8, 10, QChar(u'0')));
             const bool active = made % 13 != 0;
             if (!product.run({QStringLiteral("P%1").arg(serial, 5, 10, QChar(u'0')), barcode,
                               QString(QString::fromUtf8(base.nome) + u' ' + QString::fromUtf8(variant)),
@@ -356,7 +389,8 @@ bool seed(SeedContext &s)
     // ones; a product whose stock is already below zero allows it.
     return s.exec(QStringLiteral(
                "UPDATE estoque_movimento SET "
-               "codlcstq = (SELECT MIN(l.cod) FROM local_estoque l WHERE l.empresa_cod = estoque_movimento.empresa_cod), "
+               "codlcstq = (SELECT MIN(l.cod) FROM local_estoque l WHERE l.empresa_cod = "
+               "estoque_movimento.empresa_cod), "
                "codtpmv = (SELECT MIN(t.id) FROM tipo_movimento t WHERE t.empresa_cod = estoque_movimento.empresa_cod "
                "AND t.nome = CASE estoque_movimento.origem WHEN 'VENDA' THEN 'Venda' WHEN 'COMPRA' THEN 'Compra' "
                "WHEN 'SALDO' THEN 'Saldo Inicial' ELSE 'Ajuste de Inventário' END) "

@@ -118,9 +118,9 @@ TEST_F(Catalogue, SeedHasTheCatalogueAndALedgerThatKeepsTheCache)
 
 TEST_F(Catalogue, ListSearchesNameBarcodeAndInternalCodeAndPages)
 {
-    const QJsonObject first = run(QStringLiteral("produto.listar"),
-                                  {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500},
-                                   {QStringLiteral("somente_ativos"), false}});
+    const QJsonObject first = run(
+        QStringLiteral("produto.listar"),
+        {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500}, {QStringLiteral("somente_ativos"), false}});
     ASSERT_TRUE(isOk(first)) << qPrintable(messageOf(first));
     EXPECT_GT(totalOf(first), 500);
     EXPECT_EQ(rowsOf(first).size(), 500);
@@ -129,9 +129,9 @@ TEST_F(Catalogue, ListSearchesNameBarcodeAndInternalCodeAndPages)
                               "vlrcustounit", "vlrcusto", "staprod"})
         EXPECT_TRUE(row.contains(QLatin1String(field))) << field;
     EXPECT_TRUE(row.value(QStringLiteral("staprod")).isBool());
-    const QJsonObject second = run(QStringLiteral("produto.listar"),
-                                   {{QStringLiteral("pagina"), 2}, {QStringLiteral("limite"), 500},
-                                    {QStringLiteral("somente_ativos"), false}});
+    const QJsonObject second = run(
+        QStringLiteral("produto.listar"),
+        {{QStringLiteral("pagina"), 2}, {QStringLiteral("limite"), 500}, {QStringLiteral("somente_ativos"), false}});
     EXPECT_EQ(rowsOf(second).size(), totalOf(first) - 500);
 
     const double active = scalar(QStringLiteral("SELECT COUNT(*) FROM produto p WHERE (p.empresa_cod = 1 OR "
@@ -151,12 +151,12 @@ TEST_F(Catalogue, ListSearchesNameBarcodeAndInternalCodeAndPages)
         int atMost;
     };
     const Case cases[] = {
-        {QStringLiteral("acucar"), 1, 50},           // accents and case ignored
-        {QStringLiteral("  AÇÚCAR  "), 1, 50},       // trimmed
-        {code, 1, 1},                                // the whole barcode
-        {code.left(8), 0, 0},                        // not a part of it
-        {internal.toLower(), 1, 1},                  // the internal code, case ignored
-        {QStringLiteral("%"), 0, 0},                 // wildcards are plain characters
+        {QStringLiteral("acucar"), 1, 50},     // accents and case ignored
+        {QStringLiteral("  AÇÚCAR  "), 1, 50}, // trimmed
+        {code, 1, 1},                          // the whole barcode
+        {code.left(8), 0, 0},                  // not a part of it
+        {internal.toLower(), 1, 1},            // the internal code, case ignored
+        {QStringLiteral("%"), 0, 0},           // wildcards are plain characters
         {QStringLiteral("_"), 0, 0},
         {QStringLiteral("<b>molho"), 1, 1},
     };
@@ -167,9 +167,9 @@ TEST_F(Catalogue, ListSearchesNameBarcodeAndInternalCodeAndPages)
         EXPECT_LE(totalOf(a), c.atMost) << qPrintable(c.busca);
     }
     // Wrong types are refused in Portuguese.
-    for (const QJsonObject &bad : {QJsonObject{{QStringLiteral("pagina"), QStringLiteral("1")}},
-                                   QJsonObject{{QStringLiteral("limite"), 0}},
-                                   QJsonObject{{QStringLiteral("busca"), 12}}}) {
+    for (const QJsonObject &bad :
+         {QJsonObject{{QStringLiteral("pagina"), QStringLiteral("1")}}, QJsonObject{{QStringLiteral("limite"), 0}},
+          QJsonObject{{QStringLiteral("busca"), 12}}}) {
         const QJsonObject a = run(QStringLiteral("produto.listar"), bad);
         EXPECT_FALSE(isOk(a));
         EXPECT_TRUE(messageOf(a).startsWith(QStringLiteral("Parâmetro"))) << qPrintable(messageOf(a));
@@ -208,17 +208,28 @@ TEST_F(Catalogue, RecordRulesRefuseWhatCannotBeStored)
          QStringLiteral("Tributação 77 não encontrada")},
         {"barcode in use", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("codbrras"), usedBarcode}}),
          QStringLiteral("Código de barras já usado no produto #%1").arg(holder)},
-        {"price as text", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("vlrvnd"), QStringLiteral("abc")}}),
+        {"price as text",
+         newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("vlrvnd"), QStringLiteral("abc")}}),
          QStringLiteral("Parâmetro 'vlrvnd' deve ser um número não negativo")},
         {"flag as text", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("staprod"), QStringLiteral("S")}}),
          QStringLiteral("Parâmetro 'staprod' deve ser verdadeiro ou falso")},
-        {"photo not a data URL", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("img"), QStringLiteral("/etc/passwd")}}),
+        {"photo not a data URL",
+         newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("img"), QStringLiteral("/etc/passwd")}}),
          QStringLiteral("Imagem inválida")},
-        {"png data URL", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("img"), QStringLiteral("data:image/png;base64,AAAA")}}),
+        {"png data URL",
+         newProduct(QStringLiteral("X"),
+                    QJsonObject{{QStringLiteral("img"), QStringLiteral("data:image/png;base64,AAAA")}}),
          QStringLiteral("Imagem inválida")},
-        {"not a JPEG", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("img"), QString(QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(QByteArray("hello world").toBase64()))}}),
+        {"not a JPEG",
+         newProduct(QStringLiteral("X"),
+                    QJsonObject{
+                        {QStringLiteral("img"), QString(QStringLiteral("data:image/jpeg;base64,")
+                                                        + QString::fromLatin1(QByteArray("hello world").toBase64()))}}),
          QStringLiteral("Imagem inválida")},
-        {"photo over 1 MB", newProduct(QStringLiteral("X"), QJsonObject{{QStringLiteral("img"), QString(QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(big.toBase64()))}}),
+        {"photo over 1 MB",
+         newProduct(QStringLiteral("X"),
+                    QJsonObject{{QStringLiteral("img"), QString(QStringLiteral("data:image/jpeg;base64,")
+                                                                + QString::fromLatin1(big.toBase64()))}}),
          QStringLiteral("Imagem muito grande (máx. 1 MB)")},
     };
     const double before = scalar(QStringLiteral("SELECT COUNT(*) FROM produto"));
@@ -233,11 +244,11 @@ TEST_F(Catalogue, RecordRulesRefuseWhatCannotBeStored)
 TEST_F(Catalogue, ProductIsCreatedChangedOnlyInTheFieldsSentAndDeactivated)
 {
     const QString photo = jpegUrl(40, 30);
-    const QJsonObject created = run(QStringLiteral("produto.novo"),
-                                    newProduct(QStringLiteral("  Parafuso Sextavado  "),
-                                               {{QStringLiteral("vlrvnd"), 2.5},
-                                                {QStringLiteral("codctaprd"), firstOf("produto_categoria")},
-                                                {QStringLiteral("img"), photo}}));
+    const QJsonObject created =
+        run(QStringLiteral("produto.novo"), newProduct(QStringLiteral("  Parafuso Sextavado  "),
+                                                       {{QStringLiteral("vlrvnd"), 2.5},
+                                                        {QStringLiteral("codctaprd"), firstOf("produto_categoria")},
+                                                        {QStringLiteral("img"), photo}}));
     ASSERT_TRUE(isOk(created)) << qPrintable(messageOf(created));
     const qint64 cod = dataOf(created).value(QStringLiteral("cod")).toInteger();
     ASSERT_GT(cod, 0);
@@ -254,8 +265,8 @@ TEST_F(Catalogue, ProductIsCreatedChangedOnlyInTheFieldsSentAndDeactivated)
     EXPECT_FALSE(record.value(QStringLiteral("categoria")).toString().isEmpty());
     EXPECT_FALSE(record.value(QStringLiteral("undnome")).toString().isEmpty());
 
-    const QJsonObject changed = run(QStringLiteral("produto.alterar"),
-                                    {{QStringLiteral("cod"), cod}, {QStringLiteral("vlrcustounit"), 1.25}});
+    const QJsonObject changed =
+        run(QStringLiteral("produto.alterar"), {{QStringLiteral("cod"), cod}, {QStringLiteral("vlrcustounit"), 1.25}});
     ASSERT_TRUE(isOk(changed)) << qPrintable(messageOf(changed));
     record = dataOf(run(QStringLiteral("produto.obter"), {{QStringLiteral("cod"), cod}}))
                  .value(QStringLiteral("produto"))
@@ -266,37 +277,44 @@ TEST_F(Catalogue, ProductIsCreatedChangedOnlyInTheFieldsSentAndDeactivated)
 
     // Photo removed, then deactivated; a product that something refers to
     // cannot be deleted for good, a fresh one can.
-    EXPECT_TRUE(isOk(run(QStringLiteral("produto.salvarfoto"), {{QStringLiteral("cod"), cod}, {QStringLiteral("img"), QString()}})));
+    EXPECT_TRUE(isOk(
+        run(QStringLiteral("produto.salvarfoto"), {{QStringLiteral("cod"), cod}, {QStringLiteral("img"), QString()}})));
     EXPECT_EQ(scalar(QStringLiteral("SELECT length(img) FROM produto WHERE cod = ?"), {cod}), 0);
-    EXPECT_TRUE(isOk(run(QStringLiteral("produto.excluir"), {{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), false}})));
+    EXPECT_TRUE(isOk(
+        run(QStringLiteral("produto.excluir"), {{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), false}})));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ativo FROM produto WHERE cod = ?"), {cod}), 0);
     const double used = scalar(QStringLiteral("SELECT MIN(produto_cod) FROM estoque_movimento WHERE empresa_cod = 1"));
-    const QJsonObject refused = run(QStringLiteral("produto.excluir"),
-                                    {{QStringLiteral("cod"), used}, {QStringLiteral("permanente"), true}});
+    const QJsonObject refused =
+        run(QStringLiteral("produto.excluir"), {{QStringLiteral("cod"), used}, {QStringLiteral("permanente"), true}});
     EXPECT_FALSE(isOk(refused));
     EXPECT_TRUE(messageOf(refused).contains(QStringLiteral("desative"))) << qPrintable(messageOf(refused));
-    EXPECT_TRUE(isOk(run(QStringLiteral("produto.excluir"), {{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), true}})));
+    EXPECT_TRUE(isOk(
+        run(QStringLiteral("produto.excluir"), {{QStringLiteral("cod"), cod}, {QStringLiteral("permanente"), true}})));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produto WHERE cod = ?"), {cod}), 0);
 }
 
 TEST_F(Catalogue, OtherCompaniesSeeOnlySharedProductsAndTheirOwnRows)
 {
     const QString other = token(QStringLiteral("admin"), 2);
-    const double privateProduct = scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1 AND multemp = 'F'"));
-    const double sharedProduct = scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1 AND multemp = 'T'"));
+    const double privateProduct =
+        scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1 AND multemp = 'F'"));
+    const double sharedProduct =
+        scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1 AND multemp = 'T'"));
     ASSERT_GT(sharedProduct, 0);
     const QJsonObject hidden = call(QStringLiteral("produto.obter"), {{QStringLiteral("cod"), privateProduct}}, other);
     EXPECT_EQ(messageOf(hidden), QStringLiteral("Produto %1 não encontrado").arg(static_cast<qint64>(privateProduct)));
     EXPECT_TRUE(isOk(call(QStringLiteral("produto.obter"), {{QStringLiteral("cod"), sharedProduct}}, other)));
     // A shared product is read, not changed, by the others.
-    EXPECT_FALSE(isOk(call(QStringLiteral("produto.alterar"),
-                           {{QStringLiteral("cod"), sharedProduct}, {QStringLiteral("nome"), QStringLiteral("X")}}, other)));
+    EXPECT_FALSE(
+        isOk(call(QStringLiteral("produto.alterar"),
+                  {{QStringLiteral("cod"), sharedProduct}, {QStringLiteral("nome"), QStringLiteral("X")}}, other)));
     // Locations, prices and types of company 1 are not company 2's.
     const double location = scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1"));
     EXPECT_EQ(messageOf(call(QStringLiteral("estoque.locexcluir"), {{QStringLiteral("cod"), location}}, other)),
               QStringLiteral("Local %1 não encontrado").arg(static_cast<qint64>(location)));
     const double type = scalar(QStringLiteral("SELECT MIN(id) FROM tipo_movimento WHERE empresa_cod = 1"));
-    EXPECT_EQ(messageOf(call(QStringLiteral("tpmv.alterar"), {{QStringLiteral("id"), type}, {QStringLiteral("nome"), QStringLiteral("Y")}}, other)),
+    EXPECT_EQ(messageOf(call(QStringLiteral("tpmv.alterar"),
+                             {{QStringLiteral("id"), type}, {QStringLiteral("nome"), QStringLiteral("Y")}}, other)),
               QStringLiteral("Tipo %1 não encontrado").arg(static_cast<qint64>(type)));
     const double price = scalar(QStringLiteral("SELECT MIN(cod) FROM produto_preco WHERE empresa_cod = 1"));
     EXPECT_EQ(messageOf(call(QStringLiteral("produto.excluirpreco"), {{QStringLiteral("cod"), price}}, other)),
@@ -319,7 +337,8 @@ TEST_F(Catalogue, NameListsRefuseBlankDuplicateAndInUseRows)
     };
     const ListCase lists[] = {
         {"und.novo", "und.excluir", "und.listar", "cod",
-         QStringLiteral("SELECT MIN(codund) FROM produto WHERE empresa_cod = 1"), QStringLiteral("Unidade em uso por ")},
+         QStringLiteral("SELECT MIN(codund) FROM produto WHERE empresa_cod = 1"),
+         QStringLiteral("Unidade em uso por ")},
         {"produto.novacategoria", "produto.excluircategoria", "produto.listarcategorias", "cod",
          QStringLiteral("SELECT MIN(codctaprd) FROM produto WHERE empresa_cod = 1 AND codctaprd > 0"),
          QStringLiteral("Categoria em uso por ")},
@@ -336,7 +355,8 @@ TEST_F(Catalogue, NameListsRefuseBlankDuplicateAndInUseRows)
     for (const ListCase &l : lists) {
         const QString create = QString::fromLatin1(l.create);
         const QString key = QString::fromLatin1(l.key);
-        EXPECT_EQ(messageOf(run(create, {{QStringLiteral("nome"), QStringLiteral("   ")}})), QStringLiteral("Nome é obrigatório"))
+        EXPECT_EQ(messageOf(run(create, {{QStringLiteral("nome"), QStringLiteral("   ")}})),
+                  QStringLiteral("Nome é obrigatório"))
             << l.create;
         const QJsonObject made = run(create, {{QStringLiteral("nome"), QStringLiteral(" Água Teste ")}});
         ASSERT_TRUE(isOk(made)) << l.create << qPrintable(messageOf(made));
@@ -357,7 +377,8 @@ TEST_F(Catalogue, NameListsRefuseBlankDuplicateAndInUseRows)
         EXPECT_TRUE(isOk(run(QString::fromLatin1(l.remove), {{key, cod}}))) << l.remove;
     }
     // Locations carry their movements and balance.
-    const QJsonArray locations = rowsOf(run(QStringLiteral("estoque.loclistar"), {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500}}));
+    const QJsonArray locations = rowsOf(
+        run(QStringLiteral("estoque.loclistar"), {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500}}));
     ASSERT_EQ(locations.size(), 5);
     double movements = 0;
     for (const QJsonValue &v : locations) {
@@ -373,11 +394,11 @@ TEST_F(Catalogue, PricesKeepOnePerTableAndRecomputeTheNetCost)
     ASSERT_TRUE(isOk(created));
     const qint64 product = dataOf(created).value(QStringLiteral("cod")).toInteger();
     const qint64 table = firstOf("tabela_preco");
-    const QJsonObject base{{QStringLiteral("codprd"), product}, {QStringLiteral("vlrprc"), 18.2},
+    const QJsonObject base{{QStringLiteral("codprd"), product},  {QStringLiteral("vlrprc"), 18.2},
                            {QStringLiteral("vlrcustounit"), 10}, {QStringLiteral("vlripi"), 1.5},
-                           {QStringLiteral("vlricms"), 1.8}, {QStringLiteral("vlrfrete"), 0.7},
-                           {QStringLiteral("vlroutros"), 0}, {QStringLiteral("vlrcustoliquido"), 99},
-                           {QStringLiteral("marckp"), 30}, {QStringLiteral("descprc"), 0}};
+                           {QStringLiteral("vlricms"), 1.8},     {QStringLiteral("vlrfrete"), 0.7},
+                           {QStringLiteral("vlroutros"), 0},     {QStringLiteral("vlrcustoliquido"), 99},
+                           {QStringLiteral("marckp"), 30},       {QStringLiteral("descprc"), 0}};
     auto with = [&base](const QJsonObject &extra) {
         QJsonObject o = base;
         for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -394,14 +415,18 @@ TEST_F(Catalogue, PricesKeepOnePerTableAndRecomputeTheNetCost)
         QJsonObject params;
         QString message;
     };
-    const double otherPrice = scalar(QStringLiteral("SELECT MIN(cod) FROM produto_preco WHERE empresa_cod = 1 AND codprd <> ?"), {product});
+    const double otherPrice =
+        scalar(QStringLiteral("SELECT MIN(cod) FROM produto_preco WHERE empresa_cod = 1 AND codprd <> ?"), {product});
     const Case refusals[] = {
         {"zero price", with({{QStringLiteral("vlrprc"), 0}}), QStringLiteral("Valor de venda deve ser maior que zero")},
-        {"price as text", with({{QStringLiteral("vlrprc"), QStringLiteral("10")}}), QStringLiteral("Parâmetro 'vlrprc' deve ser um número")},
-        {"second default", with({{QStringLiteral("forceinsert"), true}}), QStringLiteral("O produto já possui preço padrão")},
+        {"price as text", with({{QStringLiteral("vlrprc"), QStringLiteral("10")}}),
+         QStringLiteral("Parâmetro 'vlrprc' deve ser um número")},
+        {"second default", with({{QStringLiteral("forceinsert"), true}}),
+         QStringLiteral("O produto já possui preço padrão")},
         {"second in table", with({{QStringLiteral("forceinsert"), true}, {QStringLiteral("codtbprc"), table}}),
          QStringLiteral("O produto já possui preço nesta tabela")},
-        {"unknown table", with({{QStringLiteral("codtbprc"), 999999}}), QStringLiteral("Tabela de preço 999999 não encontrada")},
+        {"unknown table", with({{QStringLiteral("codtbprc"), 999999}}),
+         QStringLiteral("Tabela de preço 999999 não encontrada")},
         {"price of another product", with({{QStringLiteral("cod"), otherPrice}}),
          QStringLiteral("Preço %1 não encontrado").arg(static_cast<qint64>(otherPrice))},
     };
@@ -417,7 +442,9 @@ TEST_F(Catalogue, PricesKeepOnePerTableAndRecomputeTheNetCost)
     EXPECT_EQ(rows.last().toObject().value(QStringLiteral("codtbprc")).toInteger(), table);
 
     const qint64 priceCod = rows.last().toObject().value(QStringLiteral("cod")).toInteger();
-    EXPECT_TRUE(isOk(run(QStringLiteral("produto.salvarpreco"), with({{QStringLiteral("cod"), priceCod}, {QStringLiteral("codtbprc"), table}, {QStringLiteral("vlrprc"), 20}}))));
+    EXPECT_TRUE(isOk(run(QStringLiteral("produto.salvarpreco"), with({{QStringLiteral("cod"), priceCod},
+                                                                      {QStringLiteral("codtbprc"), table},
+                                                                      {QStringLiteral("vlrprc"), 20}}))));
     EXPECT_EQ(scalar(QStringLiteral("SELECT vlrprc FROM produto_preco WHERE cod = ?"), {priceCod}), 20);
     EXPECT_TRUE(isOk(run(QStringLiteral("produto.excluirpreco"), {{QStringLiteral("cod"), priceCod}})));
     EXPECT_EQ(rowsOf(run(QStringLiteral("produto.listarprecos"), {{QStringLiteral("codprd"), product}})).size(), 1);
@@ -435,10 +462,12 @@ TEST_F(Catalogue, AdjustmentMovesTheDifferenceAndKeepsTheCache)
         return run(QStringLiteral("estoque.ajustarsaldo"), p);
     };
     auto balance = [product] {
-        return dataOf(run(QStringLiteral("estoque.saldo"), {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), 0}}));
+        return dataOf(run(QStringLiteral("estoque.saldo"),
+                          {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), 0}}));
     };
     const double main = scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1"));
-    const double second = scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1 AND cod > ?"), {main});
+    const double second =
+        scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1 AND cod > ?"), {main});
 
     ASSERT_TRUE(isOk(adjust(12.5, QStringLiteral("Inventário físico"))));
     QJsonObject b = balance();
@@ -447,11 +476,12 @@ TEST_F(Catalogue, AdjustmentMovesTheDifferenceAndKeepsTheCache)
     const QJsonObject at = b.value(QStringLiteral("por_local")).toArray().first().toObject();
     EXPECT_EQ(at.value(QStringLiteral("codlcstq")).toDouble(), main);
     EXPECT_EQ(at.value(QStringLiteral("locnome")).toString(), QStringLiteral("Depósito Central"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento m JOIN tipo_movimento t ON t.id = m.codtpmv "
-                                    "WHERE m.produto_cod = ? AND t.nome = 'Ajuste de Inventário' "
-                                    "AND m.histcmp = 'Ajuste de saldo - Inventário físico'"),
-                     {product}),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento m JOIN tipo_movimento t ON t.id = m.codtpmv "
+                              "WHERE m.produto_cod = ? AND t.nome = 'Ajuste de Inventário' "
+                              "AND m.histcmp = 'Ajuste de saldo - Inventário físico'"),
+               {product}),
+        1);
 
     // A decrease beyond what the main location holds takes from another.
     QSqlQuery q(s_db->handle());
@@ -469,20 +499,25 @@ TEST_F(Catalogue, AdjustmentMovesTheDifferenceAndKeepsTheCache)
                          row.value(QStringLiteral("codlcstq")).toDouble() == main ? 0 : 5);
     }
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT estoque FROM produto WHERE cod = ?"), {product}), 5);
-    const QJsonObject one = dataOf(run(QStringLiteral("estoque.saldo"), {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), second}}));
+    const QJsonObject one = dataOf(run(QStringLiteral("estoque.saldo"),
+                                       {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), second}}));
     EXPECT_DOUBLE_EQ(one.value(QStringLiteral("saldo")).toDouble(), 5);
 
-    const double movements = scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE produto_cod = ?"), {product});
+    const double movements =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE produto_cod = ?"), {product});
     const QJsonObject same = adjust(5.00001);
     EXPECT_TRUE(isOk(same));
     EXPECT_EQ(messageOf(same), QStringLiteral("Saldo já está correto"));
     EXPECT_EQ(messageOf(adjust(QStringLiteral("12abc"))), QStringLiteral("Informe um valor numérico válido"));
     EXPECT_EQ(messageOf(adjust(-1)), QStringLiteral("Este produto não permite estoque negativo"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE produto_cod = ?"), {product}), movements);
-    ASSERT_TRUE(isOk(run(QStringLiteral("produto.alterar"), {{QStringLiteral("cod"), product}, {QStringLiteral("stqngtv"), QStringLiteral("S")}})));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE produto_cod = ?"), {product}),
+              movements);
+    ASSERT_TRUE(isOk(run(QStringLiteral("produto.alterar"),
+                         {{QStringLiteral("cod"), product}, {QStringLiteral("stqngtv"), QStringLiteral("S")}})));
     EXPECT_TRUE(isOk(adjust(-2)));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT estoque FROM produto WHERE cod = ?"), {product}), -2);
-    EXPECT_EQ(messageOf(run(QStringLiteral("estoque.saldo"), {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), 999999}})),
+    EXPECT_EQ(messageOf(run(QStringLiteral("estoque.saldo"),
+                            {{QStringLiteral("codprd"), product}, {QStringLiteral("codlcstq"), 999999}})),
               QStringLiteral("Local 999999 não encontrado"));
 }
 

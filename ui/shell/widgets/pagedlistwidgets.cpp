@@ -261,6 +261,8 @@ void PagedList::buildTable(QVBoxLayout *layout)
         if (source == JsonTableModel::kNoRow)
             return;
         const RowAction &a = m_spec.rowActions.at(action);
+        if (a.busy && a.busy(m_model->rows().at(source).toObject()))
+            return;
         if (a.deletes)
             deleteRow(source);
         else if (a.run)
