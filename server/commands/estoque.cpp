@@ -51,14 +51,15 @@ Reply dashboardKpis(CommandContext &ctx)
 Reply dashboardMovimentacao(CommandContext &ctx)
 {
     const Period period = Period::lastTwelveMonths(QDate::currentDate());
-    QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT substr(data, 1, 7), "
-                       "SUM(CASE WHEN tipo = 'E' THEN qtde ELSE 0 END), "
-                       "ROUND(SUM(CASE WHEN tipo = 'E' THEN qtde * custo_unit ELSE 0 END), 2), "
-                       "SUM(CASE WHEN tipo = 'S' THEN qtde ELSE 0 END), "
-                       "ROUND(SUM(CASE WHEN tipo = 'S' THEN qtde * custo_unit ELSE 0 END), 2) "
-                       "FROM estoque_movimento WHERE empresa_cod = ? AND data >= ? AND data < ? GROUP BY 1"),
-        QVariantList{ctx.empresaCod()} + period.values());
+    QSqlQuery *q =
+        ctx.services.db.cached(QStringLiteral("SELECT substr(data, 1, 7), "
+                                              "SUM(CASE WHEN tipo = 'E' THEN qtde ELSE 0 END), "
+                                              "ROUND(SUM(CASE WHEN tipo = 'E' THEN qtde * custo_unit ELSE 0 END), 2), "
+                                              "SUM(CASE WHEN tipo = 'S' THEN qtde ELSE 0 END), "
+                                              "ROUND(SUM(CASE WHEN tipo = 'S' THEN qtde * custo_unit ELSE 0 END), 2) "
+                                              "FROM estoque_movimento WHERE empresa_cod = ? AND data >= ? AND data < ? "
+                                              "AND origem <> 'TRANSFERENCIA' GROUP BY 1"),
+                               QVariantList{ctx.empresaCod()} + period.values());
     if (!q)
         return Envelope::failure(Database::internalError());
     QHash<QString, std::array<double, 4>> byMonth;

@@ -206,8 +206,8 @@ QWidget *ProductEditor::buildGeneralTab()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    form->addRow(QStringLiteral("Nome *"), textField(QStringLiteral("nome"), QStringLiteral("Nome do produto"),
-                                                     "productNome"));
+    form->addRow(QStringLiteral("Nome *"),
+                 textField(QStringLiteral("nome"), QStringLiteral("Nome do produto"), "productNome"));
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("productTipo"));
     m_type->addItem(QStringLiteral("Tipo..."), QString());
@@ -221,21 +221,21 @@ QWidget *ProductEditor::buildGeneralTab()
                                QStringLiteral("codund"), QStringLiteral("Unidades")));
     form->addRow(QStringLiteral("Unidade de Entrada"),
                  keyField(QStringLiteral("codundent"), QStringLiteral("Mesma da saída"), "productUnidadeEntrada"));
-    form->addRow(QStringLiteral("Grupo / Categoria"),
-                 withQuickList(keyField(QStringLiteral("codctaprd"), QStringLiteral("Sem categoria"),
-                                        "productCategoria"),
-                               QStringLiteral("codctaprd"), QStringLiteral("Categorias")));
-    form->addRow(QStringLiteral("Fabricante"),
-                 withQuickList(keyField(QStringLiteral("codfbrcant"), QStringLiteral("Sem fabricante"),
-                                        "productFabricante"),
-                               QStringLiteral("codfbrcant"), QStringLiteral("Fabricantes")));
+    form->addRow(
+        QStringLiteral("Grupo / Categoria"),
+        withQuickList(keyField(QStringLiteral("codctaprd"), QStringLiteral("Sem categoria"), "productCategoria"),
+                      QStringLiteral("codctaprd"), QStringLiteral("Categorias")));
+    form->addRow(
+        QStringLiteral("Fabricante"),
+        withQuickList(keyField(QStringLiteral("codfbrcant"), QStringLiteral("Sem fabricante"), "productFabricante"),
+                      QStringLiteral("codfbrcant"), QStringLiteral("Fabricantes")));
     form->addRow(QStringLiteral("Cód. de Barras (EAN)"),
                  textField(QStringLiteral("codbrras"), QStringLiteral("000000000000"), "productCodBarras"));
     form->addRow(QStringLiteral("Cód. Interno"),
                  textField(QStringLiteral("codint"), QStringLiteral("Código interno"), "productCodInterno"));
-    form->addRow(QStringLiteral("Nº Fab./Fornecedor"),
-                 textField(QStringLiteral("numprodfab"), QStringLiteral("Referência do fabricante"),
-                           "productRefFabricante"));
+    form->addRow(
+        QStringLiteral("Nº Fab./Fornecedor"),
+        textField(QStringLiteral("numprodfab"), QStringLiteral("Referência do fabricante"), "productRefFabricante"));
     form->addRow(QStringLiteral("Localização"),
                  textField(QStringLiteral("localz"), QStringLiteral("Prateleira, depósito..."), "productLocalizacao"));
     form->addRow(QStringLiteral("Modelo"), textField(QStringLiteral("modelo"), {}, "productModelo"));
@@ -262,8 +262,8 @@ QWidget *ProductEditor::buildPricesTab()
     form->addRow(QStringLiteral("Custo Unitário"), numberField(QStringLiteral("vlrcustounit"), "productCusto"));
     form->addRow(QStringLiteral("Desconto Máximo (%)"), numberField(QStringLiteral("vlrmaxdesc"), "productDescMax"));
     form->addRow(QStringLiteral("Fator de Conversão Unid."), numberField(QStringLiteral("undcnv"), "productUndCnv"));
-    form->addRow(QString(), flagField(QStringLiteral("trvvlrvnd"), QStringLiteral("Travar preço de venda"),
-                                      "productTravarPreco"));
+    form->addRow(QString(),
+                 flagField(QStringLiteral("trvvlrvnd"), QStringLiteral("Travar preço de venda"), "productTravarPreco"));
     for (AmountField *f : {m_numbers.value(QStringLiteral("vlrvnd")), m_numbers.value(QStringLiteral("vlrcustounit")),
                            m_numbers.value(QStringLiteral("vlrmaxdesc")), m_numbers.value(QStringLiteral("undcnv"))})
         form->addRow(QString(), f->messageLabel());
@@ -314,14 +314,14 @@ QWidget *ProductEditor::buildControlTab()
     form->addRow(QString(), minimum->messageLabel());
     form->addRow(QStringLiteral("Peso (kg)"), weight);
     form->addRow(QString(), weight->messageLabel());
-    form->addRow(QString(), flagField(QStringLiteral("stactrlsldo"), QStringLiteral("Controlar saldo"),
-                                      "productCtrlSaldo"));
-    form->addRow(QString(), flagField(QStringLiteral("ctrlstq"), QStringLiteral("Controlar estoque"),
-                                      "productCtrlEstoque"));
-    form->addRow(QString(), flagField(QStringLiteral("lotectrl"), QStringLiteral("Controlar por lote"),
-                                      "productCtrlLote"));
-    form->addRow(QString(), flagField(QStringLiteral("calcpeso"), QStringLiteral("Calcular por peso"),
-                                      "productCalcPeso"));
+    form->addRow(QString(),
+                 flagField(QStringLiteral("stactrlsldo"), QStringLiteral("Controlar saldo"), "productCtrlSaldo"));
+    form->addRow(QString(),
+                 flagField(QStringLiteral("ctrlstq"), QStringLiteral("Controlar estoque"), "productCtrlEstoque"));
+    form->addRow(QString(),
+                 flagField(QStringLiteral("lotectrl"), QStringLiteral("Controlar por lote"), "productCtrlLote"));
+    form->addRow(QString(),
+                 flagField(QStringLiteral("calcpeso"), QStringLiteral("Calcular por peso"), "productCalcPeso"));
     form->addRow(QString(), flagField(QStringLiteral("calcst"), QStringLiteral("Calcular ST"), "productCalcSt"));
     m_negative = new QCheckBox(QStringLiteral("Permitir estoque negativo"), this);
     m_negative->setObjectName(QStringLiteral("productNegativo"));

@@ -55,8 +55,8 @@ PreparedPhoto preparePhoto(const QString &path)
     }
     // The final size comes from the image as read (its orientation applied)
     // in the proportions of the file.
-    const bool turned = (image.width() > image.height()) != (size.width() > size.height())
-                        && size.width() != size.height();
+    const bool turned =
+        (image.width() > image.height()) != (size.width() > size.height()) && size.width() != size.height();
     if (turned)
         size.transpose();
     QSize target = photoSize(size.width(), size.height());

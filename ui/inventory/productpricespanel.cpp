@@ -81,12 +81,9 @@ ProductPricesPanel::ProductPricesPanel(CommandCatalogue &catalogue, qint64 produ
         const double v = fmt::number(row.value(u"descprc"));
         return v > 0 ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v) : QStringLiteral("—");
     };
-    spec.columns = {table,
-                    col::money(QStringLiteral("Custo Liq."), QStringLiteral("vlrcustoliquido")),
-                    markup,
-                    col::money(QStringLiteral("Preço Venda"), QStringLiteral("vlrprc")),
-                    description,
-                    col::actions()};
+    spec.columns = {table,       col::money(QStringLiteral("Custo Liq."), QStringLiteral("vlrcustoliquido")),
+                    markup,      col::money(QStringLiteral("Preço Venda"), QStringLiteral("vlrprc")),
+                    description, col::actions()};
     RowAction edit{QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Editar")};
     edit.opens = true;
     edit.run = [this](const QJsonObject &row) { openEdit(row); };
@@ -160,7 +157,7 @@ ProductPricesPanel::ProductPricesPanel(CommandCatalogue &catalogue, qint64 produ
     connect(m_save, &QPushButton::clicked, this, &ProductPricesPanel::save);
     connect(m_table, &LookupSelect::edited, this, [this](const QJsonValue &value) {
         m_formTitle->setText(fmt::number(value) != 0 ? QStringLiteral("Editar preço")
-                                                    : QStringLiteral("Adicionar / editar preço"));
+                                                     : QStringLiteral("Adicionar / editar preço"));
     });
     m_list->reload();
 }
@@ -208,8 +205,9 @@ void ProductPricesPanel::refreshChoices(qint64 formTable)
 QList<qint64> ProductPricesPanel::offeredTables() const
 {
     QList<qint64> out;
+    // The select keeps each choice's value under its own role.
     for (int i = 0; i < m_table->count(); ++i)
-        out << static_cast<qint64>(fmt::number(QJsonValue::fromVariant(m_table->itemData(i))));
+        out << static_cast<qint64>(fmt::number(m_table->itemData(i, Qt::UserRole + 1).toJsonValue()));
     return out;
 }
 
@@ -284,9 +282,7 @@ void ProductPricesPanel::setFormError(const QString &text)
 
 void ProductPricesPanel::recalculate()
 {
-    const auto read = [this](const char *key) {
-        return m_fields.value(QLatin1String(key))->amount().value_or(0);
-    };
+    const auto read = [this](const char *key) { return m_fields.value(QLatin1String(key))->amount().value_or(0); };
     PriceFigures f;
     f.vlrcustounit = read("vlrcustounit");
     f.vlripi = read("vlripi");

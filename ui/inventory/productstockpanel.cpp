@@ -89,10 +89,11 @@ ProductStockPanel::ProductStockPanel(CommandCatalogue &catalogue, qint64 product
         const QString name = json::text(row, "locnome").trimmed();
         return name.isEmpty() ? QStringLiteral("Local %1").arg(json::text(row, "codlcstq")) : name;
     };
-    m_model = new JsonTableModel({place, quantityColumn(QStringLiteral("Entradas"), QStringLiteral("total_entrada"), false),
-                                  quantityColumn(QStringLiteral("Saídas"), QStringLiteral("total_saida"), false),
-                                  quantityColumn(QStringLiteral("Saldo"), QStringLiteral("saldo"), true)},
-                                 this);
+    m_model =
+        new JsonTableModel({place, quantityColumn(QStringLiteral("Entradas"), QStringLiteral("total_entrada"), false),
+                            quantityColumn(QStringLiteral("Saídas"), QStringLiteral("total_saida"), false),
+                            quantityColumn(QStringLiteral("Saldo"), QStringLiteral("saldo"), true)},
+                           this);
     m_table = new QTableView(balanceCard);
     m_table->setObjectName(QStringLiteral("stockTable"));
     m_table->setModel(m_model);

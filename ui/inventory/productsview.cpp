@@ -46,10 +46,10 @@ ProductsView::ProductsView(CommandCatalogue &catalogue, ToastHost *toasts, QWidg
     spec.rowsField = QStringLiteral("items");
     spec.paging = ListSpec::Paging::PageLimit;
     spec.pageSize = 25;
-    spec.tabs = {{QStringLiteral("ativos"), QStringLiteral("Somente ativos"),
-                  QJsonObject{{QStringLiteral("somente_ativos"), true}}},
-                 {QStringLiteral("todos"), QStringLiteral("Todos"),
-                  QJsonObject{{QStringLiteral("somente_ativos"), false}}}};
+    spec.tabs = {
+        {QStringLiteral("ativos"), QStringLiteral("Somente ativos"),
+         QJsonObject{{QStringLiteral("somente_ativos"), true}}},
+        {QStringLiteral("todos"), QStringLiteral("Todos"), QJsonObject{{QStringLiteral("somente_ativos"), false}}}};
     spec.search = ListSpec::Search::Trimmed;
     spec.searchOnKeystroke = true;
     spec.searchPlaceholder = QStringLiteral("Nome, código de barras, cód. interno… (Enter)");
