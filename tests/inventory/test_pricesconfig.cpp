@@ -30,8 +30,8 @@ TEST(PriceCalc, NetCostIsTheSumAndAMarkupSetsThePrice)
     };
     const Case cases[] = {
         {{10, 1.5, 1.8, 0.7, 0, 0, 30, 5, 0}, 14, 18.2},
-        {{10, 0, 0, 0, 0, 0, 0, 12.34, 0}, 10, 12.34},     // no markup: the price as typed
-        {{0, 0, 0, 0, 0, 0, 50, 7, 0}, 0, 7},              // no cost: the price as typed
+        {{10, 0, 0, 0, 0, 0, 0, 12.34, 0}, 10, 12.34},              // no markup: the price as typed
+        {{0, 0, 0, 0, 0, 0, 50, 7, 0}, 0, 7},                       // no cost: the price as typed
         {{1.11111, 0, 0, 0, 0.00004, 0, 10, 0, 0}, 1.1112, 1.2223}, // four decimals
     };
     for (const Case &c : cases) {
@@ -43,9 +43,10 @@ TEST(PriceCalc, NetCostIsTheSumAndAMarkupSetsThePrice)
 
 QJsonObject price(int cod, QJsonValue table, const char *name, double value)
 {
-    return QJsonObject{{"cod", cod}, {"codtbprc", table}, {"nometbprc", name}, {"vlrcustounit", 10},
-                       {"vlripi", 0}, {"vlricms", 0},      {"vlrfrete", 0},     {"vlroutros", 0},
-                       {"vlrcustoliquido", 10}, {"marckp", 20}, {"vlrprc", value}, {"descprc", 0}};
+    return QJsonObject{{"cod", cod},         {"codtbprc", table}, {"nometbprc", name},
+                       {"vlrcustounit", 10}, {"vlripi", 0},       {"vlricms", 0},
+                       {"vlrfrete", 0},      {"vlroutros", 0},    {"vlrcustoliquido", 10},
+                       {"marckp", 20},       {"vlrprc", value},   {"descprc", 0}};
 }
 
 class PricesTest : public ListFixture
@@ -57,7 +58,8 @@ protected:
         panel->resize(800, 700);
         panel->show();
         watchModels(panel.get());
-        panel->setTables(QJsonArray{QJsonObject{{"cod", 1}, {"nome", "Varejo"}}, QJsonObject{{"cod", 2}, {"nome", "Atacado"}}});
+        panel->setTables(
+            QJsonArray{QJsonObject{{"cod", 1}, {"nome", "Varejo"}}, QJsonObject{{"cod", 2}, {"nome", "Atacado"}}});
     }
     void type(const char *field, const QString &text)
     {
@@ -104,7 +106,7 @@ TEST_F(PricesTest, EditingATablePriceOffersItsTableAndANewOneStartsAtAFreeTable)
 {
     h.okLast(QStringLiteral("produto.listarprecos"),
              QJsonObject{{"items", QJsonArray{price(5, QJsonValue::Null, "Padrão (sem tabela)", 12),
-                                               price(6, 1, "Varejo", 13)}}});
+                                              price(6, 1, "Varejo", 13)}}});
     panel->openEdit(price(6, 1, "Varejo", 13));
     EXPECT_EQ(panel->offeredTables(), (QList<qint64>{1, 2}));
     EXPECT_EQ(panel->formTitle(), QStringLiteral("Editar preço"));
@@ -137,15 +139,16 @@ TEST_F(ListFixture, StockConfigReloadsTheChosenTabAndColoursTheBalance)
     watchModels(&view);
     ASSERT_EQ(h.count(QStringLiteral("estoque.loclistar")), 1);
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.loclistar")), (QJsonObject{{"pagina", 1}, {"limite", 500}}));
-    h.okLast(QStringLiteral("estoque.loclistar"),
-             QJsonObject{{"items", QJsonArray{QJsonObject{{"cod", 1}, {"nome", "Avarias"}, {"total_movimentos", 1234},
-                                                          {"saldo_geral", -3}}}}});
+    h.okLast(
+        QStringLiteral("estoque.loclistar"),
+        QJsonObject{{"items", QJsonArray{QJsonObject{
+                                  {"cod", 1}, {"nome", "Avarias"}, {"total_movimentos", 1234}, {"saldo_geral", -3}}}}});
     JsonTableModel *model = view.locations()->list()->model();
     EXPECT_EQ(cell(model, 0, QStringLiteral("total_movimentos")), QStringLiteral("1.234"));
     EXPECT_EQ(cell(model, 0, QStringLiteral("saldo_geral")), QStringLiteral("-3"));
-    EXPECT_EQ(model->data(model->index(0, column(model, QStringLiteral("saldo_geral"))), JsonTableModel::ToneRole)
-                  .toInt(),
-              static_cast<int>(Tone::Warning));
+    EXPECT_EQ(
+        model->data(model->index(0, column(model, QStringLiteral("saldo_geral"))), JsonTableModel::ToneRole).toInt(),
+        static_cast<int>(Tone::Warning));
 
     view.tabs()->setCurrentIndex(StockConfigView::TiposMovimento);
     settle();

@@ -8,8 +8,8 @@
 #include "ui/inventory/producteditor.h"
 #include "ui/inventory/productphoto.h"
 #include "ui/inventory/productrecord.h"
-#include "ui/inventory/productsview.h"
 #include "ui/inventory/productstockpanel.h"
+#include "ui/inventory/productsview.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -34,8 +34,8 @@ namespace {
 
 QJsonObject product(int cod, const QString &nome, bool ativo = true)
 {
-    return QJsonObject{{"cod", cod},        {"nome", nome},        {"codbrras", ""},       {"gruponome", "Bebidas"},
-                       {"undnome", "UN"},   {"vlrvnd", 12.5},      {"vlrcustounit", 8.25}, {"staprod", ativo}};
+    return QJsonObject{{"cod", cod},      {"nome", nome},   {"codbrras", ""},       {"gruponome", "Bebidas"},
+                       {"undnome", "UN"}, {"vlrvnd", 12.5}, {"vlrcustounit", 8.25}, {"staprod", ativo}};
 }
 
 QJsonObject page(const QJsonArray &rows, int total)
@@ -101,16 +101,15 @@ TEST_F(ProductsTest, AsksPageByPageWithTheStatusFilterAndATrimmedSearch)
 
 TEST_F(ProductsTest, DeactivationAsksShowsTheRowBusyAndReloadsOrSaysWhy)
 {
-    h.okLast(QStringLiteral("produto.listar"),
-             page(QJsonArray{product(7, QStringLiteral("Café <b>forte</b>")), product(8, QStringLiteral("Inativo"), false)},
-                  2));
+    h.okLast(QStringLiteral("produto.listar"), page(QJsonArray{product(7, QStringLiteral("Café <b>forte</b>")),
+                                                               product(8, QStringLiteral("Inativo"), false)},
+                                                    2));
     EXPECT_FALSE(list()->runAction(QStringLiteral("deactivate"), 1)); // no button on inactive products
     ASSERT_TRUE(list()->runAction(QStringLiteral("deactivate"), 0));
     QString question;
     ASSERT_TRUE(answerConfirmation(list(), true, &question));
     EXPECT_EQ(question, QStringLiteral("Desativar o produto \"Café <b>forte</b>\"?"));
-    EXPECT_EQ(h.lastParams(QStringLiteral("produto.excluir")),
-              (QJsonObject{{"cod", 7}, {"permanente", false}}));
+    EXPECT_EQ(h.lastParams(QStringLiteral("produto.excluir")), (QJsonObject{{"cod", 7}, {"permanente", false}}));
     EXPECT_TRUE(view->isDeactivating(7));
     EXPECT_FALSE(list()->runAction(QStringLiteral("deactivate"), 0)); // busy
     h.refuse(h.indexOf(QStringLiteral("produto.excluir")), QStringLiteral("Produto 7 não encontrado"));
@@ -128,17 +127,17 @@ TEST_F(ProductsTest, DeactivationAsksShowsTheRowBusyAndReloadsOrSaysWhy)
 
 TEST(ProductRecord, MissingFieldsTakeTheNewProductValueAndUnknownOnesAreDropped)
 {
-    const QJsonObject loaded = normaliseProductRecord(QJsonObject{
-        {"nome", "Arroz"}, {"codund", 3}, {"staprod", QJsonValue::Null}, {"extra", "x"}, {"vlrvnd", 9.9}});
+    const QJsonObject loaded = normaliseProductRecord(
+        QJsonObject{{"nome", "Arroz"}, {"codund", 3}, {"staprod", QJsonValue::Null}, {"extra", "x"}, {"vlrvnd", 9.9}});
     struct Case
     {
         const char *field;
         QJsonValue expected;
     };
     const Case cases[] = {
-        {"nome", "Arroz"},   {"codund", 3},          {"vlrvnd", 9.9},        {"staprod", true}, // null → default
-        {"vlrcustounit", 0}, {"multemp", "T"},       {"ctrlstq", true},      {"stqngtv", "N"},
-        {"undcnv", 1},       {"tipitns", "P"},       {"img", ""},            {"codtrib", 0},
+        {"nome", "Arroz"},   {"codund", 3},    {"vlrvnd", 9.9},   {"staprod", true}, // null → default
+        {"vlrcustounit", 0}, {"multemp", "T"}, {"ctrlstq", true}, {"stqngtv", "N"},
+        {"undcnv", 1},       {"tipitns", "P"}, {"img", ""},       {"codtrib", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(loaded.value(QLatin1String(c.field)), c.expected) << c.field;
@@ -406,9 +405,11 @@ TEST_F(EditorTest, TheStockTabLoadsOnEachVisitAndTheAdjustmentSendsTheDesiredBal
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.saldo")), (QJsonObject{{"codprd", 9}, {"codlcstq", 0}}));
     ProductStockPanel *stock = editor->stockPanel();
     h.okLast(QStringLiteral("estoque.saldo"),
-             QJsonObject{{"saldo_total", 10},
-                         {"por_local", QJsonArray{QJsonObject{{"codlcstq", 1}, {"locnome", ""}, {"total_entrada", 12},
-                                                              {"total_saida", 2}, {"saldo", 10}}}}});
+             QJsonObject{
+                 {"saldo_total", 10},
+                 {"por_local",
+                  QJsonArray{QJsonObject{
+                      {"codlcstq", 1}, {"locnome", ""}, {"total_entrada", 12}, {"total_saida", 2}, {"saldo", 10}}}}});
     EXPECT_EQ(label(stock, "stockTotal"), QStringLiteral("10"));
     EXPECT_EQ(stock->locations().size(), 1);
 
