@@ -298,22 +298,26 @@ Reply listar(CommandContext &ctx)
     if (ativos)
         where += QStringLiteral(" AND p.ativo = 1");
     if (!busca.isEmpty()) {
-        where += QStringLiteral(" AND (fold(p.nome) LIKE ? ESCAPE '\\' OR p.codbrras = ? OR fold(p.codint) = ?)");
-        filter << containsPattern(foldText(busca)) << busca << foldText(busca);
+        where +=
+            QStringLiteral(" AND (p.nomebusca LIKE ? ESCAPE '\\' OR p.codbrras = ? OR p.codint = ? COLLATE NOCASE)");
+        filter << containsPattern(foldText(busca)) << busca << busca;
     }
     Database &db = ctx.services.db;
     QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") + where, filter);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(QStringLiteral(
-                      "SELECT p.cod, p.nome, p.codbrras, p.codint, COALESCE(c.nome, p.categoria) AS gruponome, "
-                      "COALESCE(u.nome, p.unidade) AS undnome, "
-                      "COALESCE((SELECT SUM(m.qtdent - m.qtdesda) FROM estoque_movimento m WHERE m.produto_cod = p.cod "
-                      "AND m.empresa_cod = ?), 0) AS saldo_total, "
-                      "p.preco AS vlrvnd, p.custo AS vlrcustounit, p.custo AS vlrcusto, p.ativo AS staprod ")
-                      + where + QStringLiteral(" ORDER BY p.nome COLLATE ptbr, p.cod LIMIT ? OFFSET ?"),
-                  QVariantList{ctx.empresaCod()} + filter + QVariantList{limite, (pagina - 1) * limite});
+    // The page first, then the balance of its rows only.
+    q = db.cached(
+        QStringLiteral("SELECT g.*, COALESCE((SELECT SUM(m.qtdent - m.qtdesda) FROM estoque_movimento m "
+                       "WHERE m.produto_cod = g.cod AND m.empresa_cod = ?), 0) AS saldo_total FROM ("
+                       "SELECT p.cod, p.nome, p.codbrras, p.codint, COALESCE(c.nome, p.categoria) AS gruponome, "
+                       "COALESCE(u.nome, p.unidade) AS undnome, p.preco AS vlrvnd, p.custo AS vlrcustounit, "
+                       "p.custo AS vlrcusto, p.ativo AS staprod ")
+            + where
+            + QStringLiteral(" ORDER BY p.nome COLLATE ptbr, p.cod LIMIT ? OFFSET ?) g "
+                             "ORDER BY g.nome COLLATE ptbr, g.cod"),
+        QVariantList{ctx.empresaCod()} + filter + QVariantList{limite, (pagina - 1) * limite});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),

@@ -435,6 +435,17 @@ const SchemaPart kPart{
         QStringLiteral("CREATE INDEX fabricante_empresa ON fabricante (empresa_cod)"),
         QStringLiteral("CREATE INDEX local_estoque_empresa ON local_estoque (empresa_cod)"),
         QStringLiteral("CREATE INDEX tipo_movimento_empresa ON tipo_movimento (empresa_cod)"),
+        // The name without case and accents, for searches; kept by the
+        // triggers below from every write of the name.
+        QStringLiteral("ALTER TABLE produto ADD COLUMN nomebusca TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE TRIGGER produto_nome_inserido AFTER INSERT ON produto BEGIN "
+                       "UPDATE produto SET nomebusca = fold(NEW.nome) WHERE cod = NEW.cod; END"),
+        QStringLiteral("CREATE TRIGGER produto_nome_alterado AFTER UPDATE OF nome ON produto BEGIN "
+                       "UPDATE produto SET nomebusca = fold(NEW.nome) WHERE cod = NEW.cod; END"),
+        QStringLiteral("UPDATE produto SET nomebusca = fold(nome)"),
+        // A product's balance in a company, by location.
+        QStringLiteral(
+            "CREATE INDEX estoque_movimento_saldo ON estoque_movimento (produto_cod, empresa_cod, codlcstq)"),
         QStringLiteral("CREATE TRIGGER estoque_movimento_inserido AFTER INSERT ON estoque_movimento BEGIN "
                        "UPDATE estoque_movimento SET "
                        "codlcstq = COALESCE(NEW.codlcstq, (SELECT MIN(l.cod) FROM local_estoque l "
