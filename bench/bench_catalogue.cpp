@@ -67,11 +67,11 @@ int main(int argc, char **argv)
             .toString()
             .toUtf8();
     };
-    const QByteArray dbToken =
-        tokenOf(call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"));
-    const QByteArray token = tokenOf(call(
-        R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")" + dbToken
-        + "\"}"));
+    const QByteArray dbToken = tokenOf(
+        call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"));
+    const QByteArray token =
+        tokenOf(call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")"
+                     + dbToken + "\"}"));
     const auto line = [&token](const char *command, const char *data) -> QByteArray {
         return QByteArray(R"({"command":")") + command + R"(","data":)" + data + R"(,"token":")" + token + "\"}";
     };
@@ -90,10 +90,12 @@ int main(int argc, char **argv)
     const Case cases[] = {
         {"produto.listar, page 1 of the active products",
          line("produto.listar", R"({"limite":25,"pagina":1,"somente_ativos":true})")},
-        {"produto.listar, page 10 of all products", line("produto.listar", R"({"limite":25,"pagina":10,"somente_ativos":false})")},
+        {"produto.listar, page 10 of all products",
+         line("produto.listar", R"({"limite":25,"pagina":10,"somente_ativos":false})")},
         {"produto.listar, busca \"acucar\" (accents and case ignored)",
          line("produto.listar", R"({"busca":"acucar","limite":25,"pagina":1,"somente_ativos":true})")},
-        {"produto.listar, busca by whole barcode", line("produto.listar", R"({"busca":"7891100002918","limite":25,"pagina":1,"somente_ativos":false})")},
+        {"produto.listar, busca by whole barcode",
+         line("produto.listar", R"({"busca":"7891100002918","limite":25,"pagina":1,"somente_ativos":false})")},
         {"estoque.saldo, by location", line("estoque.saldo", R"({"codlcstq":0,"codprd":3})")},
         {"estoque.saldo, one location", line("estoque.saldo", R"({"codlcstq":1,"codprd":3})")},
     };

@@ -115,13 +115,12 @@ int main(int argc, char **argv)
     qint64 totalMs = 0;
     for (int round = 0; round < kRounds; ++round) {
         qint64 took = 0;
-        worstPreparing = std::max(
-            worstPreparing,
-            longestGap([&] { editor.choosePhotoFile(path); }, [&] { return editor.isPreparingPhoto(); }, &took));
+        worstPreparing = std::max(worstPreparing, longestGap([&] { editor.choosePhotoFile(path); },
+                                                             [&] { return editor.isPreparingPhoto(); }, &took));
         totalMs += took;
         QElapsedTimer idle;
-        worstIdle = std::max(worstIdle, longestGap([&] { idle.start(); }, [&] { return idle.elapsed() < took; },
-                                                   nullptr));
+        worstIdle =
+            std::max(worstIdle, longestGap([&] { idle.start(); }, [&] { return idle.elapsed() < took; }, nullptr));
     }
     QElapsedTimer direct;
     direct.start();

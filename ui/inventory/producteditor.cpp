@@ -189,8 +189,8 @@ QWidget *ProductEditor::withQuickList(LookupSelect *select, const QString &key, 
     layout->addWidget(quick);
     m_quickLists.insert(key, quick);
     connect(plus, &QToolButton::clicked, quick, [quick] {
-        quick->setVisible(!quick->isVisible());
-        if (quick->isVisible())
+        quick->setHidden(!quick->isHidden());
+        if (!quick->isHidden())
             quick->reload();
     });
     connect(quick, &QuickList::closeRequested, quick, &QWidget::hide);
