@@ -178,8 +178,9 @@ TEST(AdjustmentPreview, ReadsThePtBrNumberAndNamesTheDirection)
     for (const Case &c : cases) {
         const auto preview = adjustmentPreview(c.typed, c.current);
         ASSERT_EQ(preview.has_value(), c.text.has_value()) << qPrintable(c.typed);
-        if (preview)
+        if (preview) {
             EXPECT_EQ(preview->text, *c.text) << qPrintable(c.typed);
+        }
     }
 }
 
@@ -260,6 +261,7 @@ TEST(ProductPhoto, ScalesToFourHundredOnWhiteAndRefusesWhatIsNotAnImage)
         {files.image("wide.jpg", 1200, 800, "JPEG"), QSize(400, 267), {}},
         {files.image("tall.png", 500, 1000, "PNG"), QSize(200, 400), {}},
         {files.image("small.png", 300, 200, "PNG"), QSize(300, 200), {}},
+        {files.image("wide.webp", 600, 300, "WEBP"), QSize(400, 200), {}},
         {files.bytes("text.jpg", "isto não é uma imagem"), {}, QStringLiteral("Erro ao processar imagem")},
         {files.bytes("empty.png", QByteArray()), {}, QStringLiteral("Erro ao processar imagem")},
         {files.bytes("truncated.png", png.left(png.size() / 2)), {}, QStringLiteral("Erro ao processar imagem")},
