@@ -154,6 +154,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
         auto *action = new QPushButton(m_spec.actionText, this);
         action->setObjectName(QStringLiteral("listAction"));
         action->setProperty("primary", true);
+        action->setProperty("variant", QStringLiteral("primary")); // the style sheet's primary button
         action->setIcon(icons::icon(m_spec.actionIcon, QApplication::palette().color(QPalette::HighlightedText)));
         connect(action, &QPushButton::clicked, this, [this] {
             if (m_spec.action)
