@@ -99,6 +99,7 @@ StockConfigView::StockConfigView(CommandCatalogue &catalogue, ToastHost *toasts,
     m_tabs->addTab(m_types, QStringLiteral("Tipos de Movimento"));
     layout->addWidget(m_tabs, 1);
     m_seen.insert(Locais);
+    m_locations->reload(); // the view opens on the locations
     // A tab loads when first shown; each later visit loads it again.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         ReferenceTable *table = tab == Locais ? m_locations : m_types;
