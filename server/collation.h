@@ -16,4 +16,12 @@ inline constexpr char kPtBrCollation[] = "ptbr";
 // an open SQLite connection or SQLite refuses.
 bool registerPtBrCollation(const QSqlDatabase &db);
 
+// A text without case and accents ("Açúcar" → "acucar"), for searches that
+// ignore both.
+QString foldText(const QString &text);
+
+// Registers the SQL function fold(text) (foldText) on `db`'s SQLite
+// connection; false as for the collation.
+bool registerFoldFunction(const QSqlDatabase &db);
+
 } // namespace orvala::server

@@ -74,7 +74,7 @@ std::optional<QString> Database::open(const QString &file, const ServerSettings 
     db.setDatabaseName(file);
     if (!db.open())
         return QStringLiteral("Não foi possível abrir %1: %2").arg(file, db.lastError().text());
-    if (!registerPtBrCollation(db))
+    if (!registerPtBrCollation(db) || !registerFoldFunction(db))
         return QStringLiteral("Não foi possível preparar a ordem alfabética em %1").arg(file);
     QSqlQuery q(db);
     for (const char *pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",

@@ -107,23 +107,75 @@ const SchemaPart kPart{
     "estoque",
     12,
     {{
-        QStringLiteral(
-            "CREATE TABLE produto (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
-            "codprod TEXT NOT NULL, codbrras TEXT NOT NULL DEFAULT '', nome TEXT NOT NULL, "
-            "categoria TEXT NOT NULL DEFAULT '', unidade TEXT NOT NULL DEFAULT 'UN', custo REAL NOT NULL DEFAULT 0, "
-            "preco REAL NOT NULL DEFAULT 0, estoque REAL NOT NULL DEFAULT 0, estoque_minimo REAL NOT NULL DEFAULT 0, "
-            "ativo INTEGER NOT NULL DEFAULT 1, UNIQUE (empresa_cod, codprod))"),
-        QStringLiteral("CREATE INDEX produto_empresa_nome ON produto (empresa_cod, nome)"),
-        // tipo: E entrada, S saída. origem: VENDA, COMPRA, SALDO (opening
-        // balance), AJUSTE.
-        QStringLiteral("CREATE TABLE estoque_movimento (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL "
-                       "REFERENCES empresa(cod), "
-                       "produto_cod INTEGER NOT NULL REFERENCES produto(cod), data TEXT NOT NULL, "
-                       "tipo TEXT NOT NULL CHECK (tipo IN ('E', 'S')), qtde REAL NOT NULL, custo_unit REAL NOT NULL, "
-                       "origem TEXT NOT NULL, origem_cod INTEGER)"),
-        QStringLiteral("CREATE INDEX estoque_movimento_empresa_data ON estoque_movimento (empresa_cod, data)"),
-        QStringLiteral("CREATE INDEX estoque_movimento_produto ON estoque_movimento (produto_cod, data)"),
-    }},
+         QStringLiteral(
+             "CREATE TABLE produto (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
+             "codprod TEXT NOT NULL, codbrras TEXT NOT NULL DEFAULT '', nome TEXT NOT NULL, "
+             "categoria TEXT NOT NULL DEFAULT '', unidade TEXT NOT NULL DEFAULT 'UN', custo REAL NOT NULL DEFAULT 0, "
+             "preco REAL NOT NULL DEFAULT 0, estoque REAL NOT NULL DEFAULT 0, estoque_minimo REAL NOT NULL DEFAULT 0, "
+             "ativo INTEGER NOT NULL DEFAULT 1, UNIQUE (empresa_cod, codprod))"),
+         QStringLiteral("CREATE INDEX produto_empresa_nome ON produto (empresa_cod, nome)"),
+         // tipo: E entrada, S saída. origem: VENDA, COMPRA, SALDO (opening
+         // balance), AJUSTE.
+         QStringLiteral("CREATE TABLE estoque_movimento (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL "
+                        "REFERENCES empresa(cod), "
+                        "produto_cod INTEGER NOT NULL REFERENCES produto(cod), data TEXT NOT NULL, "
+                        "tipo TEXT NOT NULL CHECK (tipo IN ('E', 'S')), qtde REAL NOT NULL, custo_unit REAL NOT NULL, "
+                        "origem TEXT NOT NULL, origem_cod INTEGER)"),
+         QStringLiteral("CREATE INDEX estoque_movimento_empresa_data ON estoque_movimento (empresa_cod, data)"),
+         QStringLiteral("CREATE INDEX estoque_movimento_produto ON estoque_movimento (produto_cod, data)"),
+     },
+     // The full product record of the catalogue, and movements that know
+     // their location and type. `ativo`, `preco`, `custo` and
+     // `estoque_minimo` are the record's staprod, vlrvnd, vlrcustounit and
+     // estmin; `unidade` and `categoria` keep the names of codund and
+     // codctaprd for the readers of the first version; `estoque` is a cache
+     // of the sum of the owning company's movements.
+     {
+         QStringLiteral("ALTER TABLE produto ADD COLUMN tipitns TEXT NOT NULL DEFAULT 'P'"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codint TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN numprodfab TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codund INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codundent INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codctaprd INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codfbrcant INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codtrib INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN obs TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN localz TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN modelo TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN abnt TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN multemp TEXT NOT NULL DEFAULT 'F'"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN vlrmaxdesc REAL NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN trvvlrvnd INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN undcnv REAL NOT NULL DEFAULT 1"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN ncm TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN cest TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN aliqnfse REAL NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN codnfse TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN cbenef TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN stactrlsldo INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN lotectrl INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN ctrlstq INTEGER NOT NULL DEFAULT 1"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN stqngtv TEXT NOT NULL DEFAULT 'N'"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN calcpeso INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN calcst INTEGER NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN peso REAL NOT NULL DEFAULT 0"),
+         QStringLiteral("ALTER TABLE produto ADD COLUMN img TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("CREATE INDEX produto_codbrras ON produto (codbrras) WHERE codbrras <> ''"),
+         QStringLiteral("CREATE INDEX produto_multemp ON produto (multemp) WHERE multemp = 'T'"),
+         // Sales exits carry their order in `codvnd`; entries and exits as
+         // two quantities.
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN codlcstq INTEGER"),
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN codtpmv INTEGER"),
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN histcmp TEXT NOT NULL DEFAULT ''"),
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN qtdent REAL GENERATED ALWAYS AS "
+                        "(CASE WHEN tipo = 'E' THEN qtde ELSE 0 END) VIRTUAL"),
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN qtdesda REAL GENERATED ALWAYS AS "
+                        "(CASE WHEN tipo = 'S' THEN qtde ELSE 0 END) VIRTUAL"),
+         QStringLiteral("ALTER TABLE estoque_movimento ADD COLUMN codvnd INTEGER GENERATED ALWAYS AS "
+                        "(CASE WHEN origem = 'VENDA' THEN origem_cod END) VIRTUAL"),
+         QStringLiteral("CREATE INDEX estoque_movimento_local ON estoque_movimento (empresa_cod, codlcstq)"),
+         QStringLiteral("CREATE INDEX estoque_movimento_tipo ON estoque_movimento (empresa_cod, codtpmv)"),
+     }},
     &seed,
 };
 const SchemaRegistration kRegistration(kPart);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +196,37 @@ TEST_F(ListBlocks, EnterOpensTheRowDeleteAsksFirstAndIconsRunTheirAction)
     EXPECT_EQ(ran.last(), QStringLiteral("view Cliente 1"));
     EXPECT_FALSE(list->runAction(QStringLiteral("view"), 1));
     EXPECT_TRUE(table()->findChildren<QPushButton *>().isEmpty()); // no widget per row
+}
+
+TEST_F(ListBlocks, ABusyRowActionDoesNotRunAgainUntilItsRequestEnds)
+{
+    ListSpec s = spec();
+    int runs = 0;
+    QSet<int> busy;
+    RowAction off{QStringLiteral("off"), QStringLiteral("x"), QStringLiteral("Desativar"), Tone::Danger};
+    off.run = [&](const QJsonObject &r) {
+        ++runs;
+        busy.insert(r.value(u"cod").toInt());
+    };
+    off.busy = [&](const QJsonObject &r) { return busy.contains(r.value(u"cod").toInt()); };
+    s.rowActions = {off};
+    s.columns.append(col::actions());
+    make(std::move(s));
+    list->show();
+    list->reload();
+    answer(rows(1, 2));
+
+    const int actionsColumn = list->model()->columnCount() - 1;
+    const QRect cellRect = table()->visualRect(list->model()->index(0, actionsColumn));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, ListDelegate::actionRect(cellRect, 0, 1).center());
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, ListDelegate::actionRect(cellRect, 0, 1).center());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(list->runAction(QStringLiteral("off"), 0));
+    EXPECT_TRUE(list->runAction(QStringLiteral("off"), 1)); // the other row is free
+    busy.clear();
+    list->refreshRowActions();
+    EXPECT_TRUE(list->runAction(QStringLiteral("off"), 0));
+    EXPECT_EQ(runs, 3);
 }
 
 TEST_F(ListBlocks, SelectionKeepsTheTickOrderAcrossPagesAndFeedsTheBulkActions)

@@ -1,9 +1,20 @@
 #include "ui/inventory/inventorymodule.h"
 
+#include "ui/inventory/productsview.h"
+#include "ui/inventory/stockconfigview.h"
+#include "ui/shell/widgets/toasthost.h"
+
 namespace orvala::inventory {
 
-ModuleDescriptor inventoryModule(const ModuleContext & /*context*/)
+ModuleDescriptor inventoryModule(const ModuleContext &context)
 {
+    const auto products = [context](QWidget *parent) -> QWidget * {
+        return new ProductsView(context.catalogue, context.toasts, parent);
+    };
+    const auto config = [context](QWidget *parent) -> QWidget * {
+        return new StockConfigView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("estoque");
     module.name = QStringLiteral("Estoque");
@@ -11,7 +22,7 @@ ModuleDescriptor inventoryModule(const ModuleContext & /*context*/)
     module.icon = QStringLiteral("package");
     module.items = {
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
-        {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, {}},
+        {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, products},
         {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, {}},
         {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, {}},
         {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, {}},
@@ -19,7 +30,7 @@ ModuleDescriptor inventoryModule(const ModuleContext & /*context*/)
         {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
         {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, config},
     };
     return module;
 }

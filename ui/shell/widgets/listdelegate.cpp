@@ -64,9 +64,12 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         const QList<int> shown = visibleActions(row);
         for (int i = 0; i < shown.size(); ++i) {
             const RowAction &a = m_actions.at(shown.at(i));
-            const QColor colour = a.tone == Tone::Neutral ? option.palette.color(QPalette::Text) : toneColour(a.tone);
+            const bool busy = a.busy && a.busy(row);
+            const QColor colour = busy                      ? toneColour(Tone::Muted)
+                                  : a.tone == Tone::Neutral ? option.palette.color(QPalette::Text)
+                                                            : toneColour(a.tone);
             painter->drawPixmap(actionRect(option.rect, i, static_cast<int>(shown.size())),
-                                icons::pixmap(a.icon, colour, kIconSize));
+                                icons::pixmap(busy ? QStringLiteral("refresh") : a.icon, colour, kIconSize));
         }
         return;
     }

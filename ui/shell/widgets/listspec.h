@@ -59,6 +59,10 @@ struct RowAction
     std::function<void(const QJsonObject &row)> run;
     // Shown on this row (default: every row).
     std::function<bool(const QJsonObject &row)> visible;
+    // While true for a row, the action's request runs there: its icon turns
+    // into the busy mark and it does not run again (the view calls
+    // PagedList::refreshRowActions() when this changes).
+    std::function<bool(const QJsonObject &row)> busy;
     // Enter and double-click run it.
     bool opens = false;
     // The Delete key runs it, after the yes/no `confirmation` naming the row

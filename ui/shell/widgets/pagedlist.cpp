@@ -495,6 +495,8 @@ void PagedList::deleteRow(int source)
     for (const RowAction &a : std::as_const(m_spec.rowActions)) {
         if (!a.deletes || !a.run || (a.visible && !a.visible(row)))
             continue;
+        if (a.busy && a.busy(row))
+            return;
         if (!a.confirmation) { // the action asks its own question
             a.run(row);
             return;
@@ -502,6 +504,11 @@ void PagedList::deleteRow(int source)
         Confirmation::ask(this, a.confirmation(row), [run = a.run, row] { run(row); });
         return;
     }
+}
+
+void PagedList::refreshRowActions()
+{
+    m_table->viewport()->update();
 }
 
 bool PagedList::runAction(const QString &id, int source)
@@ -512,6 +519,8 @@ bool PagedList::runAction(const QString &id, int source)
     for (const RowAction &a : std::as_const(m_spec.rowActions)) {
         if (a.id != id || (a.visible && !a.visible(row)))
             continue;
+        if (a.busy && a.busy(row))
+            return false;
         if (a.deletes)
             deleteRow(source);
         else if (a.run)

@@ -82,8 +82,11 @@ public:
     void openRow(int source);
     // Delete on rows()[source]: its delete action, after the confirmation.
     void deleteRow(int source);
-    // Runs the row action `id` on rows()[source] (as a click on its icon).
+    // Runs the row action `id` on rows()[source] (as a click on its icon);
+    // false when it is hidden there or busy.
     bool runAction(const QString &id, int source);
+    // Repaints the row actions (their busy state changed).
+    void refreshRowActions();
 
     QStringList selectedIds() const { return m_model->selectedIds(); }
 

@@ -154,6 +154,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
         auto *action = new QPushButton(m_spec.actionText, this);
         action->setObjectName(QStringLiteral("listAction"));
         action->setProperty("primary", true);
+        action->setProperty("variant", QStringLiteral("primary")); // the style sheet's primary button
         action->setIcon(icons::icon(m_spec.actionIcon, QApplication::palette().color(QPalette::HighlightedText)));
         connect(action, &QPushButton::clicked, this, [this] {
             if (m_spec.action)
@@ -261,6 +262,8 @@ void PagedList::buildTable(QVBoxLayout *layout)
         if (source == JsonTableModel::kNoRow)
             return;
         const RowAction &a = m_spec.rowActions.at(action);
+        if (a.busy && a.busy(m_model->rows().at(source).toObject()))
+            return;
         if (a.deletes)
             deleteRow(source);
         else if (a.run)

@@ -14,6 +14,7 @@
 // toast host) and the row stays.
 
 #include "ui/services/commandcatalogue.h"
+#include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/referencetablespec.h"
 
 #include <QJsonObject>
