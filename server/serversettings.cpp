@@ -81,8 +81,11 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         QStringLiteral("Segundos para uma conexão se autenticar e para uma linha de requisição chegar inteira "
                        "(padrão 30; aceita frações)."),
         QStringLiteral("segundos"), QStringLiteral("30"));
+    const QCommandLineOption today(QStringLiteral("today"),
+                                   QStringLiteral("Fixa a data de hoje do servidor (regras e dados de demonstração)."),
+                                   QStringLiteral("AAAA-MM-DD"));
     parser.addOptions({help, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
-                       maxConnections, idleTimeout});
+                       maxConnections, idleTimeout, today});
 
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -129,6 +132,11 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         return QStringLiteral("Tempo de inatividade inválido: '%1' (segundos, maior que zero)")
             .arg(parser.value(idleTimeout));
     s.idleTimeoutMs = std::max(1, static_cast<int>(std::lround(idle * 1000)));
+    if (parser.isSet(today)) {
+        s.fixedToday = QDate::fromString(parser.value(today), QStringLiteral("yyyy-MM-dd"));
+        if (!s.fixedToday.isValid() || parser.value(today).size() != 10)
+            return QStringLiteral("Data de hoje inválida: '%1' (use AAAA-MM-DD)").arg(parser.value(today));
+    }
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 // The server's settings, all from the command line; see server/README.md.
 
+#include <QDate>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,12 @@ struct ServerSettings
     // How long a connection may go without authenticating, and how long a
     // request line may take to arrive whole.
     int idleTimeoutMs = 30'000;
+    // The server's clock for every date rule and for the seed of a new
+    // database (--today); invalid: the real local date.
+    QDate fixedToday;
+
+    // Today: the fixed day when one was given, else the local date now.
+    QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }
 
     // The settings from the program's arguments (the first being the program
     // name), or a Portuguese error text. "--help" gives the usage text as the
