@@ -21,8 +21,7 @@ Reply list(CommandContext &ctx, const QString &sql, const char *key)
 // cntfin.listar: the cash and bank accounts (tipo C cash, B bank).
 Reply contas(CommandContext &ctx)
 {
-    return list(ctx,
-                QStringLiteral("SELECT id, nome, tipo FROM cntfin WHERE empresa_cod = ? ORDER BY tipo DESC, id"),
+    return list(ctx, QStringLiteral("SELECT id, nome, tipo FROM cntfin WHERE empresa_cod = ? ORDER BY tipo DESC, id"),
                 "items");
 }
 

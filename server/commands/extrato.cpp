@@ -159,12 +159,13 @@ Reply novo(CommandContext &ctx)
     if (auto refused = readRecord(ctx, r))
         return Envelope::failure(*refused);
     QSqlQuery q(ctx.services.db.handle());
-    if (!ctx.services.db.run(q,
-                       QStringLiteral("INSERT INTO lancamento (empresa_cod, tiplnc, tipfav, idfav, nomefav, idhistp, "
-                                      "idfrmpgto, idcnt, dtalnc, vlr, ndoc, histcmp, obs, status) VALUES (?, ?, ?, ?, "
-                                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {ctx.empresaCod(), r.tiplnc, r.tipfav, r.idfav, r.nomefav, r.idhistp, r.idfrmpgto, r.idcnt,
-                        r.dtalnc.toString(Qt::ISODate), r.vlr, r.ndoc, r.histcmp, r.obs, r.status}))
+    if (!ctx.services.db.run(
+            q,
+            QStringLiteral("INSERT INTO lancamento (empresa_cod, tiplnc, tipfav, idfav, nomefav, idhistp, "
+                           "idfrmpgto, idcnt, dtalnc, vlr, ndoc, histcmp, obs, status) VALUES (?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {ctx.empresaCod(), r.tiplnc, r.tipfav, r.idfav, r.nomefav, r.idhistp, r.idfrmpgto, r.idcnt,
+             r.dtalnc.toString(Qt::ISODate), r.vlr, r.ndoc, r.histcmp, r.obs, r.status}))
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("id"), q.lastInsertId().toLongLong()}},
                              QStringLiteral("Lançamento cadastrado"));
@@ -289,8 +290,7 @@ Reply conciliar(CommandContext &ctx)
 
 Reply desfazer(CommandContext &ctx)
 {
-    return change(ctx, QStringLiteral("A"), notPending,
-                  QStringLiteral("Conciliação desfeita em %1 lançamento(s)"));
+    return change(ctx, QStringLiteral("A"), notPending, QStringLiteral("Conciliação desfeita em %1 lançamento(s)"));
 }
 
 Reply excluir(CommandContext &ctx)
@@ -310,9 +310,9 @@ Reply excluir(CommandContext &ctx)
 }
 
 const CommandTable kTable{
-    {"extrato.listar", Access::Company, &listar},       {"extrato.novo", Access::Company, &novo},
-    {"extrato.alterar", Access::Company, &alterar},     {"extrato.conciliar", Access::Company, &conciliar},
-    {"extrato.desfazer", Access::Company, &desfazer},   {"extrato.excluir", Access::Company, &excluir},
+    {"extrato.listar", Access::Company, &listar},     {"extrato.novo", Access::Company, &novo},
+    {"extrato.alterar", Access::Company, &alterar},   {"extrato.conciliar", Access::Company, &conciliar},
+    {"extrato.desfazer", Access::Company, &desfazer}, {"extrato.excluir", Access::Company, &excluir},
 };
 
 } // namespace

@@ -152,8 +152,8 @@ Reply obter(CommandContext &ctx)
     const qint64 id = p.integer(QStringLiteral("id"), 1);
     if (!p.ok())
         return Envelope::failure(p.error());
-    QSqlQuery *q =
-        ctx.services.db.cached(kRowSelect + QStringLiteral("WHERE p.id = ? AND p.empresa_cod = ?"), {id, ctx.empresaCod()});
+    QSqlQuery *q = ctx.services.db.cached(kRowSelect + QStringLiteral("WHERE p.id = ? AND p.empresa_cod = ?"),
+                                          {id, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())
@@ -239,14 +239,15 @@ Reply novo(CommandContext &ctx)
         if (r.parcelas > 1)
             ndoc = (r.ndoc.isEmpty() ? QString() : r.ndoc + u'-') + QStringLiteral("%1/%2").arg(k).arg(r.parcelas);
         QSqlQuery q(ctx.services.db.handle());
-        if (!ctx.services.db.run(q,
-                           QStringLiteral("INSERT INTO previsao (empresa_cod, tiplnc, tipfav, idfav, nomefav, idhistp, "
-                                          "idtipdoc, idcnt, dtaemiss, dtavnc, vlr, vlrsld, ndoc, histcmp, obs, status, "
-                                          "origem, parcela) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', "
-                                          "'MANUAL', ?)"),
-                           {ctx.empresaCod(), r.tiplnc, r.tipfav, r.idfav, r.nomefav, r.idhistp, r.idtipdoc, r.idcnt,
-                            r.emissao.toString(Qt::ISODate), r.vencimento.addMonths(k - 1).toString(Qt::ISODate),
-                            r.vlr, r.vlr, ndoc, r.histcmp, r.obs, k}))
+        if (!ctx.services.db.run(
+                q,
+                QStringLiteral("INSERT INTO previsao (empresa_cod, tiplnc, tipfav, idfav, nomefav, idhistp, "
+                               "idtipdoc, idcnt, dtaemiss, dtavnc, vlr, vlrsld, ndoc, histcmp, obs, status, "
+                               "origem, parcela) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', "
+                               "'MANUAL', ?)"),
+                {ctx.empresaCod(), r.tiplnc, r.tipfav, r.idfav, r.nomefav, r.idhistp, r.idtipdoc, r.idcnt,
+                 r.emissao.toString(Qt::ISODate), r.vencimento.addMonths(k - 1).toString(Qt::ISODate), r.vlr, r.vlr,
+                 ndoc, r.histcmp, r.obs, k}))
             return Envelope::failure(Database::internalError());
         ids.append(q.lastInsertId().toLongLong());
     }
@@ -283,7 +284,8 @@ Reply alterar(CommandContext &ctx)
         return Envelope::failure(QStringLiteral("%1 está na lixeira e não pode ser alterado").arg(nameOf(t)));
     const qint64 balance = t.vlrsld + (r.vlr - t.vlr);
     if (balance < 0)
-        return Envelope::failure(QStringLiteral("O valor não pode ser menor que o já baixado (%1)").arg(brl(t.vlr - t.vlrsld)));
+        return Envelope::failure(
+            QStringLiteral("O valor não pode ser menor que o já baixado (%1)").arg(brl(t.vlr - t.vlrsld)));
     if (t.status == u"P" && r.tiplnc != t.tiplnc)
         return Envelope::failure(QStringLiteral("%1 tem baixa parcial: o tipo não pode mudar").arg(nameOf(t)));
     QString status = t.status;
@@ -462,11 +464,12 @@ Reply baixar(CommandContext &ctx)
     }
     const qint64 credit = left;
     QSqlQuery q(ctx.services.db.handle());
-    if (!ctx.services.db.run(q,
-                       QStringLiteral("INSERT INTO baixa (empresa_cod, dtabaixa, vlr, credito, criado_em) VALUES (?, "
-                                      "?, ?, ?, ?)"),
-                       {ctx.empresaCod(), dtabaixa.toString(Qt::ISODate), net - credit, credit,
-                        QDateTime::currentDateTime().toString(Qt::ISODate)}))
+    if (!ctx.services.db.run(
+            q,
+            QStringLiteral("INSERT INTO baixa (empresa_cod, dtabaixa, vlr, credito, criado_em) VALUES (?, "
+                           "?, ?, ?, ?)"),
+            {ctx.empresaCod(), dtabaixa.toString(Qt::ISODate), net - credit, credit,
+             QDateTime::currentDateTime().toString(Qt::ISODate)}))
         return Envelope::failure(Database::internalError());
     const qint64 baixa = q.lastInsertId().toLongLong();
     for (const auto &[t, part] : std::as_const(allocation)) {
@@ -534,11 +537,12 @@ Reply desfazerbaixa(CommandContext &ctx)
     while (!pending.isEmpty()) {
         const qint64 title = pending.takeLast();
         QSqlQuery q(ctx.services.db.handle());
-        if (!ctx.services.db.run(q,
-                           QStringLiteral("SELECT bt.baixa_id, other.previsao_id FROM baixa_titulo bt JOIN baixa b ON "
-                                          "b.id = bt.baixa_id JOIN baixa_titulo other ON other.baixa_id = bt.baixa_id "
-                                          "WHERE bt.previsao_id = ? AND b.desfeita = 0 AND b.empresa_cod = ?"),
-                           {title, ctx.empresaCod()}))
+        if (!ctx.services.db.run(
+                q,
+                QStringLiteral("SELECT bt.baixa_id, other.previsao_id FROM baixa_titulo bt JOIN baixa b ON "
+                               "b.id = bt.baixa_id JOIN baixa_titulo other ON other.baixa_id = bt.baixa_id "
+                               "WHERE bt.previsao_id = ? AND b.desfeita = 0 AND b.empresa_cod = ?"),
+                {title, ctx.empresaCod()}))
             return Envelope::failure(Database::internalError());
         while (q.next()) {
             settlements.insert(q.value(0).toLongLong());
@@ -553,7 +557,8 @@ Reply desfazerbaixa(CommandContext &ctx)
     std::sort(order.begin(), order.end(), std::greater<>());
     for (const qint64 baixa : std::as_const(order)) {
         QSqlQuery *q = ctx.services.db.cached(
-            QStringLiteral("SELECT id FROM lancamento WHERE baixa_id = ? AND status = 'F' ORDER BY id LIMIT 1"), {baixa});
+            QStringLiteral("SELECT id FROM lancamento WHERE baixa_id = ? AND status = 'F' ORDER BY id LIMIT 1"),
+            {baixa});
         if (!q)
             return Envelope::failure(Database::internalError());
         if (q->next())
@@ -566,9 +571,9 @@ Reply desfazerbaixa(CommandContext &ctx)
         return Envelope::failure(Database::internalError());
     for (const qint64 baixa : std::as_const(order)) {
         QSqlQuery links(ctx.services.db.handle());
-        if (!ctx.services.db.run(links,
-                           QStringLiteral("SELECT previsao_id, vlr, status_antes FROM baixa_titulo WHERE baixa_id = ?"),
-                           {baixa}))
+        if (!ctx.services.db.run(
+                links, QStringLiteral("SELECT previsao_id, vlr, status_antes FROM baixa_titulo WHERE baixa_id = ?"),
+                {baixa}))
             return Envelope::failure(Database::internalError());
         QList<std::tuple<qint64, qint64, QString>> undo;
         while (links.next())
@@ -589,7 +594,8 @@ Reply desfazerbaixa(CommandContext &ctx)
         if (!ids->contains(id))
             others.append(QString::number(id));
     }
-    std::sort(others.begin(), others.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
+    std::sort(others.begin(), others.end(),
+              [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
     QString message = QStringLiteral("Baixa desfeita (%1 baixa(s))").arg(order.size());
     if (!others.isEmpty())
         message += QStringLiteral("; desfeita também nos títulos da mesma baixa: %1").arg(others.join(u", "));
@@ -597,14 +603,10 @@ Reply desfazerbaixa(CommandContext &ctx)
 }
 
 const CommandTable kTable{
-    {"previsao.listar", Access::Company, &listar},
-    {"previsao.obter", Access::Company, &obter},
-    {"previsao.novo", Access::Company, &novo},
-    {"previsao.alterar", Access::Company, &alterar},
-    {"previsao.excluir", Access::Company, &excluir},
-    {"previsao.desfazerexcl", Access::Company, &desfazerexcl},
-    {"previsao.baixar", Access::Company, &baixar},
-    {"previsao.desfazerbaixa", Access::Company, &desfazerbaixa},
+    {"previsao.listar", Access::Company, &listar},   {"previsao.obter", Access::Company, &obter},
+    {"previsao.novo", Access::Company, &novo},       {"previsao.alterar", Access::Company, &alterar},
+    {"previsao.excluir", Access::Company, &excluir}, {"previsao.desfazerexcl", Access::Company, &desfazerexcl},
+    {"previsao.baixar", Access::Company, &baixar},   {"previsao.desfazerbaixa", Access::Company, &desfazerbaixa},
 };
 
 } // namespace

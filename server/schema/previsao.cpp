@@ -28,8 +28,8 @@ namespace {
 struct AccountSeed
 {
     const char *nome;
-    const char *tipo;    // C cash, B bank
-    qint64 saldoHoje;    // cents, company 1: the balance today, after every posting
+    const char *tipo; // C cash, B bank
+    qint64 saldoHoje; // cents, company 1: the balance today, after every posting
 };
 
 const AccountSeed kAccounts[] = {
@@ -47,14 +47,30 @@ struct HistorySeed
 };
 
 const HistorySeed kHistories[] = {
-    {"Venda de mercadorias", "R"},   {"Prestação de serviços", "R"},   {"Contratos de manutenção", "R"},
-    {"Receitas financeiras", "R"},   {"Aluguel recebido", "R"},        {"Outras receitas", "R"},
-    {"Compra de mercadorias", "D"},  {"Aluguel", "D"},                 {"Energia elétrica", "D"},
-    {"Água e esgoto", "D"},          {"Internet e telefonia", "D"},    {"Salários", "D"},
-    {"Pró-labore", "D"},             {"Encargos sociais", "D"},        {"Contabilidade", "D"},
-    {"Impostos e taxas", "D"},       {"Tarifas bancárias", "D"},       {"Juros pagos", "D"},
-    {"Manutenção e reparos", "D"},   {"Combustível", "D"},             {"Material de escritório", "D"},
-    {"Fretes", "D"},                 {"Marketing e publicidade", "D"}, {"Seguros", "D"},
+    {"Venda de mercadorias", "R"},
+    {"Prestação de serviços", "R"},
+    {"Contratos de manutenção", "R"},
+    {"Receitas financeiras", "R"},
+    {"Aluguel recebido", "R"},
+    {"Outras receitas", "R"},
+    {"Compra de mercadorias", "D"},
+    {"Aluguel", "D"},
+    {"Energia elétrica", "D"},
+    {"Água e esgoto", "D"},
+    {"Internet e telefonia", "D"},
+    {"Salários", "D"},
+    {"Pró-labore", "D"},
+    {"Encargos sociais", "D"},
+    {"Contabilidade", "D"},
+    {"Impostos e taxas", "D"},
+    {"Tarifas bancárias", "D"},
+    {"Juros pagos", "D"},
+    {"Manutenção e reparos", "D"},
+    {"Combustível", "D"},
+    {"Material de escritório", "D"},
+    {"Fretes", "D"},
+    {"Marketing e publicidade", "D"},
+    {"Seguros", "D"},
     {"Financiamentos", "D"},
 };
 
@@ -65,13 +81,14 @@ struct FormSeed
 };
 
 const FormSeed kForms[] = {
-    {"Dinheiro", "DIN"},         {"PIX", "PIX"},           {"Boleto bancário", "BOL"},
-    {"Cartão de crédito", "CRD"}, {"Cartão de débito", "DEB"}, {"Transferência (TED)", "TED"},
+    {"Dinheiro", "DIN"},         {"PIX", "PIX"},
+    {"Boleto bancário", "BOL"},  {"Cartão de crédito", "CRD"},
+    {"Cartão de débito", "DEB"}, {"Transferência (TED)", "TED"},
     {"Cheque", "CHQ"},
 };
 
 const char *const kEmployees[] = {
-    "Ana Paula Ferreira", "Bruno Henrique Costa", "Carla Regina Souza",    "Diego Martins Lima",
+    "Ana Paula Ferreira",    "Bruno Henrique Costa",  "Carla Regina Souza",   "Diego Martins Lima",
     "Elaine Cristina Rocha", "Fábio Augusto Pereira", "Gabriela Nunes Alves", "Hugo Leonardo Teixeira",
 };
 
@@ -94,9 +111,9 @@ const ExpenseMap kExpenseMap[] = {
 
 struct Lookups
 {
-    QList<qint64> accounts;          // in kAccounts order
-    QHash<QString, qint64> history;  // by name
-    QHash<QString, qint64> form;     // by abv
+    QList<qint64> accounts;         // in kAccounts order
+    QHash<QString, qint64> history; // by name
+    QHash<QString, qint64> form;    // by abv
     QList<std::pair<qint64, QString>> employees;
 };
 
@@ -184,9 +201,8 @@ public:
             status = QStringLiteral("A");
         const bool settled = paid > 0;
         if (!m_title.run({t.empresa, t.tiplnc, t.tipfav, t.idfav > 0 ? QVariant(t.idfav) : QVariant(), t.nomefav,
-                          t.idhistp, t.idtipdoc, t.idcnt, iso(t.emissao), iso(t.vencimento), t.vlr,
-                          t.vlr, t.ndoc, t.histcmp, settled ? QStringLiteral("A") : status,
-                          t.origem, t.origemCod, t.parcela}))
+                          t.idhistp, t.idtipdoc, t.idcnt, iso(t.emissao), iso(t.vencimento), t.vlr, t.vlr, t.ndoc,
+                          t.histcmp, settled ? QStringLiteral("A") : status, t.origem, t.origemCod, t.parcela}))
             return false;
         if (!settled)
             return true;

@@ -27,10 +27,7 @@ public:
         s_dispatcher = new server::CommandDispatcher(*s_settings, *s_db);
     }
 
-    static qint64 first(const QString &sql, int empresa = 1)
-    {
-        return static_cast<qint64>(scalar(sql, {empresa}));
-    }
+    static qint64 first(const QString &sql, int empresa = 1) { return static_cast<qint64>(scalar(sql, {empresa})); }
     static qint64 account(int empresa = 1)
     {
         return first(QStringLiteral("SELECT MIN(id) FROM cntfin WHERE empresa_cod = ?"), empresa);
@@ -52,12 +49,12 @@ public:
                              const QString &due = QStringLiteral("2026-03-10"))
     {
         return {{QStringLiteral("tiplnc"), tiplnc},     {QStringLiteral("tipfav"), QStringLiteral("C")},
-                {QStringLiteral("idfav"), customer()},   {QStringLiteral("nomefav"), QString()},
-                {QStringLiteral("idhistp"), history()},  {QStringLiteral("idtipdoc"), form()},
-                {QStringLiteral("idcnt"), account()},    {QStringLiteral("dtaemiss"), QStringLiteral("2026-03-01")},
-                {QStringLiteral("dtavnc"), due},         {QStringLiteral("vlr"), vlr},
-                {QStringLiteral("parcelas"), parcelas},  {QStringLiteral("ndoc"), ndoc},
-                {QStringLiteral("histcmp"), QString()},  {QStringLiteral("obs"), QString()}};
+                {QStringLiteral("idfav"), customer()},  {QStringLiteral("nomefav"), QString()},
+                {QStringLiteral("idhistp"), history()}, {QStringLiteral("idtipdoc"), form()},
+                {QStringLiteral("idcnt"), account()},   {QStringLiteral("dtaemiss"), QStringLiteral("2026-03-01")},
+                {QStringLiteral("dtavnc"), due},        {QStringLiteral("vlr"), vlr},
+                {QStringLiteral("parcelas"), parcelas}, {QStringLiteral("ndoc"), ndoc},
+                {QStringLiteral("histcmp"), QString()}, {QStringLiteral("obs"), QString()}};
     }
     // A new title's id.
     static qint64 newTitle(const QString &tiplnc, double vlr, const QString &ndoc)
@@ -68,9 +65,12 @@ public:
     }
     static QJsonObject posting(const QString &tiplnc, double vlr)
     {
-        return {{QStringLiteral("tiplnc"), tiplnc},   {QStringLiteral("idcnt"), account()},
-                {QStringLiteral("idhistp"), history()}, {QStringLiteral("idtipdoc"), form()},
-                {QStringLiteral("dtalnc"), QStringLiteral("2026-03-15")}, {QStringLiteral("vlr"), vlr}};
+        return {{QStringLiteral("tiplnc"), tiplnc},
+                {QStringLiteral("idcnt"), account()},
+                {QStringLiteral("idhistp"), history()},
+                {QStringLiteral("idtipdoc"), form()},
+                {QStringLiteral("dtalnc"), QStringLiteral("2026-03-15")},
+                {QStringLiteral("vlr"), vlr}};
     }
     static QJsonObject settle(const QString &ids, const QJsonArray &postings, const QString &token = {})
     {
@@ -157,9 +157,10 @@ TEST_F(Books, SeedShapesTheBooksAndTheLauncherAgrees)
 
 TEST_F(Books, ListFiltersPagesAndCarriesEveryField)
 {
-    const QJsonObject page =
-        dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}, {QStringLiteral("pagina"), 2},
-                           {QStringLiteral("limite"), 50}, {QStringLiteral("dtaini"), QStringLiteral("2025-06-01")}}));
+    const QJsonObject page = dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")},
+                                                {QStringLiteral("pagina"), 2},
+                                                {QStringLiteral("limite"), 50},
+                                                {QStringLiteral("dtaini"), QStringLiteral("2025-06-01")}}));
     const QJsonArray items = page.value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 50);
     for (const char *field : {"id", "tiplnc", "tipfav", "idfav", "nomefav", "idhistp", "nomehistp", "idtipdoc", "abv",
@@ -181,8 +182,9 @@ TEST_F(Books, ListFiltersPagesAndCarriesEveryField)
         EXPECT_TRUE(row.toObject().value(QStringLiteral("nomefav")).toString().contains(name)
                     || row.toObject().value(QStringLiteral("ndoc")).toString().contains(name)
                     || row.toObject().value(QStringLiteral("histcmp")).toString().contains(name));
-    EXPECT_EQ(dataOf(listTitles({{QStringLiteral("busca"), QStringLiteral("%")}})).value(QStringLiteral("total")).toInteger(),
-              0);
+    EXPECT_EQ(
+        dataOf(listTitles({{QStringLiteral("busca"), QStringLiteral("%")}})).value(QStringLiteral("total")).toInteger(),
+        0);
     EXPECT_GT(dataOf(listTitles({{QStringLiteral("busca"), QStringLiteral("Salários")}}))
                   .value(QStringLiteral("total"))
                   .toInteger(),
@@ -201,9 +203,11 @@ TEST_F(Books, NewTitlesMakeClampedMonthlyInstalments)
     ASSERT_TRUE(isOk(a)) << qPrintable(messageOf(a));
     const qint64 id = dataOf(a).value(QStringLiteral("id")).toInteger();
     QSqlQuery q(s_db->handle());
-    ASSERT_TRUE(s_db->run(q, QStringLiteral("SELECT dtavnc, ndoc, vlr, vlrsld, status, nomefav FROM previsao WHERE id >= ? "
-                                            "AND empresa_cod = 1 ORDER BY id"),
-                          {id}));
+    ASSERT_TRUE(
+        s_db->run(q,
+                  QStringLiteral("SELECT dtavnc, ndoc, vlr, vlrsld, status, nomefav FROM previsao WHERE id >= ? "
+                                 "AND empresa_cod = 1 ORDER BY id"),
+                  {id}));
     const QStringList due{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")};
     for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(q.next());
@@ -249,19 +253,22 @@ TEST_F(Books, SettlementAllocatesInOrderKeepsTheExcessAndUndoes)
     const qint64 a = newTitle(QStringLiteral("C"), 60, QStringLiteral("ALLOC-A"));
     const qint64 b = newTitle(QStringLiteral("C"), 50, QStringLiteral("ALLOC-B"));
     const qint64 c = newTitle(QStringLiteral("C"), 100, QStringLiteral("ALLOC-C"));
-    const double openBefore =
-        dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}})).value(QStringLiteral("tot_vlrc")).toDouble();
+    const double openBefore = dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}}))
+                                  .value(QStringLiteral("tot_vlrc"))
+                                  .toDouble();
 
     // Net 100 = 120 in − 20 out, over b (50) then c (100): b settled, c partial.
-    const QJsonObject settled = settle(
-        idsOf({b, c}), {posting(QStringLiteral("C"), 60), posting(QStringLiteral("C"), 60), posting(QStringLiteral("D"), 20)});
+    const QJsonObject settled =
+        settle(idsOf({b, c}),
+               {posting(QStringLiteral("C"), 60), posting(QStringLiteral("C"), 60), posting(QStringLiteral("D"), 20)});
     ASSERT_TRUE(isOk(settled)) << qPrintable(messageOf(settled));
     EXPECT_EQ(status(b), QStringLiteral("F"));
     EXPECT_EQ(status(c), QStringLiteral("P"));
     EXPECT_DOUBLE_EQ(balance(c), 50);
     EXPECT_EQ(status(a), QStringLiteral("A"));
-    const double openAfter =
-        dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}})).value(QStringLiteral("tot_vlrc")).toDouble();
+    const double openAfter = dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}}))
+                                 .value(QStringLiteral("tot_vlrc"))
+                                 .toDouble();
     EXPECT_NEAR(openBefore - openAfter, 100, 0.001);
 
     // An excess is kept as credit and named.
@@ -271,9 +278,12 @@ TEST_F(Books, SettlementAllocatesInOrderKeepsTheExcessAndUndoes)
     EXPECT_EQ(status(a), QStringLiteral("F"));
 
     // The postings are in the statement, tied to their settlement.
-    const QJsonObject statement = dataOf(run(QStringLiteral("extrato.listar"), {{QStringLiteral("busca"), QStringLiteral("ALLOC-A")}}));
+    const QJsonObject statement =
+        dataOf(run(QStringLiteral("extrato.listar"), {{QStringLiteral("busca"), QStringLiteral("ALLOC-A")}}));
     ASSERT_EQ(statement.value(QStringLiteral("total")).toInteger(), 1);
-    EXPECT_DOUBLE_EQ(statement.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("vlrc")).toDouble(), 80);
+    EXPECT_DOUBLE_EQ(
+        statement.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("vlrc")).toDouble(),
+        80);
 
     // Undoing c's settlement also undoes b's (same settlement), not a's.
     const QJsonObject undone = run(QStringLiteral("previsao.desfazerbaixa"), {{QStringLiteral("ids"), idsOf({c})}});
@@ -284,18 +294,23 @@ TEST_F(Books, SettlementAllocatesInOrderKeepsTheExcessAndUndoes)
     EXPECT_DOUBLE_EQ(balance(b), 50);
     EXPECT_DOUBLE_EQ(balance(c), 100);
     EXPECT_EQ(status(a), QStringLiteral("F"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM lancamento l JOIN baixa_titulo bt ON bt.baixa_id = l.baixa_id "
-                                    "WHERE bt.previsao_id = ? AND l.status <> 'C'"),
-                     {c}),
-              0);
-    EXPECT_NEAR(dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}})).value(QStringLiteral("tot_vlrc")).toDouble(),
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM lancamento l JOIN baixa_titulo bt ON bt.baixa_id = l.baixa_id "
+                              "WHERE bt.previsao_id = ? AND l.status <> 'C'"),
+               {c}),
+        0);
+    EXPECT_NEAR(dataOf(listTitles({{QStringLiteral("tiplnc"), QStringLiteral("C")}}))
+                    .value(QStringLiteral("tot_vlrc"))
+                    .toDouble(),
                 openBefore - 60, 0.001);
     // A title without settlement cannot be undone.
     EXPECT_FALSE(isOk(run(QStringLiteral("previsao.desfazerbaixa"), {{QStringLiteral("ids"), idsOf({b})}})));
 
     // A reconciled posting blocks the undo until its reconciliation is undone.
     const qint64 postingA = static_cast<qint64>(scalar(
-        QStringLiteral("SELECT l.id FROM lancamento l JOIN baixa_titulo bt ON bt.baixa_id = l.baixa_id WHERE bt.previsao_id = ?"), {a}));
+        QStringLiteral(
+            "SELECT l.id FROM lancamento l JOIN baixa_titulo bt ON bt.baixa_id = l.baixa_id WHERE bt.previsao_id = ?"),
+        {a}));
     ASSERT_TRUE(isOk(run(QStringLiteral("extrato.conciliar"), {{QStringLiteral("ids"), QString::number(postingA)}})));
     const QJsonObject blocked = run(QStringLiteral("previsao.desfazerbaixa"), {{QStringLiteral("ids"), idsOf({a})}});
     EXPECT_FALSE(isOk(blocked));
@@ -312,7 +327,8 @@ TEST_F(Books, RefusedSettlementsChangeNothing)
     const qint64 payable = newTitle(QStringLiteral("D"), 40, QStringLiteral("REF-PAY"));
     const qint64 done = newTitle(QStringLiteral("C"), 30, QStringLiteral("REF-DONE"));
     ASSERT_TRUE(isOk(settle(idsOf({done}), {posting(QStringLiteral("C"), 30)})));
-    const qint64 foreign = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM previsao WHERE empresa_cod = 2")));
+    const qint64 foreign =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM previsao WHERE empresa_cod = 2")));
 
     QJsonObject foreignAccount = posting(QStringLiteral("C"), 10);
     foreignAccount.insert(QStringLiteral("idcnt"), account(2));
@@ -349,7 +365,8 @@ TEST_F(Books, RefusedSettlementsChangeNothing)
     }
     // Bulk title commands take the same id rules and are all or nothing.
     for (const char *command : {"previsao.excluir", "previsao.desfazerbaixa", "previsao.desfazerexcl"}) {
-        for (const QString &ids : {QStringLiteral("1) OR 1=1 --"), QString(), QStringLiteral("1,,2"), QStringLiteral("-3")})
+        for (const QString &ids :
+             {QStringLiteral("1) OR 1=1 --"), QString(), QStringLiteral("1,,2"), QStringLiteral("-3")})
             EXPECT_EQ(messageOf(run(QLatin1String(command), {{QStringLiteral("ids"), ids}})),
                       QStringLiteral("Lista de ids inválida"));
     }
@@ -357,7 +374,8 @@ TEST_F(Books, RefusedSettlementsChangeNothing)
     EXPECT_FALSE(isOk(trash));
     EXPECT_TRUE(messageOf(trash).contains(QStringLiteral("desfaça a baixa antes")));
     // Another company's title is not found for this session.
-    EXPECT_FALSE(isOk(call(QStringLiteral("previsao.excluir"), {{QStringLiteral("ids"), idsOf({open})}}, token(QStringLiteral("admin"), 2))));
+    EXPECT_FALSE(isOk(call(QStringLiteral("previsao.excluir"), {{QStringLiteral("ids"), idsOf({open})}},
+                           token(QStringLiteral("admin"), 2))));
     EXPECT_EQ(fingerprint(), before);
 
     // Trash and restore.
@@ -388,29 +406,37 @@ TEST_F(Books, EditingFollowsTheTitleStatus)
 
 TEST_F(Books, StatementRules)
 {
-    QJsonObject record{{QStringLiteral("tiplnc"), QStringLiteral("D")},  {QStringLiteral("tipfav"), QStringLiteral("C")},
-                       {QStringLiteral("idfav"), customer()},            {QStringLiteral("nomefav"), QString()},
-                       {QStringLiteral("idhistp"), history()},           {QStringLiteral("idfrmpgto"), form()},
-                       {QStringLiteral("idcnt"), account()},             {QStringLiteral("dtalnc"), QStringLiteral("2026-03-14")},
-                       {QStringLiteral("vlr"), 12.5},                    {QStringLiteral("status"), QStringLiteral("A")},
-                       {QStringLiteral("ndoc"), QStringLiteral("EXT-1")}, {QStringLiteral("histcmp"), QStringLiteral("TARIFA")},
+    QJsonObject record{{QStringLiteral("tiplnc"), QStringLiteral("D")},
+                       {QStringLiteral("tipfav"), QStringLiteral("C")},
+                       {QStringLiteral("idfav"), customer()},
+                       {QStringLiteral("nomefav"), QString()},
+                       {QStringLiteral("idhistp"), history()},
+                       {QStringLiteral("idfrmpgto"), form()},
+                       {QStringLiteral("idcnt"), account()},
+                       {QStringLiteral("dtalnc"), QStringLiteral("2026-03-14")},
+                       {QStringLiteral("vlr"), 12.5},
+                       {QStringLiteral("status"), QStringLiteral("A")},
+                       {QStringLiteral("ndoc"), QStringLiteral("EXT-1")},
+                       {QStringLiteral("histcmp"), QStringLiteral("TARIFA")},
                        {QStringLiteral("obs"), QString()}};
     const QJsonObject created = run(QStringLiteral("extrato.novo"), record);
     ASSERT_TRUE(isOk(created)) << qPrintable(messageOf(created));
     const qint64 id = dataOf(created).value(QStringLiteral("id")).toInteger();
     record.insert(QStringLiteral("id"), id);
-    for (const auto &[field, value] : {std::pair{"status", QJsonValue(QStringLiteral("C"))},
-                                       std::pair{"idcnt", QJsonValue(account(2))},
-                                       std::pair{"vlr", QJsonValue(0)},
-                                       std::pair{"dtalnc", QJsonValue(QStringLiteral("2026-13-01"))}}) {
+    for (const auto &[field, value] :
+         {std::pair{"status", QJsonValue(QStringLiteral("C"))}, std::pair{"idcnt", QJsonValue(account(2))},
+          std::pair{"vlr", QJsonValue(0)}, std::pair{"dtalnc", QJsonValue(QStringLiteral("2026-13-01"))}}) {
         QJsonObject bad = record;
         bad.insert(QLatin1String(field), value);
         EXPECT_FALSE(isOk(run(QStringLiteral("extrato.alterar"), bad))) << field;
     }
-    const QJsonObject listed = dataOf(run(QStringLiteral("extrato.listar"), {{QStringLiteral("busca"), QStringLiteral("EXT-1")}}));
+    const QJsonObject listed =
+        dataOf(run(QStringLiteral("extrato.listar"), {{QStringLiteral("busca"), QStringLiteral("EXT-1")}}));
     ASSERT_EQ(listed.value(QStringLiteral("total")).toInteger(), 1);
     EXPECT_DOUBLE_EQ(listed.value(QStringLiteral("tot_vlrd")).toDouble(), 12.5);
-    EXPECT_DOUBLE_EQ(listed.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("vlrd")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(
+        listed.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("vlrd")).toDouble(),
+        12.5);
 
     // Reconciled: cannot be trashed; undone and trashed it leaves the totals;
     // saving it restores it.
@@ -436,15 +462,20 @@ TEST_F(Books, StatementRules)
     ASSERT_TRUE(isOk(settle(idsOf({t}), {posting(QStringLiteral("C"), 70)})));
     const QJsonObject row =
         dataOf(run(QStringLiteral("extrato.listar"), {{QStringLiteral("busca"), QStringLiteral("EXT-BAIXA")}}))
-            .value(QStringLiteral("items")).toArray().first().toObject();
+            .value(QStringLiteral("items"))
+            .toArray()
+            .first()
+            .toObject();
     QJsonObject edit = row;
     edit.insert(QStringLiteral("vlr"), 71);
     EXPECT_FALSE(isOk(run(QStringLiteral("extrato.alterar"), edit)));
     edit.insert(QStringLiteral("vlr"), 70);
     edit.insert(QStringLiteral("histcmp"), QStringLiteral("pago no caixa"));
     edit.insert(QStringLiteral("idfav"), customer());
-    EXPECT_TRUE(isOk(run(QStringLiteral("extrato.alterar"), edit))) << qPrintable(messageOf(run(QStringLiteral("extrato.alterar"), edit)));
-    const QJsonObject trash = run(QStringLiteral("extrato.excluir"), {{QStringLiteral("ids"), row.value(QStringLiteral("id")).toInteger()}});
+    EXPECT_TRUE(isOk(run(QStringLiteral("extrato.alterar"), edit)))
+        << qPrintable(messageOf(run(QStringLiteral("extrato.alterar"), edit)));
+    const QJsonObject trash =
+        run(QStringLiteral("extrato.excluir"), {{QStringLiteral("ids"), row.value(QStringLiteral("id")).toInteger()}});
     EXPECT_TRUE(messageOf(trash).contains(QStringLiteral("gerado por baixa"))) << qPrintable(messageOf(trash));
     ASSERT_TRUE(isOk(run(QStringLiteral("previsao.desfazerbaixa"), {{QStringLiteral("ids"), idsOf({t})}})));
     edit.insert(QStringLiteral("status"), QStringLiteral("A"));
@@ -460,7 +491,8 @@ TEST_F(Books, LookupsBelongToTheSessionCompany)
     const QJsonArray histories = dataOf(run(QStringLiteral("histpad.listar"))).value(QStringLiteral("items")).toArray();
     EXPECT_GE(histories.size(), 20);
     EXPECT_TRUE(histories.first().toObject().contains(QStringLiteral("cod")));
-    const QJsonArray forms = dataOf(run(QStringLiteral("pdv.listarFormasPgto"))).value(QStringLiteral("formas")).toArray();
+    const QJsonArray forms =
+        dataOf(run(QStringLiteral("pdv.listarFormasPgto"))).value(QStringLiteral("formas")).toArray();
     EXPECT_EQ(forms.size(), 7);
     for (const char *f : {"id", "nome", "abv"})
         EXPECT_TRUE(forms.first().toObject().contains(QLatin1String(f)));
