@@ -33,10 +33,23 @@ const QString kListar = QStringLiteral("previsao.listar");
 
 QJsonObject title(int id, const QString &status, const QString &due, double balance, const QString &side = "C")
 {
-    return {{"id", id},          {"tiplnc", side},  {"tipfav", "C"},        {"idfav", 7},       {"nomefav", "Ana Souza"},
-            {"idhistp", 3},      {"nomehistp", "Venda de mercadorias"},     {"idtipdoc", 2},    {"abv", "BOL"},
-            {"idcnt", 1},        {"dtaemiss", "2026-03-01"},                {"dtavnc", due},    {"vlr", balance},
-            {"vlrsld", balance}, {"ndoc", QStringLiteral("NF%1").arg(id)}, {"histcmp", ""},    {"obs", "nota antiga"},
+    return {{"id", id},
+            {"tiplnc", side},
+            {"tipfav", "C"},
+            {"idfav", 7},
+            {"nomefav", "Ana Souza"},
+            {"idhistp", 3},
+            {"nomehistp", "Venda de mercadorias"},
+            {"idtipdoc", 2},
+            {"abv", "BOL"},
+            {"idcnt", 1},
+            {"dtaemiss", "2026-03-01"},
+            {"dtavnc", due},
+            {"vlr", balance},
+            {"vlrsld", balance},
+            {"ndoc", QStringLiteral("NF%1").arg(id)},
+            {"histcmp", ""},
+            {"obs", "nota antiga"},
             {"status", status}};
 }
 
@@ -185,7 +198,7 @@ TEST_F(TitlesTest, OnlyPendingTitlesPastDueAreTintedRed)
     EXPECT_FALSE(tint(2).isValid()); // partial
     EXPECT_EQ(dueTone(2), static_cast<int>(Tone::Neutral));
     EXPECT_EQ(tint(3).value<QColor>().rgb(), toneColour(Tone::Success).rgb()); // settled
-    EXPECT_FALSE(tint(5).isValid());                                            // no due date
+    EXPECT_FALSE(tint(5).isValid());                                           // no due date
     EXPECT_EQ(cell(list(), 3, "status"), QStringLiteral("Baixado"));
     EXPECT_EQ(cell(list(), 2, "status"), QStringLiteral("Parcial"));
     EXPECT_EQ(cell(list(), 4, "status"), QStringLiteral("Lixeira"));
@@ -195,9 +208,8 @@ TEST_F(TitlesTest, OnlyPendingTitlesPastDueAreTintedRed)
 TEST_F(TitlesTest, SelectionKeepsTheOrderAndActionsConfirmFirst)
 {
     open();
-    answerList(page({title(11, "A", "2026-04-01", 10), title(12, "A", "2026-04-02", 20.5),
-                     title(13, "F", "2026-04-03", 0)},
-                    3));
+    answerList(page(
+        {title(11, "A", "2026-04-01", 10), title(12, "A", "2026-04-02", 20.5), title(13, "F", "2026-04-03", 0)}, 3));
     // A click on a row ticks it; the order of ticking is the order sent.
     Q_EMIT list()->table()->clicked(list()->model()->index(2, 2));
     tick(0);
@@ -325,12 +337,10 @@ TEST_F(TitlesTest, SettlementChecksPostingsAndTiles)
     EXPECT_EQ(sent.value("dtabaixa"), QJsonValue("2026-03-15"));
     const QJsonArray lines = sent.value("lancamentos").toArray();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0).toObject(), (QJsonObject{{"tiplnc", "C"},
-                                                    {"idcnt", 2},
-                                                    {"idhistp", 3},
-                                                    {"idtipdoc", 2},
-                                                    {"dtalnc", "2026-03-15"},
-                                                    {"vlr", 60}}));
+    EXPECT_EQ(
+        lines.at(0).toObject(),
+        (QJsonObject{
+            {"tiplnc", "C"}, {"idcnt", 2}, {"idhistp", 3}, {"idtipdoc", 2}, {"dtalnc", "2026-03-15"}, {"vlr", 60}}));
     EXPECT_EQ(lines.at(1).toObject().value("histcmp"), QJsonValue("pix"));
     EXPECT_FALSE(confirm->isEnabled()); // while sending
 

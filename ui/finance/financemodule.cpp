@@ -1,5 +1,6 @@
 #include "ui/finance/financemodule.h"
 
+#include "ui/finance/statementview.h"
 #include "ui/finance/titlesview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -10,6 +11,9 @@ ModuleDescriptor financeModule(const ModuleContext &context)
     // Each factory keeps its own copy of the context.
     const auto receivables = [context](QWidget *parent) -> QWidget * {
         return new TitlesView(context.catalogue, context.toasts, QStringLiteral("C"), parent);
+    };
+    const auto statement = [context](QWidget *parent) -> QWidget * {
+        return new StatementView(context.catalogue, context.toasts, parent);
     };
     const auto payables = [context](QWidget *parent) -> QWidget * {
         return new TitlesView(context.catalogue, context.toasts, QStringLiteral("D"), parent);
@@ -26,7 +30,7 @@ ModuleDescriptor financeModule(const ModuleContext &context)
          receivables},
         {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false, payables},
         {QStringLiteral("caixa"), QStringLiteral("Fluxo de Caixa"), QStringLiteral("trending"), false, {}},
-        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false, {}},
+        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false, statement},
         {QStringLiteral("conciliacao"),
          QStringLiteral("Conciliação Bancária"),
          QStringLiteral("check-square"),

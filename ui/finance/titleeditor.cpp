@@ -36,8 +36,8 @@ QString amountText(double value)
 
 TitleEditor::TitleEditor(CommandCatalogue &catalogue, const QString &side, const QJsonObject &row,
                          const QJsonArray &accounts, QWidget *parent)
-    : FormDialog((row.isEmpty() ? QStringLiteral("Nova Conta") : QStringLiteral("Editar Conta"))
-                     + QStringLiteral(" — ") + sideVerb(side),
+    : FormDialog((row.isEmpty() ? QStringLiteral("Nova Conta") : QStringLiteral("Editar Conta")) + QStringLiteral(" — ")
+                     + sideVerb(side),
                  {}, row.isEmpty() ? QStringLiteral("Cadastrar") : QStringLiteral("Salvar"), parent),
       m_catalogue(catalogue), m_row(row), m_new(row.isEmpty())
 {

@@ -27,7 +27,8 @@ QString moneyOf(const QJsonObject &data, const char *field)
 } // namespace
 
 TitlesView::TitlesView(CommandCatalogue &catalogue, QPointer<ToastHost> toasts, const QString &side, QWidget *parent)
-    : QWidget(parent), m_catalogue(catalogue), m_toasts(std::move(toasts)), m_side(side == u"C" ? QStringLiteral("C") : QStringLiteral("D"))
+    : QWidget(parent), m_catalogue(catalogue), m_toasts(std::move(toasts)),
+      m_side(side == u"C" ? QStringLiteral("C") : QStringLiteral("D"))
 {
     setObjectName(m_side == u"C" ? QStringLiteral("receivablesView") : QStringLiteral("payablesView"));
     const bool receivable = m_side == u"C";
@@ -47,7 +48,8 @@ TitlesView::TitlesView(CommandCatalogue &catalogue, QPointer<ToastHost> toasts, 
     spec.compactPager = true;
     spec.tabs = {{QString(), QStringLiteral("Todos"), {}},
                  {QStringLiteral("A"), QStringLiteral("Pendentes"), {{QStringLiteral("status"), QStringLiteral("A")}}},
-                 {QStringLiteral("F"), receivable ? QStringLiteral("Recebidos") : QStringLiteral("Pagos"),
+                 {QStringLiteral("F"),
+                  receivable ? QStringLiteral("Recebidos") : QStringLiteral("Pagos"),
                   {{QStringLiteral("status"), QStringLiteral("F")}}},
                  {QStringLiteral("P"), QStringLiteral("Parciais"), {{QStringLiteral("status"), QStringLiteral("P")}}},
                  {QStringLiteral("L"), QStringLiteral("Lixeira"), {{QStringLiteral("status"), QStringLiteral("L")}}}};
@@ -83,13 +85,12 @@ TitlesView::TitlesView(CommandCatalogue &catalogue, QPointer<ToastHost> toasts, 
         return isMarkedOverdue(r, fmt::todayIso()) ? Tone::Danger : Tone::Neutral;
     };
     JsonColumn due = col::date(QStringLiteral("Vencimento"), QStringLiteral("dtavnc"));
-    due.tone = [](const QJsonObject &r) {
-        return isMarkedOverdue(r, fmt::todayIso()) ? Tone::Danger : Tone::Neutral;
-    };
+    due.tone = [](const QJsonObject &r) { return isMarkedOverdue(r, fmt::todayIso()) ? Tone::Danger : Tone::Neutral; };
     JsonColumn value = col::money(QStringLiteral("Valor"), QStringLiteral("vlrsld"));
     value.tone = [](const QJsonObject &r) { return json::text(r, "tiplnc") == u"C" ? Tone::Success : Tone::Danger; };
-    JsonColumn form = col::computed(QStringLiteral("Forma"), QStringLiteral("abv"),
-                                    [](const QJsonObject &r) { return json::text(r, "abv"); }, ColumnKind::Badge);
+    JsonColumn form = col::computed(
+        QStringLiteral("Forma"), QStringLiteral("abv"), [](const QJsonObject &r) { return json::text(r, "abv"); },
+        ColumnKind::Badge);
     form.tone = [](const QJsonObject &) { return Tone::Info; };
     spec.columns = {col::check(),
                     due,
@@ -189,8 +190,8 @@ TitleEditor *TitlesView::openEditor(const QJsonObject &row)
     return editor;
 }
 
-void TitlesView::bulk(const QString &question,
-                      CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &), const QStringList &ids)
+void TitlesView::bulk(const QString &question, CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &),
+                      const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
