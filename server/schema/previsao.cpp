@@ -261,7 +261,7 @@ bool seedLookups(SeedContext &s, int empresa, Lookups &out)
         out.form.insert(QString::fromLatin1(f.abv), form.lastId());
     }
     SeedStatement employee(s, QStringLiteral("INSERT INTO funcionario (empresa_cod, nome) VALUES (?, ?)"));
-    const int count = empresa == 1 ? 8 : 4;
+    const int count = empresa == 1 ? 5 : 3;
     for (int i = 0; i < count; ++i) {
         const QString nome = QString::fromUtf8(kEmployees[(i + empresa - 1) % std::size(kEmployees)]);
         if (!employee.run({empresa, nome}))
@@ -367,7 +367,7 @@ bool seed(SeedContext &s)
                 t.idcnt = l.accounts.at(1);
                 t.emissao = QDate(month.year(), month.month(), 1).addDays(-5);
                 t.vencimento = QDate(month.year(), month.month(), 5);
-                t.vlr = std::llround((2400 + 350 * e) * 100 * scale);
+                t.vlr = std::llround((1650 + 240 * e) * 100 * scale);
                 t.ndoc = QStringLiteral("FOLHA-%1").arg(month.toString(QStringLiteral("MM/yyyy")));
                 t.histcmp = QStringLiteral("Salário %1").arg(month.toString(QStringLiteral("MM/yyyy")));
                 t.origem = QStringLiteral("FOLHA");
@@ -423,6 +423,37 @@ bool seed(SeedContext &s)
                 t.origem = QStringLiteral("CONTRATO");
                 t.parcela = k;
                 if (!books.add(t))
+                    return false;
+            }
+        }
+
+        // The day's sales paid in cash, PIX or debit card, deposited at once.
+        {
+            SeedStatement deposit(s, QStringLiteral("INSERT INTO lancamento (empresa_cod, tiplnc, tipfav, idfav, "
+                                                    "nomefav, idhistp, idfrmpgto, idcnt, dtalnc, vlr, ndoc, histcmp, "
+                                                    "obs, status) VALUES (?, 'C', 'C', NULL, 'Vendas à vista', ?, "
+                                                    "?, ?, ?, ?, '', ?, '', ?)"));
+            QSqlQuery sales(s.db);
+            if (!sales.exec(QStringLiteral("SELECT substr(dtafch, 1, 10) AS dia, formapgto, "
+                                           "CAST(ROUND(SUM(vlrtotliq) * 100) AS INTEGER) FROM venda WHERE "
+                                           "empresa_cod = %1 AND stavnd = 'F' AND formapgto IN ('DIN', 'PIX', "
+                                           "'DEB') AND dtafch IS NOT NULL GROUP BY dia, formapgto ORDER BY dia, "
+                                           "formapgto")
+                                .arg(empresa))) {
+                s.error = QStringLiteral("vendas à vista");
+                return false;
+            }
+            while (sales.next()) {
+                const QDate on = QDate::fromString(sales.value(0).toString(), Qt::ISODate);
+                const QString abv = sales.value(1).toString();
+                if (!on.isValid() || on > s.today || sales.value(2).toLongLong() <= 0)
+                    continue;
+                if (!deposit.run({empresa, l.history.value(QStringLiteral("Venda de mercadorias")), l.form.value(abv),
+                                  abv == u"DIN" ? l.accounts.at(0) : l.accounts.at(1), BookSeeder::iso(on),
+                                  sales.value(2).toLongLong(),
+                                  QStringLiteral("Vendas à vista (%1) de %2")
+                                      .arg(abv, on.toString(QStringLiteral("dd/MM/yyyy"))),
+                                  on.daysTo(s.today) > 45 ? QStringLiteral("F") : QStringLiteral("A")}))
                     return false;
             }
         }

@@ -63,8 +63,10 @@ protected:
     void TearDown() override { fmt::setTodayForTesting(QDate()); }
     void answerLookups()
     {
-        h.okLast(QStringLiteral("histpad.listar"), {{"items", QJsonArray{QJsonObject{{"cod", 3}, {"nome", "Tarifas"}}}}});
-        h.okLast(QStringLiteral("pdv.listarFormasPgto"), {{"formas", QJsonArray{QJsonObject{{"id", 6}, {"nome", "TED"}}}}});
+        h.okLast(QStringLiteral("histpad.listar"),
+                 {{"items", QJsonArray{QJsonObject{{"cod", 3}, {"nome", "Tarifas"}}}}});
+        h.okLast(QStringLiteral("pdv.listarFormasPgto"),
+                 {{"formas", QJsonArray{QJsonObject{{"id", 6}, {"nome", "TED"}}}}});
     }
 
     QWidget window;

@@ -57,10 +57,11 @@ StatementView::StatementView(CommandCatalogue &catalogue, QPointer<ToastHost> to
     spec.paging = ListSpec::Paging::PageLimit;
     spec.pageSize = 50;
     spec.compactPager = true;
-    spec.tabs = {{QString(), QStringLiteral("Todos"), {}},
-                 {QStringLiteral("A"), QStringLiteral("Pendentes"), {{QStringLiteral("status"), QStringLiteral("A")}}},
-                 {QStringLiteral("F"), QStringLiteral("Conciliados"), {{QStringLiteral("status"), QStringLiteral("F")}}},
-                 {QStringLiteral("L"), QStringLiteral("Lixeira"), {{QStringLiteral("status"), QStringLiteral("L")}}}};
+    spec.tabs = {
+        {QString(), QStringLiteral("Todos"), {}},
+        {QStringLiteral("A"), QStringLiteral("Pendentes"), {{QStringLiteral("status"), QStringLiteral("A")}}},
+        {QStringLiteral("F"), QStringLiteral("Conciliados"), {{QStringLiteral("status"), QStringLiteral("F")}}},
+        {QStringLiteral("L"), QStringLiteral("Lixeira"), {{QStringLiteral("status"), QStringLiteral("L")}}}};
     spec.search = ListSpec::Search::Trimmed;
     spec.searchOnKeystroke = true;
     spec.searchPlaceholder = QStringLiteral("Favorecido, conta, histórico… (Enter)");
@@ -83,20 +84,21 @@ StatementView::StatementView(CommandCatalogue &catalogue, QPointer<ToastHost> to
     spec.footerTone = [](const ListFooterContext &ctx) { return balanceTone(balanceOf(ctx.data)); };
     spec.exportName = QStringLiteral("extrato-bancario");
     spec.dimmed = [](const QJsonObject &r) { return json::text(r, "status") == u"L"; };
-    spec.rowTone = [](const QJsonObject &r) {
-        return json::text(r, "status") == u"F" ? Tone::Success : Tone::Neutral;
-    };
-    JsonColumn history = col::computed(QStringLiteral("Histórico"), QStringLiteral("nomehistp"),
-                                       [](const QJsonObject &r) -> QString {
-                                           const QString name = json::text(r, "nomehistp");
-                                           return json::orDash(name.isEmpty() ? json::text(r, "histcmp") : name);
-                                       });
-    JsonColumn form = col::computed(QStringLiteral("Forma"), QStringLiteral("abv"),
-                                    [](const QJsonObject &r) { return json::text(r, "abv"); }, ColumnKind::Badge);
+    spec.rowTone = [](const QJsonObject &r) { return json::text(r, "status") == u"F" ? Tone::Success : Tone::Neutral; };
+    JsonColumn history =
+        col::computed(QStringLiteral("Histórico"), QStringLiteral("nomehistp"), [](const QJsonObject &r) -> QString {
+            const QString name = json::text(r, "nomehistp");
+            return json::orDash(name.isEmpty() ? json::text(r, "histcmp") : name);
+        });
+    history.stretch = true;
+    history.sortable = true;
+    JsonColumn form = col::computed(
+        QStringLiteral("Forma"), QStringLiteral("abv"), [](const QJsonObject &r) { return json::text(r, "abv"); },
+        ColumnKind::Badge);
     form.tone = [](const QJsonObject &) { return Tone::Info; };
     spec.columns = {col::check(),
                     col::date(QStringLiteral("Data"), QStringLiteral("dtalnc")),
-                    col::text(QStringLiteral("Conta"), QStringLiteral("nomecnt")),
+                    col::name(QStringLiteral("Conta"), QStringLiteral("nomecnt")),
                     col::name(QStringLiteral("Favorecido"), QStringLiteral("nomefav")),
                     history,
                     form,
