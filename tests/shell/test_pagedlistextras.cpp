@@ -33,16 +33,21 @@ ListSpec ledgerSpec()
     ListSpec o;
     o.title = QStringLiteral("Coisas");
     o.emptyText = QStringLiteral("Nenhuma coisa encontrada");
-    o.fetch = [](CommandCatalogue &c, const QJsonObject &p) { return c.send(QStringLiteral("coisa"), QStringLiteral("listar"), p); };
+    o.fetch = [](CommandCatalogue &c, const QJsonObject &p) {
+        return c.send(QStringLiteral("coisa"), QStringLiteral("listar"), p);
+    };
     o.rowsField = QStringLiteral("itens");
     o.idField = QStringLiteral("id");
     o.paging = ListSpec::Paging::PageLimit;
     o.compactPager = true;
     o.selectable = true;
     o.rowClickSelects = true;
-    o.selectionSummary = [](const QStringList &ids, const JsonTableModel &) { return QStringLiteral("%1 ids").arg(ids.join(u'+')); };
+    o.selectionSummary = [](const QStringList &ids, const JsonTableModel &) {
+        return QStringLiteral("%1 ids").arg(ids.join(u'+'));
+    };
     o.headerTotals = [](const QJsonObject &data) {
-        return QList<std::pair<QString, Tone>>{{QStringLiteral("Soma: %1").arg(data.value("soma").toInt()), Tone::Danger}};
+        return QList<std::pair<QString, Tone>>{
+            {QStringLiteral("Soma: %1").arg(data.value("soma").toInt()), Tone::Danger}};
     };
     o.footer = [](const ListFooterContext &) { return std::pair{QStringLiteral("Saldo:"), QStringLiteral("-1")}; };
     o.footerTone = [](const ListFooterContext &) { return Tone::Danger; };
