@@ -28,10 +28,13 @@ const QString kRowSelect = QStringLiteral(
     "FROM lancamento l LEFT JOIN histpad h ON h.cod = l.idhistp LEFT JOIN forma_pagamento f ON f.id = l.idfrmpgto "
     "LEFT JOIN cntfin c ON c.id = l.idcnt LEFT JOIN baixa b ON b.id = l.baixa_id ");
 
+// Runs a statement prepared once and kept.
 bool exec(CommandContext &ctx, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(ctx.services.db.handle());
-    return ctx.services.db.run(q, sql, values);
+    QSqlQuery *q = ctx.services.db.cached(sql, values);
+    if (q)
+        q->finish();
+    return q != nullptr;
 }
 
 Reply listar(CommandContext &ctx)

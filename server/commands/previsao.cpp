@@ -71,10 +71,13 @@ std::optional<QString> loadTitles(CommandContext &ctx, const QList<qint64> &ids,
     return std::nullopt;
 }
 
+// Runs a statement prepared once and kept.
 bool exec(CommandContext &ctx, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(ctx.services.db.handle());
-    return ctx.services.db.run(q, sql, values);
+    QSqlQuery *q = ctx.services.db.cached(sql, values);
+    if (q)
+        q->finish();
+    return q != nullptr;
 }
 
 // listar: a page of titles of one side with the open balances of all that

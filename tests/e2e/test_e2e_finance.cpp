@@ -1,7 +1,6 @@
 // The books end to end: a title settled in "Contas a Receber" or "Contas a
-// Pagar", its
-// posting found in the bank statement, the settlement undone, against
-// the real demo server.
+// Pagar", its posting found in the bank statement, the settlement undone,
+// against the real demo server.
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
@@ -37,10 +36,10 @@ protected:
     {
         QString error;
         ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        ASSERT_TRUE(await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(),
-                                                  QStringLiteral("orvala_demo"), QStringLiteral("orvala"),
-                                                  QStringLiteral("orvala")))
-                        .ok);
+        ASSERT_TRUE(
+            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
+                                          QStringLiteral("orvala"), QStringLiteral("orvala")))
+                .ok);
         const Result<QJsonValue> login =
             await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
         ASSERT_TRUE(login.ok) << qPrintable(login.error);
@@ -88,8 +87,9 @@ TEST_P(EndToEndBooksSide, SettleFindThePostingInTheStatementAndUndo)
     finance::TitlesView titles(catalogue, nullptr, side);
     titles.resize(1280, 800);
     PagedList *list = titles.list();
-    ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->rowsHeld() > 0 && !titles.accounts().isEmpty(); }))
-        << list->errorText().toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        return loaded(list) && list->model()->rowsHeld() > 0 && !titles.accounts().isEmpty();
+    })) << list->errorText().toStdString();
     list->findChild<QTabBar *>(QStringLiteral("listTabs"))->setCurrentIndex(1); // "Pendentes"
     ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->rowsHeld() > 0; }));
     const double openBefore = list->lastData().value(total).toDouble();
@@ -145,8 +145,9 @@ TEST_P(EndToEndBooksSide, SettleFindThePostingInTheStatementAndUndo)
     rows = statementRows(statement, ndoc);
     bool cancelled = false;
     for (const QJsonValue &row : rows)
-        cancelled = cancelled || (row.toObject().value(u"id") == posting.value(u"id")
-                                  && json::text(row.toObject(), "status") == u"C");
+        cancelled =
+            cancelled
+            || (row.toObject().value(u"id") == posting.value(u"id") && json::text(row.toObject(), "status") == u"C");
     EXPECT_TRUE(cancelled);
     list->findChild<QLineEdit *>(QStringLiteral("listSearch"))->clear();
     list->findChild<QTabBar *>(QStringLiteral("listTabs"))->setCurrentIndex(1);
