@@ -36,9 +36,8 @@ public:
         if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
             return false;
         m_conn = std::make_unique<test::ScriptedConnection>(fd);
-        const QJsonObject db = call(QStringLiteral("auth"), {{"database", "orvala_demo"},
-                                                             {"password", "orvala"},
-                                                             {"username", "orvala"}});
+        const QJsonObject db =
+            call(QStringLiteral("auth"), {{"database", "orvala_demo"}, {"password", "orvala"}, {"username", "orvala"}});
         m_token = db.value("data").toObject().value("token").toString();
         const QJsonObject login =
             call(QStringLiteral("auth.login"), {{"empresa_cod", 1}, {"login", "admin"}, {"senha", "admin"}});
@@ -100,11 +99,8 @@ int main(int argc, char **argv)
     const QJsonArray accounts = c.call("cntfin.listar", {}).value("data").toObject().value("items").toArray();
     const QJsonArray histories = c.call("histpad.listar", {}).value("data").toObject().value("items").toArray();
     const QJsonArray forms = c.call("pdv.listarFormasPgto", {}).value("data").toObject().value("formas").toArray();
-    const QJsonArray customers = c.call("cliente.listar", {{"limite", 1}, {"offset", 0}})
-                                     .value("data")
-                                     .toObject()
-                                     .value("items")
-                                     .toArray();
+    const QJsonArray customers =
+        c.call("cliente.listar", {{"limite", 1}, {"offset", 0}}).value("data").toObject().value("items").toArray();
     if (accounts.isEmpty() || histories.isEmpty() || forms.isEmpty() || customers.isEmpty()) {
         std::fprintf(stderr, "lookups missing\n");
         return 1;
@@ -116,8 +112,7 @@ int main(int argc, char **argv)
 
     const double ping = perCall([&] { return ok(c.call("auth.ping", {})); });
     const double list = perCall([&] {
-        return ok(c.call("previsao.listar",
-                         {{"tiplnc", "C"}, {"busca", "Contrato"}, {"pagina", 2}, {"limite", 50}}));
+        return ok(c.call("previsao.listar", {{"tiplnc", "C"}, {"busca", "Contrato"}, {"pagina", 2}, {"limite", 50}}));
     });
 
     // Settlements of 50 fresh titles each; only the settlement is timed.
@@ -142,15 +137,14 @@ int main(int argc, char **argv)
         QStringList joined;
         for (const QJsonValue &id : ids)
             joined << QString::number(id.toInteger());
-        const QJsonObject request{
-            {"ids", joined.join(u',')},
-            {"dtabaixa", "2026-02-01"},
-            {"lancamentos", QJsonArray{QJsonObject{{"tiplnc", "C"},
-                                                   {"idcnt", account},
-                                                   {"idhistp", history},
-                                                   {"idtipdoc", form},
-                                                   {"dtalnc", "2026-02-01"},
-                                                   {"vlr", 500.0}}}}};
+        const QJsonObject request{{"ids", joined.join(u',')},
+                                  {"dtabaixa", "2026-02-01"},
+                                  {"lancamentos", QJsonArray{QJsonObject{{"tiplnc", "C"},
+                                                                         {"idcnt", account},
+                                                                         {"idhistp", history},
+                                                                         {"idtipdoc", form},
+                                                                         {"dtalnc", "2026-02-01"},
+                                                                         {"vlr", 500.0}}}}};
         QElapsedTimer t;
         t.start();
         const QJsonObject settled = c.call("previsao.baixar", request);
