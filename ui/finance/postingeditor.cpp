@@ -11,6 +11,7 @@
 #include "ui/shell/widgets/serveranswer.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@ PostingEditor::PostingEditor(CommandCatalogue &catalogue, const QJsonObject &row
 {
     setObjectName(QStringLiteral("postingEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumWidth(560);
 
     std::tie(m_inflow, m_outflow) = toggle(this, QStringLiteral("Tipo *"), QStringLiteral("Entrada (+)"),
                                            QStringLiteral("Saída (−)"), QStringLiteral("postingType"));
@@ -80,15 +82,18 @@ PostingEditor::PostingEditor(CommandCatalogue &catalogue, const QJsonObject &row
     m_value->setPlaceholderText(QStringLiteral("0,00"));
     addField(QStringLiteral("Valor *"), m_value);
 
+    // Account and form side by side, each under its caption.
     auto *pair = new QWidget(this);
-    auto *pairRow = new QHBoxLayout(pair);
-    pairRow->setContentsMargins(0, 0, 0, 0);
+    auto *pairGrid = new QGridLayout(pair);
+    pairGrid->setContentsMargins(0, 0, 0, 0);
     m_account = accountSelect(accounts, pair, QStringLiteral("postingAccount"));
     m_form = formSelect(m_catalogue, pair, QStringLiteral("postingForm"));
-    pairRow->addWidget(plainLabel(QStringLiteral("Conta Caixa/Banco *"), pair));
-    pairRow->addWidget(m_account, 1);
-    pairRow->addWidget(plainLabel(QStringLiteral("Forma de Pagamento *"), pair));
-    pairRow->addWidget(m_form, 1);
+    pairGrid->addWidget(plainLabel(QStringLiteral("Conta Caixa/Banco *"), pair), 0, 0);
+    pairGrid->addWidget(plainLabel(QStringLiteral("Forma de Pagamento *"), pair), 0, 1);
+    pairGrid->addWidget(m_account, 1, 0);
+    pairGrid->addWidget(m_form, 1, 1);
+    pairGrid->setColumnStretch(0, 1);
+    pairGrid->setColumnStretch(1, 1);
     addField({}, pair);
     m_history = historySelect(m_catalogue, this, QStringLiteral("postingHistory"));
     addField(QStringLiteral("Histórico Padrão *"), m_history);

@@ -45,7 +45,7 @@ SettlementDialog::SettlementDialog(CommandCatalogue &catalogue, const QString &s
 {
     setObjectName(QStringLiteral("settlementDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumWidth(640);
+    setMinimumWidth(780);
 
     m_date = new DateField(this);
     m_date->setObjectName(QStringLiteral("settlementDate"));
