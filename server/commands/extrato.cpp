@@ -95,11 +95,12 @@ Reply listar(CommandContext &ctx)
                                values + QVariantList{limite, (pagina - 1) * limite});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("items"), Database::rows(*q, {QStringLiteral("baixa")})},
-                                         {QStringLiteral("total"), total},
+    // The rows go out in wire form, straight from the query.
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total},
                                          {QStringLiteral("pagina"), pagina},
                                          {QStringLiteral("tot_vlrc"), toMoney(entradas)},
-                                         {QStringLiteral("tot_vlrd"), toMoney(saidas)}});
+                                         {QStringLiteral("tot_vlrd"), toMoney(saidas)}},
+                             QStringLiteral("items"), Database::rowsJson(*q, {QStringLiteral("baixa")}));
 }
 
 struct PostingRecord

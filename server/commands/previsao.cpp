@@ -142,11 +142,12 @@ Reply listar(CommandContext &ctx)
                                values + QVariantList{limite, (pagina - 1) * limite});
     if (!q)
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("items"), Database::rows(*q)},
-                                         {QStringLiteral("total"), total},
+    // The rows go out in wire form, straight from the query.
+    return Envelope::success(QJsonObject{{QStringLiteral("total"), total},
                                          {QStringLiteral("pagina"), pagina},
                                          {QStringLiteral("tot_vlrc"), toMoney(receber)},
-                                         {QStringLiteral("tot_vlrd"), toMoney(pagar)}});
+                                         {QStringLiteral("tot_vlrd"), toMoney(pagar)}},
+                             QStringLiteral("items"), Database::rowsJson(*q));
 }
 
 Reply obter(CommandContext &ctx)
