@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +195,8 @@ TEST_F(TitlesTest, OnlyPendingTitlesPastDueAreTintedRed)
     const auto dueTone = [m, due](int row) { return m->data(m->index(row, due), JsonTableModel::ToneRole).toInt(); };
     EXPECT_TRUE(tint(0).isValid()); // pending, due yesterday
     EXPECT_EQ(dueTone(0), static_cast<int>(Tone::Danger));
+    EXPECT_TRUE(m->data(m->index(0, due), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(m->index(2, due), Qt::FontRole).isValid());
     EXPECT_FALSE(tint(1).isValid()); // due today
     EXPECT_FALSE(tint(2).isValid()); // partial
     EXPECT_EQ(dueTone(2), static_cast<int>(Tone::Neutral));

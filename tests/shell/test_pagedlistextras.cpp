@@ -7,6 +7,7 @@
 #include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/pagedlist.h"
 
+#include <QFont>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTableView>
@@ -121,6 +122,22 @@ TEST(FormDialogSubmit, WaitsForWhatItNeedsAndForTheAnswer)
     dialog.setSubmitAllowed(false);
     dialog.setBusy(false);
     EXPECT_FALSE(dialog.submitButton()->isEnabled()); // the end of a send does not override it
+}
+
+} // namespace
+
+namespace {
+
+TEST(JsonColumnBold, OnlyTheRowsItNamesAreBold)
+{
+    JsonColumn due(QStringLiteral("Vencimento"), QStringLiteral("dtavnc"));
+    due.bold = [](const QJsonObject &r) { return r.value("late").toBool(); };
+    JsonTableModel model({due, JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"))});
+    model.setRows(QJsonArray{QJsonObject{{"dtavnc", "2026-03-14"}, {"late", true}},
+                             QJsonObject{{"dtavnc", "2026-03-16"}, {"late", false}}});
+    EXPECT_TRUE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model.data(model.index(1, 0), Qt::FontRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid()); // a column without the rule
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TitlesView::TitlesView(CommandCatalogue &catalogue, QPointer<ToastHost> toasts, 
     };
     JsonColumn due = col::date(QStringLiteral("Vencimento"), QStringLiteral("dtavnc"));
     due.tone = [](const QJsonObject &r) { return isMarkedOverdue(r, fmt::todayIso()) ? Tone::Danger : Tone::Neutral; };
+    due.bold = [](const QJsonObject &r) { return isMarkedOverdue(r, fmt::todayIso()); };
     JsonColumn value = col::money(QStringLiteral("Valor"), QStringLiteral("vlrsld"));
     value.tone = [](const QJsonObject &r) { return json::text(r, "tiplnc") == u"C" ? Tone::Success : Tone::Danger; };
     JsonColumn form = col::computed(
