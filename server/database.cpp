@@ -122,7 +122,7 @@ std::optional<QString> Database::migrate(const ServerSettings &settings)
                 }
             }
         }
-        const QDate today = settings.currentDate();
+        const QDate today = settings.today();
         if (error.isEmpty() && stored == 0 && part->seed) {
             SeedContext seed{db, today, settings, {}};
             if (!part->seed(seed))

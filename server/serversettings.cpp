@@ -85,8 +85,9 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         QStringLiteral("segundos"), QStringLiteral("30"));
     const QCommandLineOption today(
         QStringLiteral("today"),
-        QStringLiteral("Data do servidor para as regras de datas e para os dados de demonstração (padrão: hoje)."),
-        QStringLiteral("aaaa-mm-dd"));
+        QStringLiteral("Data de hoje do servidor para as regras de datas e para os dados de demonstração (padrão: a "
+                       "data local)."),
+        QStringLiteral("AAAA-MM-DD"));
     const QCommandLineOption sefazStopped(
         QStringLiteral("sefaz-paralisada"),
         QStringLiteral("UFs cujo serviço de NF-e a simulação responde como paralisado, como SP ou SP:109,MG "
@@ -142,9 +143,9 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
             .arg(parser.value(idleTimeout));
     s.idleTimeoutMs = std::max(1, static_cast<int>(std::lround(idle * 1000)));
     if (parser.isSet(today)) {
-        s.today = QDate::fromString(parser.value(today), Qt::ISODate);
-        if (!s.today.isValid() || parser.value(today).size() != 10)
-            return QStringLiteral("Data inválida em --today: '%1' (use aaaa-mm-dd)").arg(parser.value(today));
+        s.fixedToday = QDate::fromString(parser.value(today), QStringLiteral("yyyy-MM-dd"));
+        if (!s.fixedToday.isValid() || parser.value(today).size() != 10)
+            return QStringLiteral("Data de hoje inválida: '%1' (use AAAA-MM-DD)").arg(parser.value(today));
     }
     if (parser.isSet(sefazStopped)) {
         for (const QString &item : parser.value(sefazStopped).split(u',', Qt::SkipEmptyParts)) {

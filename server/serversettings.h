@@ -31,14 +31,15 @@ struct ServerSettings
     // How long a connection may go without authenticating, and how long a
     // request line may take to arrive whole.
     int idleTimeoutMs = 30'000;
-    // The server's date for every date rule and for the seed (--today); the
-    // real local date when not set.
-    QDate today;
+    // The server's clock for every date rule and for the seed of a new
+    // database (--today); invalid: the real local date.
+    QDate fixedToday;
     // UFs whose fiscal service the simulation reports stopped, with the
     // status it answers (108 or 109).
     QHash<QString, int> sefazStopped;
 
-    QDate currentDate() const { return today.isValid() ? today : QDate::currentDate(); }
+    // Today: the fixed day when one was given, else the local date now.
+    QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }
 
     // The settings from the program's arguments (the first being the program
     // name), or a Portuguese error text. "--help" gives the usage text as the

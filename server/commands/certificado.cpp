@@ -102,7 +102,7 @@ Reply save(CommandContext &ctx)
     if (file->size() > kMaxFileBytes)
         return Envelope::failure(QStringLiteral("Certificado muito grande (máx. 256 KB)"));
 
-    const auto read = readCertificateFile(*file, password.toString(), ctx.services.settings.currentDate());
+    const auto read = readCertificateFile(*file, password.toString(), ctx.services.settings.today());
     if (const QString *refusal = std::get_if<QString>(&read))
         return Envelope::failure(*refusal);
     const CertificateFile &facts = std::get<CertificateFile>(read);

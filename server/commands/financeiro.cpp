@@ -3,6 +3,7 @@
 
 #include "server/commandtable.h"
 #include "server/database.h"
+#include "server/serversettings.h"
 
 #include <QDate>
 
@@ -16,7 +17,7 @@ namespace {
 // what falls due in the next thirty days; saldo_previsto = receber − pagar.
 Reply saldoAtual(CommandContext &ctx)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = ctx.services.settings.today();
     const QString from = today.toString(Qt::ISODate);
     const QString to = today.addDays(30).toString(Qt::ISODate);
     QSqlQuery *q = ctx.services.db.cached(

@@ -89,7 +89,7 @@ TEST_F(Certificates, SeededCompaniesShowTheirCertificateOrNone)
     const QJsonObject first = info(token(QStringLiteral("admin"), 1));
     EXPECT_TRUE(first.value(QStringLiteral("tem_certificado")).toBool());
     EXPECT_EQ(first.value(QStringLiteral("validade")).toString(),
-              s_settings->currentDate().addDays(290).toString(QStringLiteral("dd/MM/yyyy")));
+              s_settings->today().addDays(290).toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_GT(first.value(QStringLiteral("tamanho_kb")).toInt(), 0);
     EXPECT_EQ(first.value(QStringLiteral("cnpj")).toString().size(), 14);
 
@@ -103,7 +103,7 @@ TEST_F(Certificates, SeededCompaniesShowTheirCertificateOrNone)
 
     const QJsonObject third = info(token(QStringLiteral("admin"), 3));
     EXPECT_EQ(third.value(QStringLiteral("validade")).toString(),
-              s_settings->currentDate().addDays(20).toString(QStringLiteral("dd/MM/yyyy")));
+              s_settings->today().addDays(20).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(Certificates, EachUnusableFileIsRefusedWithItsReasonAndNothingChanges)
@@ -143,9 +143,9 @@ TEST_F(Certificates, EachUnusableFileIsRefusedWithItsReasonAndNothingChanges)
     EXPECT_EQ(info(company3), before);
 
     // A certificate that expired by the server's date.
-    s_settings->today = QDate::currentDate().addDays(30);
+    s_settings->fixedToday = QDate::currentDate().addDays(30);
     const QJsonObject expired = save(base64Of("short.pfx"), kPassword, company3);
-    s_settings->today = QDate();
+    s_settings->fixedToday = QDate();
     EXPECT_TRUE(messageOf(expired).startsWith(QStringLiteral("Certificado vencido em ")))
         << qPrintable(messageOf(expired));
     EXPECT_EQ(info(company3), before);

@@ -1,9 +1,24 @@
 #include "ui/finance/financemodule.h"
 
+#include "ui/finance/statementview.h"
+#include "ui/finance/titlesview.h"
+#include "ui/shell/widgets/toasthost.h"
+
 namespace orvala::finance {
 
-ModuleDescriptor financeModule(const ModuleContext & /*context*/)
+ModuleDescriptor financeModule(const ModuleContext &context)
 {
+    // Each factory keeps its own copy of the context.
+    const auto receivables = [context](QWidget *parent) -> QWidget * {
+        return new TitlesView(context.catalogue, context.toasts, QStringLiteral("C"), parent);
+    };
+    const auto statement = [context](QWidget *parent) -> QWidget * {
+        return new StatementView(context.catalogue, context.toasts, parent);
+    };
+    const auto payables = [context](QWidget *parent) -> QWidget * {
+        return new TitlesView(context.catalogue, context.toasts, QStringLiteral("D"), parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("financeiro");
     module.name = QStringLiteral("Financeiro");
@@ -11,10 +26,11 @@ ModuleDescriptor financeModule(const ModuleContext & /*context*/)
     module.icon = QStringLiteral("wallet");
     module.items = {
         {QStringLiteral("dashboard"), QStringLiteral("Painel Financeiro"), QStringLiteral("dashboard"), false, {}},
-        {QStringLiteral("receber"), QStringLiteral("Contas a Receber"), QStringLiteral("arrow-down-circle"), false, {}},
-        {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false, {}},
+        {QStringLiteral("receber"), QStringLiteral("Contas a Receber"), QStringLiteral("arrow-down-circle"), false,
+         receivables},
+        {QStringLiteral("pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("arrow-up-circle"), false, payables},
         {QStringLiteral("caixa"), QStringLiteral("Fluxo de Caixa"), QStringLiteral("trending"), false, {}},
-        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false, {}},
+        {QStringLiteral("extrato"), QStringLiteral("Extrato Bancário"), QStringLiteral("bank"), false, statement},
         {QStringLiteral("conciliacao"),
          QStringLiteral("Conciliação Bancária"),
          QStringLiteral("check-square"),

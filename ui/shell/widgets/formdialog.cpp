@@ -278,9 +278,15 @@ void FormDialog::setBusy(bool busy, const QString &busyText, QPushButton *button
     updateButtons();
 }
 
+void FormDialog::setSubmitAllowed(bool allowed)
+{
+    m_submitAllowed = allowed;
+    updateButtons();
+}
+
 void FormDialog::updateButtons()
 {
-    m_submit->setEnabled(!m_busy && !m_loadFailed);
+    m_submit->setEnabled(!m_busy && !m_loadFailed && m_submitAllowed);
     m_cancel->setEnabled(!m_busy);
     m_errorAction->setEnabled(!m_busy);
 }

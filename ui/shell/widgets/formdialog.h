@@ -84,6 +84,10 @@ public:
     // `busyText`; every button is disabled until setBusy(false).
     void setBusy(bool busy, const QString &busyText = {}, QPushButton *button = nullptr);
     bool isBusy() const { return m_busy; }
+    // Whether the form has what the primary button needs (a dialog may keep
+    // it off until then); on by default.
+    void setSubmitAllowed(bool allowed);
+    bool submitAllowed() const { return m_submitAllowed; }
 
     // Sends a request in the busy state; `callback` gets the result once,
     // while the dialog lives.
@@ -126,6 +130,7 @@ private:
     QPushButton *m_busyButton = nullptr;
     QString m_idleText;
     bool m_busy = false;
+    bool m_submitAllowed = true;
     bool m_loadFailed = false;
     bool m_dirty = false;
     bool m_askBeforeDiscarding = true;

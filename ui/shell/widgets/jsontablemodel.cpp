@@ -4,6 +4,7 @@
 #include "ui/shell/widgets/jsontext.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 #include <QPalette>
 
@@ -399,6 +400,13 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
         if (dim)
             colour.setAlphaF(0.5f);
         return colour;
+    }
+    case Qt::FontRole: {
+        if (!column.bold || !column.bold(row))
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
     }
     case RowObjectRole:
         return row;

@@ -67,6 +67,8 @@ struct JsonColumn
     ToneOf tone;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     ColumnKind kind = ColumnKind::Text;
+    // Cells of the rows where this holds are drawn in bold (none: never).
+    std::function<bool(const QJsonObject &)> bold;
     // Identifying columns (names, descriptions) share the free width; all
     // others fit their content. The operator can resize either.
     bool stretch = false;

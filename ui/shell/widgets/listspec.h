@@ -151,11 +151,23 @@ struct ListSpec
     std::function<Tone(const QJsonObject &)> rowTone;
     // Footer under the rows: a text and a figure (empty text hides it).
     std::function<std::pair<QString, QString>(const ListFooterContext &)> footer;
+    // The figure's tone (default: the normal text colour).
+    std::function<Tone(const ListFooterContext &)> footerTone;
+    // Figures on the right of the heading, from the last answer's data
+    // ("Receber: R$ 10,00"), each in its tone.
+    std::function<QList<std::pair<QString, Tone>>(const QJsonObject &data)> headerTotals;
+    // The page bar as "‹ 2 / 5 ›" instead of "Página 2 de 5" with buttons.
+    bool compactPager = false;
     // The panel shown under a row (click, Enter or double-click).
     std::function<DetailPanel *(const QJsonObject &row)> detail;
 
     QList<RowAction> rowActions; // drawn in a col::actions() column
     bool selectable = false;     // adds the tick column and the selection bar
+    // A click anywhere on a row ticks or unticks it (selectable lists).
+    bool rowClickSelects = false;
+    // Text after the selection count ("R$ 1.234,56"), from the ticked ids and
+    // the rows shown; empty: the count alone.
+    std::function<QString(const QStringList &ids, const JsonTableModel &model)> selectionSummary;
     QList<BulkAction> bulkActions;
     QList<ToolbarButton> buttons;
     QString actionText; // the toolbar's main button ("Novo Caixa"); empty: none

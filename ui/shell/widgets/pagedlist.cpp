@@ -8,6 +8,7 @@
 #include "ui/shell/widgets/detailpanel.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/listexporter.h"
 #include "ui/shell/widgets/serveranswer.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -228,6 +230,12 @@ QJsonObject PagedList::requestParams(int page) const
     return params;
 }
 
+void PagedList::showError(const QString &text)
+{
+    m_error = text;
+    refresh();
+}
+
 void PagedList::feedLoading()
 {
     m_loads.invalidate();
@@ -306,6 +314,13 @@ void PagedList::apply(int page, const Result<QJsonValue> &result)
             m_page = 0;
         }
         m_lastEmpty = m_model->rowsHeld() == 0;
+        // A page emptied by an action (the last rows moved away) gives way to
+        // the last page that still has rows.
+        if (serverPaged() && m_lastEmpty && page > 0 && m_total > 0) {
+            setLoading(false);
+            loadPage(std::min(page - 1, pageCount() - 1));
+            return;
+        }
     } else {
         m_error = answer.errorText();
     }
@@ -384,11 +399,39 @@ void PagedList::refresh()
         footer = m_spec.footer(ListFooterContext{*m_model, m_total, m_data, m_allRows});
     m_footerText->setText(footer.first);
     m_footerValue->setText(footer.second);
+    if (m_spec.footerTone && !footer.first.isEmpty()) {
+        m_footerValue->setProperty(
+            "tone", toneStyleName(m_spec.footerTone(ListFooterContext{*m_model, m_total, m_data, m_allRows})));
+        m_footerValue->style()->unpolish(m_footerValue);
+        m_footerValue->style()->polish(m_footerValue);
+    }
+    if (m_spec.headerTotals) {
+        const QList<std::pair<QString, Tone>> totals =
+            m_loadedOnce ? m_spec.headerTotals(m_data) : QList<std::pair<QString, Tone>>();
+        for (int i = 0; i < std::max(totals.size(), m_headerTotals.size()); ++i) {
+            if (i >= m_headerTotals.size()) {
+                QLabel *label = plainLabel({}, this, QStringLiteral("listHeaderTotal%1").arg(i));
+                label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+                m_headingRow->addWidget(label);
+                m_headerTotals.append(label);
+            }
+            QLabel *label = m_headerTotals.at(i);
+            label->setVisible(i < totals.size());
+            if (i >= totals.size())
+                continue;
+            label->setText(totals.at(i).first);
+            label->setProperty("tone", toneStyleName(totals.at(i).second));
+            label->style()->unpolish(label);
+            label->style()->polish(label);
+        }
+    }
     m_footerRow->setVisible(!footer.first.isEmpty());
 
     const int pages = pageCount();
     m_pageBar->setVisible(m_loadedOnce && pages > 1);
-    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(std::max(pages, 1)));
+    m_pageLabel->setText(m_spec.compactPager
+                             ? QStringLiteral("%1 / %2").arg(m_page + 1).arg(std::max(pages, 1))
+                             : QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(std::max(pages, 1)));
     m_prev->setEnabled(!m_loading && m_page > 0);
     m_next->setEnabled(!m_loading && m_page + 1 < pages);
 }
@@ -535,7 +578,13 @@ void PagedList::selectionUpdated()
     if (!m_selectionBar)
         return;
     const int n = static_cast<int>(m_model->selectedIds().size());
-    m_selectionCount->setText(n > 0 ? QStringLiteral("%1 selecionado(s)").arg(fmt::count(n)) : QString());
+    QString count = n > 0 ? QStringLiteral("%1 selecionado(s)").arg(fmt::count(n)) : QString();
+    if (n > 0 && m_spec.selectionSummary) {
+        const QString extra = m_spec.selectionSummary(m_model->selectedIds(), *m_model);
+        if (!extra.isEmpty())
+            count += QStringLiteral(" · ") + extra;
+    }
+    m_selectionCount->setText(count);
     for (QPushButton *b : std::as_const(m_bulkButtons))
         b->setEnabled(n > 0);
     m_clearSelection->setEnabled(n > 0);

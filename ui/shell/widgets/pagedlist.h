@@ -30,6 +30,7 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class QTimer;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace orvala {
@@ -68,6 +69,9 @@ public:
     int pageCount() const;
     bool isLoading() const { return m_loading; }
     QString errorText() const { return m_error; }
+    // Shows `text` in the error line (an action on the rows that failed);
+    // the rows stay. The next load clears it.
+    void showError(const QString &text);
     // data of the last successful answer.
     const QJsonObject &lastData() const { return m_data; }
 
@@ -150,6 +154,8 @@ private:
     QLabel *m_errorLabel = nullptr;
     QLabel *m_heading = nullptr;
     QLabel *m_summary = nullptr;
+    QList<QLabel *> m_headerTotals;
+    QHBoxLayout *m_headingRow = nullptr;
     QWidget *m_selectionBar = nullptr;
     QCheckBox *m_selectPage = nullptr;
     QLabel *m_selectionCount = nullptr;

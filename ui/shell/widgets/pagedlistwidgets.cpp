@@ -170,7 +170,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
 
-    auto *headingRow = new QHBoxLayout;
+    auto *headingRow = m_headingRow = new QHBoxLayout;
     m_heading = plainLabel(m_spec.title, this, QStringLiteral("listHeading"));
     m_heading->setProperty("textSize", QStringLiteral("subtitle"));
     m_summary = plainLabel({}, this, QStringLiteral("listSummary"));
@@ -239,6 +239,11 @@ void PagedList::buildTable(QVBoxLayout *layout)
         if (kind == ColumnKind::Check || kind == ColumnKind::Actions)
             return;
         const int source = m_model->sourceRow(index.row());
+        if (source != JsonTableModel::kNoRow && m_spec.selectable && m_spec.rowClickSelects) {
+            const QJsonObject row = m_model->rows().at(source).toObject();
+            m_model->setSelected(row, !m_model->isSelected(row));
+            return;
+        }
         if (source != JsonTableModel::kNoRow && m_spec.detail)
             toggleDetail(source);
     });
@@ -299,9 +304,9 @@ void PagedList::buildFooter(QVBoxLayout *layout)
     auto *bar = new QHBoxLayout(m_pageBar);
     bar->setContentsMargins(0, 0, 0, 0);
     m_pageLabel = plainLabel({}, m_pageBar, QStringLiteral("listPage"));
-    m_prev = new QPushButton(QStringLiteral("Anterior"), m_pageBar);
+    m_prev = new QPushButton(m_spec.compactPager ? QStringLiteral("‹") : QStringLiteral("Anterior"), m_pageBar);
     m_prev->setObjectName(QStringLiteral("listPrev"));
-    m_next = new QPushButton(QStringLiteral("Próxima"), m_pageBar);
+    m_next = new QPushButton(m_spec.compactPager ? QStringLiteral("›") : QStringLiteral("Próxima"), m_pageBar);
     m_next->setObjectName(QStringLiteral("listNext"));
     bar->addWidget(m_pageLabel);
     bar->addStretch();

@@ -1,0 +1,158 @@
+// The books end to end: a title settled in "Contas a Receber" or "Contas a
+// Pagar", its posting found in the bank statement, the settlement undone,
+// against the real demo server.
+
+#include "core/bridge/nativebridge.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "tests/support/spin.h"
+#include "ui/finance/settlementdialog.h"
+#include "ui/finance/statementview.h"
+#include "ui/finance/titlesview.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/jsontext.h"
+#include "ui/shell/widgets/lookupselect.h"
+#include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/toasthost.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace orvala;
+using orvala::test::await;
+using orvala::test::spinUntil;
+
+namespace {
+
+class EndToEndBooks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(
+            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
+                                          QStringLiteral("orvala"), QStringLiteral("orvala")))
+                .ok);
+        const Result<QJsonValue> login =
+            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
+        ASSERT_TRUE(login.ok) << qPrintable(login.error);
+        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
+    }
+
+    static bool loaded(PagedList *list) { return !list->isLoading() && list->errorText().isEmpty(); }
+    // Answers the yes/no question open under `parent` with "Sim".
+    static bool confirm(QWidget *parent)
+    {
+        QMessageBox *box = nullptr;
+        if (!spinUntil([&] { return (box = parent->findChild<QMessageBox *>(QStringLiteral("confirmDialog"))); }))
+            return false;
+        box->findChild<QAbstractButton *>(QStringLiteral("confirmYes"))->click();
+        return true;
+    }
+    // The statement's rows for `search`, once loaded.
+    static QJsonArray statementRows(finance::StatementView &statement, const QString &search)
+    {
+        PagedList *list = statement.list();
+        list->findChild<QLineEdit *>(QStringLiteral("listSearch"))->setText(search);
+        list->reload();
+        EXPECT_TRUE(spinUntil([&] { return loaded(list); }));
+        return list->model()->rows();
+    }
+
+    test::DemoServerProcess server;
+    NativeBridge bridge;
+    ClientLog log;
+    SessionManager session{bridge, log};
+    CommandCatalogue catalogue{session};
+};
+
+} // namespace
+
+class EndToEndBooksSide : public EndToEndBooks, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(EndToEndBooksSide, SettleFindThePostingInTheStatementAndUndo)
+{
+    const QString side = QString::fromLatin1(GetParam());
+    const QString total = side == u"C" ? QStringLiteral("tot_vlrc") : QStringLiteral("tot_vlrd");
+    const QString flow = side == u"C" ? QStringLiteral("vlrc") : QStringLiteral("vlrd");
+    finance::TitlesView titles(catalogue, nullptr, side);
+    titles.resize(1280, 800);
+    PagedList *list = titles.list();
+    ASSERT_TRUE(spinUntil([&] {
+        return loaded(list) && list->model()->rowsHeld() > 0 && !titles.accounts().isEmpty();
+    })) << list->errorText().toStdString();
+    list->findChild<QTabBar *>(QStringLiteral("listTabs"))->setCurrentIndex(1); // "Pendentes"
+    ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->rowsHeld() > 0; }));
+    const double openBefore = list->lastData().value(total).toDouble();
+    const QJsonObject title = list->model()->rows().first().toObject();
+    const QString ndoc = json::text(title, "ndoc");
+    const double balance = title.value(u"vlrsld").toDouble();
+    ASSERT_FALSE(ndoc.isEmpty());
+    ASSERT_GT(balance, 0);
+    list->model()->setSelected(title, true);
+
+    // Settle it with one posting of its whole balance.
+    finance::SettlementDialog *dialog = titles.openSettlement();
+    ASSERT_NE(dialog, nullptr);
+    auto *history = dialog->findChild<LookupSelect *>(QStringLiteral("postingHistory"));
+    auto *form = dialog->findChild<LookupSelect *>(QStringLiteral("postingForm"));
+    ASSERT_TRUE(spinUntil([&] { return history->count() > 1 && form->count() > 1; }));
+    dialog->findChild<LookupSelect *>(QStringLiteral("postingAccount"))->setCurrentIndex(1);
+    history->setCurrentIndex(1);
+    form->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("postingValue"))
+        ->setText(QString::number(balance, 'f', 2).replace(u'.', u','));
+    ASSERT_TRUE(dialog->addPosting()) << dialog->boxMessage().toStdString();
+    QPointer<finance::SettlementDialog> guard(dialog);
+    dialog->submitButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return guard.isNull() || !guard->isVisible(); }))
+        << (guard ? guard->errorText().toStdString() : std::string());
+    ASSERT_TRUE(spinUntil([&] { return loaded(list); }));
+    EXPECT_NEAR(list->lastData().value(total).toDouble(), openBefore - balance, 0.005);
+
+    // Its posting is in the statement, pending, on the title's side, of that amount.
+    finance::StatementView statement(catalogue, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return loaded(statement.list()); }));
+    QJsonArray rows = statementRows(statement, ndoc);
+    QJsonObject posting;
+    for (const QJsonValue &row : rows) {
+        if (json::text(row.toObject(), "status") == u"A")
+            posting = row.toObject();
+    }
+    ASSERT_FALSE(posting.isEmpty()) << ndoc.toStdString();
+    EXPECT_NEAR(posting.value(flow).toDouble(), balance, 0.005);
+
+    // Undo the settlement from the titles ("Baixados" tab): the posting is
+    // cancelled and the balance is open again.
+    list->findChild<QTabBar *>(QStringLiteral("listTabs"))->setCurrentIndex(2);
+    list->findChild<QLineEdit *>(QStringLiteral("listSearch"))->setText(ndoc);
+    ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->findId(json::text(title, "id")) >= 0; }));
+    list->model()->setSelected(list->model()->rows().at(list->model()->findId(json::text(title, "id"))).toObject(),
+                               true);
+    list->findChild<QPushButton *>(QStringLiteral("listBulk_undo"))->click();
+    ASSERT_TRUE(confirm(&titles));
+    ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->findId(json::text(title, "id")) < 0; }))
+        << list->errorText().toStdString();
+    rows = statementRows(statement, ndoc);
+    bool cancelled = false;
+    for (const QJsonValue &row : rows)
+        cancelled =
+            cancelled
+            || (row.toObject().value(u"id") == posting.value(u"id") && json::text(row.toObject(), "status") == u"C");
+    EXPECT_TRUE(cancelled);
+    list->findChild<QLineEdit *>(QStringLiteral("listSearch"))->clear();
+    list->findChild<QTabBar *>(QStringLiteral("listTabs"))->setCurrentIndex(1);
+    ASSERT_TRUE(spinUntil([&] { return loaded(list) && list->model()->findId(json::text(title, "id")) >= 0; }));
+    EXPECT_NEAR(list->lastData().value(total).toDouble(), openBefore, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceivablesAndPayables, EndToEndBooksSide, ::testing::Values("C", "D"));
