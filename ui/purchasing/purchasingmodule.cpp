@@ -1,9 +1,16 @@
 #include "ui/purchasing/purchasingmodule.h"
 
+#include "ui/purchasing/suppliersview.h"
+
 namespace orvala::purchasing {
 
-ModuleDescriptor purchasingModule(const ModuleContext & /*context*/)
+ModuleDescriptor purchasingModule(const ModuleContext &context)
 {
+    // Each factory keeps its own copy of the context.
+    const auto suppliers = [context](QWidget *parent) -> QWidget * {
+        return new SuppliersView(context.catalogue, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("compras");
     module.name = QStringLiteral("Compras");
@@ -12,7 +19,7 @@ ModuleDescriptor purchasingModule(const ModuleContext & /*context*/)
     module.items = {
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false, {}},
         {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, {}},
-        {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, {}},
+        {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, suppliers},
         {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, {}},
         {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, {}},
         {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false, {}},

@@ -149,6 +149,9 @@ struct ListSpec
     std::function<std::pair<QString, QString>(const ListFooterContext &)> footer;
     // The panel shown under a row (click, Enter or double-click).
     std::function<DetailPanel *(const QJsonObject &row)> detail;
+    // Without a detail panel: what a click on a row (or Enter) opens, such
+    // as a dialog of the record.
+    std::function<void(const QJsonObject &row)> open;
 
     QList<RowAction> rowActions; // drawn in a col::actions() column
     bool selectable = false;     // adds the tick column and the selection bar

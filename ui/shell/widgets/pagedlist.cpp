@@ -484,6 +484,10 @@ void PagedList::openRow(int source)
             return;
         }
     }
+    if (!m_spec.detail && m_spec.open) {
+        m_spec.open(row);
+        return;
+    }
     toggleDetail(source);
 }
 

@@ -1,0 +1,81 @@
+// The Purchasing views against the real demo server: each list loads its
+// first page and opens a record with everything it shows.
+
+#include "core/bridge/nativebridge.h"
+#include "tests/e2e/demoserverprocess.h"
+#include "tests/support/spin.h"
+#include "ui/purchasing/supplierdetailpanel.h"
+#include "ui/purchasing/suppliersview.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/commandcatalogue.h"
+#include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/pagedlist.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace orvala;
+using orvala::test::await;
+using orvala::test::spinUntil;
+
+namespace {
+
+class EndToEndPurchasing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
+        const Result<QString> connected =
+            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
+                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
+        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
+        const Result<QJsonValue> login =
+            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
+        ASSERT_TRUE(login.ok) << qPrintable(login.error);
+        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
+    }
+
+    static QStringList texts(QWidget *page)
+    {
+        QStringList out;
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (l->isVisibleTo(page))
+                out << l->text();
+        }
+        return out;
+    }
+    static bool loaded(PagedList *list)
+    {
+        return spinUntil([&] { return !list->isLoading() && list->model()->rowsHeld() > 0; });
+    }
+
+    test::DemoServerProcess server;
+    NativeBridge bridge;
+    ClientLog log;
+    SessionManager session{bridge, log};
+    CommandCatalogue catalogue{session};
+};
+
+} // namespace
+
+TEST_F(EndToEndPurchasing, SuppliersListAndTheTabsOfASuppliersDetail)
+{
+    purchasing::SuppliersView view(catalogue);
+    PagedList *list = view.list();
+    ASSERT_TRUE(loaded(list)) << list->errorText().toStdString();
+    EXPECT_EQ(list->model()->rowsHeld(), purchasing::SuppliersView::kPageSize);
+    EXPECT_GE(list->total(), 60);
+    list->toggleDetail(0);
+    auto *panel = qobject_cast<purchasing::SupplierDetailPanel *>(list->detail());
+    ASSERT_NE(panel, nullptr);
+    for (int tab : {purchasing::SupplierDetailPanel::Enderecos, purchasing::SupplierDetailPanel::Contatos}) {
+        panel->tabs()->setCurrentIndex(tab);
+        ASSERT_TRUE(spinUntil([&] { return panel->isLoaded(tab); })) << texts(panel->page(tab)).join(u'|').toStdString();
+        EXPECT_EQ(panel->page(tab)->findChild<QWidget *>(QStringLiteral("detailError")), nullptr);
+    }
+}
