@@ -60,10 +60,12 @@ Reply listar(CommandContext &ctx)
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(QStringLiteral("SELECT f.cod, f.stafisjrd, f.nome, f.nomefnt, f.cnpj AS cgc, f.cpf, f.fone, "
-                                 "f.fone2, f.email, f.nomemun, f.uf, f.endrco, f.numend, f.bairro, f.cep ")
-                      + where + QStringLiteral(" ORDER BY COALESCE(NULLIF(f.nomefnt, ''), f.nome) COLLATE ptbr, f.cod LIMIT ? OFFSET ?"),
-                  filter + QVariantList{limite, offset});
+    q = db.cached(
+        QStringLiteral("SELECT f.cod, f.stafisjrd, f.nome, f.nomefnt, f.cnpj AS cgc, f.cpf, f.fone, "
+                       "f.fone2, f.email, f.nomemun, f.uf, f.endrco, f.numend, f.bairro, f.cep ")
+            + where
+            + QStringLiteral(" ORDER BY COALESCE(NULLIF(f.nomefnt, ''), f.nome) COLLATE ptbr, f.cod LIMIT ? OFFSET ?"),
+        filter + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("items"),
@@ -79,8 +81,8 @@ Reply supplierList(CommandContext &ctx, const char *key, const QString &sql)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *q =
-        db.cached(QStringLiteral("SELECT 1 FROM fornecedor WHERE cod = ? AND empresa_cod = ?"), {cod, ctx.empresaCod()});
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT 1 FROM fornecedor WHERE cod = ? AND empresa_cod = ?"),
+                             {cod, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())

@@ -22,24 +22,27 @@ struct Place
 };
 
 const Place kPlaces[] = {
-    {"Campinas", "SP", "19", "13010"},    {"São Paulo", "SP", "11", "01310"},    {"Curitiba", "PR", "41", "80010"},
-    {"Londrina", "PR", "43", "86010"},    {"Joinville", "SC", "47", "89201"},    {"Porto Alegre", "RS", "51", "90010"},
-    {"Caxias do Sul", "RS", "54", "95010"}, {"Belo Horizonte", "MG", "31", "30130"}, {"Uberlândia", "MG", "34", "38400"},
-    {"Goiânia", "GO", "62", "74010"},     {"Salvador", "BA", "71", "40010"},     {"Recife", "PE", "81", "50010"},
+    {"Campinas", "SP", "19", "13010"},       {"São Paulo", "SP", "11", "01310"},
+    {"Curitiba", "PR", "41", "80010"},       {"Londrina", "PR", "43", "86010"},
+    {"Joinville", "SC", "47", "89201"},      {"Porto Alegre", "RS", "51", "90010"},
+    {"Caxias do Sul", "RS", "54", "95010"},  {"Belo Horizonte", "MG", "31", "30130"},
+    {"Uberlândia", "MG", "34", "38400"},     {"Goiânia", "GO", "62", "74010"},
+    {"Salvador", "BA", "71", "40010"},       {"Recife", "PE", "81", "50010"},
     {"Rio de Janeiro", "RJ", "21", "20010"},
 };
 
-const char *const kKinds[] = {"Distribuidora", "Comercial", "Atacado",  "Indústria",   "Agropecuária",
+const char *const kKinds[] = {"Distribuidora", "Comercial", "Atacado",    "Indústria",   "Agropecuária",
                               "Embalagens",    "Moinho",    "Laticínios", "Frigorífico", "Importadora"};
-const char *const kBrands[] = {"Santa Clara", "Boa Esperança", "São Jorge", "Horizonte", "Três Rios",  "Pioneira",
-                               "Aliança",     "Estrela do Sul", "Ipê",      "Jatobá",    "Vale do Sol", "Bandeirantes",
-                               "Cruzeiro",    "Nova Era",      "Primavera", "Serra Azul"};
+const char *const kBrands[] = {"Santa Clara", "Boa Esperança",  "São Jorge", "Horizonte", "Três Rios",   "Pioneira",
+                               "Aliança",     "Estrela do Sul", "Ipê",       "Jatobá",    "Vale do Sol", "Bandeirantes",
+                               "Cruzeiro",    "Nova Era",       "Primavera", "Serra Azul"};
 const char *const kSuffixes[] = {"Ltda", "S.A.", "EIRELI", "Ltda ME"};
 const char *const kFirst[] = {"Antônio", "Cláudia", "Edson",  "Fátima", "Geraldo", "Heloísa", "Jorge",  "Lúcia",
                               "Marcos",  "Neusa",   "Otávio", "Rosana", "Sérgio",  "Teresa",  "Valdir", "Zilda"};
-const char *const kLast[] = {"Albuquerque", "Barros", "Coelho", "Dias",   "Esteves", "Fonseca", "Gomes", "Lacerda",
-                             "Magalhães",   "Nogueira", "Pires", "Queiroz", "Rocha", "Sampaio", "Teixeira", "Xavier"};
-const char *const kStreets[] = {"Rua da Indústria", "Avenida dos Estados", "Rua do Comércio", "Rodovia BR-116, km",
+const char *const kLast[] = {"Albuquerque", "Barros",  "Coelho",    "Dias",     "Esteves", "Fonseca",
+                             "Gomes",       "Lacerda", "Magalhães", "Nogueira", "Pires",   "Queiroz",
+                             "Rocha",       "Sampaio", "Teixeira",  "Xavier"};
+const char *const kStreets[] = {"Rua da Indústria", "Avenida dos Estados",   "Rua do Comércio",   "Rodovia BR-116, km",
                                 "Rua Rio Branco",   "Avenida Independência", "Rua Santos Dumont", "Rua Voluntários"};
 const char *const kDistricts[] = {"Distrito Industrial", "Centro", "Vila Operária", "Jardim Europa", "Parque Fabril"};
 const char *const kContactKinds[] = {"F", "C", "W ", "O", "X"};
@@ -71,7 +74,10 @@ QString mailName(const QString &text)
 
 struct Details
 {
-    QString fone, fone2, email, cidade, uf, endrco, numend, bairro, cep;
+    // Empty, never null: the columns are NOT NULL.
+    QString fone, fone2 = QStringLiteral(""), email, cidade = QStringLiteral(""), uf = QStringLiteral(""),
+                  endrco = QStringLiteral(""), numend = QStringLiteral(""), bairro = QStringLiteral(""),
+                  cep = QStringLiteral("");
 };
 
 Details details(SeedRandom &rng, const QString &name)
@@ -84,12 +90,12 @@ Details details(SeedRandom &rng, const QString &name)
         d.fone2 = QStringLiteral("(%1) 9%2-%3").arg(QLatin1StringView(place.ddd), digits(rng, 4), digits(rng, 4));
     else if (roll == 4)
         d.fone2 = QStringLiteral("   "); // a blank telephone, as some registers hold
-    d.email = rng.between(0, 9) < 8 ? QStringLiteral("compras@%1.com.br").arg(mailName(name)) : QString();
+    d.email = rng.between(0, 9) < 8 ? QStringLiteral("compras@%1.com.br").arg(mailName(name)) : QStringLiteral("");
     if (rng.between(0, 9) > 0) { // some suppliers have no city on record
         d.cidade = QString::fromUtf8(place.cidade);
         d.uf = QLatin1StringView(place.uf);
         d.endrco = pick(rng, kStreets);
-        d.numend = rng.between(0, 5) ? QString::number(rng.between(10, 3900)) : QString();
+        d.numend = rng.between(0, 5) ? QString::number(rng.between(10, 3900)) : QStringLiteral("");
         d.bairro = pick(rng, kDistricts);
         d.cep = QLatin1StringView(place.cep) + digits(rng, 3);
     }
@@ -103,10 +109,11 @@ bool addExtras(SeedContext &s, SeedRandom &rng, qint64 cod, const Details &d, Se
     for (int i = 0; i < addresses; ++i) {
         const Place &place = kPlaces[rng.between(0, static_cast<int>(std::size(kPlaces)) - 1)];
         const bool withoutCep = rng.between(0, 5) == 0;
-        if (!address.run({cod, pick(rng, kAddressKinds), pick(rng, kStreets), QString::number(rng.between(1, 2500)),
-                          rng.between(0, 2) == 0 ? QStringLiteral("Galpão %1").arg(rng.between(1, 9)) : QString(),
-                          pick(rng, kDistricts), QString::fromUtf8(place.cidade), QLatin1StringView(place.uf),
-                          withoutCep ? QString() : QLatin1StringView(place.cep) + digits(rng, 3)}))
+        if (!address.run(
+                {cod, pick(rng, kAddressKinds), pick(rng, kStreets), QString::number(rng.between(1, 2500)),
+                 rng.between(0, 2) == 0 ? QStringLiteral("Galpão %1").arg(rng.between(1, 9)) : QStringLiteral(""),
+                 pick(rng, kDistricts), QString::fromUtf8(place.cidade), QLatin1StringView(place.uf),
+                 withoutCep ? QStringLiteral("") : QLatin1StringView(place.cep) + digits(rng, 3)}))
             return false;
     }
     const int contacts = rng.between(0, 4);
@@ -117,7 +124,7 @@ bool addExtras(SeedContext &s, SeedRandom &rng, qint64 cod, const Details &d, Se
         if (!contact.run({cod, kind, ddd,
                           mobile ? QStringLiteral("9%1-%2").arg(digits(rng, 4), digits(rng, 4))
                                  : QStringLiteral("3%1-%2").arg(digits(rng, 3), digits(rng, 4)),
-                          rng.between(0, 4) ? pick(rng, kFirst) + u' ' + pick(rng, kLast) : QString()}))
+                          rng.between(0, 4) ? pick(rng, kFirst) + u' ' + pick(rng, kLast) : QStringLiteral("")}))
             return false;
     }
     Q_UNUSED(s);
@@ -151,7 +158,7 @@ bool seed(SeedContext &s)
     }
     for (const auto &[cod, nome] : existing) {
         const Details d = details(rng, nome);
-        const QString trade = rng.between(0, 3) ? nome.section(u' ', 0, 1) : QString();
+        const QString trade = rng.between(0, 3) ? nome.section(u' ', 0, 1) : QStringLiteral("");
         if (!update.run({trade, d.fone, d.fone2, d.email, d.cidade, d.uf, d.endrco, d.numend, d.bairro, d.cep, cod})
             || !addExtras(s, rng, cod, d, address, contact))
             return false;
@@ -161,19 +168,18 @@ bool seed(SeedContext &s)
     int serial = 0;
     for (int i = 0; i < 58; ++i) {
         const bool legal = i % 4 != 3;
-        QString nome, trade, cnpjText, cpfText;
+        QString nome, trade = QStringLiteral(""), cnpjText = QStringLiteral(""), cpfText = QStringLiteral("");
         if (legal) {
             const QString brand = QString::fromUtf8(kBrands[i % std::size(kBrands)]);
-            nome = QString::fromUtf8(kKinds[(i * 7) % std::size(kKinds)]) + u' ' + brand + u' '
-                   + pick(rng, kSuffixes);
-            trade = rng.between(0, 4) ? brand + QStringLiteral(" ") + QString::fromUtf8(kKinds[(i * 7) % std::size(kKinds)])
-                                      : QString();
-            cnpjText = cnpj::withCheckDigits(
-                QStringLiteral("%1").arg(52000000 + ++serial * 379, 8, 10, QChar(u'0')) + QStringLiteral("0001"));
+            nome = QString::fromUtf8(kKinds[(i * 7) % std::size(kKinds)]) + u' ' + brand + u' ' + pick(rng, kSuffixes);
+            trade = rng.between(0, 4)
+                        ? brand + QStringLiteral(" ") + QString::fromUtf8(kKinds[(i * 7) % std::size(kKinds)])
+                        : QStringLiteral("");
+            cnpjText = cnpj::withCheckDigits(QStringLiteral("%1").arg(52000000 + ++serial * 379, 8, 10, QChar(u'0'))
+                                             + QStringLiteral("0001"));
         } else {
-            nome = QString::fromUtf8(kFirst[i % std::size(kFirst)]) + u' ' + pick(rng, kLast) + u' '
-                   + pick(rng, kLast);
-            trade = rng.between(0, 2) == 0 ? QStringLiteral("Sítio ") + pick(rng, kBrands) : QString();
+            nome = QString::fromUtf8(kFirst[i % std::size(kFirst)]) + u' ' + pick(rng, kLast) + u' ' + pick(rng, kLast);
+            trade = rng.between(0, 2) == 0 ? QStringLiteral("Sítio ") + pick(rng, kBrands) : QStringLiteral("");
             cpfText = cpf::withCheckDigits(QStringLiteral("%1").arg(310000000 + i * 7919, 9, 10, QChar(u'0')));
         }
         const Details d = details(rng, trade.isEmpty() ? nome : trade);

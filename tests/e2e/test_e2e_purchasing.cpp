@@ -4,6 +4,8 @@
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
 #include "tests/support/spin.h"
+#include "ui/purchasing/purchasedialog.h"
+#include "ui/purchasing/purchaseordersview.h"
 #include "ui/purchasing/supplierdetailpanel.h"
 #include "ui/purchasing/suppliersview.h"
 #include "ui/services/clientlog.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTabBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +78,23 @@ TEST_F(EndToEndPurchasing, SuppliersListAndTheTabsOfASuppliersDetail)
     ASSERT_NE(panel, nullptr);
     for (int tab : {purchasing::SupplierDetailPanel::Enderecos, purchasing::SupplierDetailPanel::Contatos}) {
         panel->tabs()->setCurrentIndex(tab);
-        ASSERT_TRUE(spinUntil([&] { return panel->isLoaded(tab); })) << texts(panel->page(tab)).join(u'|').toStdString();
+        ASSERT_TRUE(spinUntil([&] { return panel->isLoaded(tab); }))
+            << texts(panel->page(tab)).join(u'|').toStdString();
         EXPECT_EQ(panel->page(tab)->findChild<QWidget *>(QStringLiteral("detailError")), nullptr);
     }
+}
+
+TEST_F(EndToEndPurchasing, PurchaseOrdersListAndAPurchasesDialog)
+{
+    purchasing::PurchaseOrdersView view(catalogue);
+    PagedList *list = view.list();
+    ASSERT_TRUE(loaded(list)) << list->errorText().toStdString();
+    EXPECT_EQ(list->model()->rowsHeld(), purchasing::PurchaseOrdersView::kPageSize);
+    list->openRow(0);
+    purchasing::PurchaseDialog *dialog = view.dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return dialog->isLoaded() || dialog->slot()->hasError(); }));
+    EXPECT_FALSE(dialog->slot()->hasError()) << dialog->slot()->errorText().toStdString();
+    EXPECT_GT(dialog->items()->model()->rowCount(), 0);
+    EXPECT_FALSE(dialog->statusText().isEmpty());
 }

@@ -27,10 +27,21 @@ const QString kEnderecos = QStringLiteral("fornecedor.enderecos");
 
 QJsonObject row(int cod, const char *kind, const QString &name, const QString &trade = {})
 {
-    return QJsonObject{{"cod", cod},         {"stafisjrd", kind},   {"nome", name},         {"nomefnt", trade},
-                       {"cgc", "11222333000181"}, {"cpf", "12345678909"}, {"fone", " 3333-4444 "}, {"fone2", "   "},
-                       {"nomemun", "Recife"},   {"uf", "PE"},         {"email", "a@b.c"},     {"endrco", "Rua X"},
-                       {"numend", ""},          {"bairro", ""},        {"cep", "50010123"}};
+    return QJsonObject{{"cod", cod},
+                       {"stafisjrd", kind},
+                       {"nome", name},
+                       {"nomefnt", trade},
+                       {"cgc", "11222333000181"},
+                       {"cpf", "12345678909"},
+                       {"fone", " 3333-4444 "},
+                       {"fone2", "   "},
+                       {"nomemun", "Recife"},
+                       {"uf", "PE"},
+                       {"email", "a@b.c"},
+                       {"endrco", "Rua X"},
+                       {"numend", ""},
+                       {"bairro", ""},
+                       {"cep", "50010123"}};
 }
 
 QStringList texts(QWidget *page)
@@ -135,11 +146,11 @@ TEST_F(SuppliersTest, AddressAndContactTabsAskOnceWhileOpenAndShowTheirCards)
     EXPECT_EQ(h.sends().size(), 1); // "Informações" needs no request
     panel()->tabs()->setCurrentIndex(SupplierDetailPanel::Contatos);
     EXPECT_EQ(h.lastParams(kContatos), obj(R"({"cod":7})"));
-    h.okLast(kContatos, QJsonObject{{"contatos", QJsonArray{QJsonObject{{"tpotel", "W "},
-                                                                        {"dddtel", "81"},
-                                                                        {"numtel", "99999-0000"},
-                                                                        {"cnt", "Rui"}},
-                                                            QJsonObject{{"tpotel", "Q"}, {"cnt", "Ana"}}}}});
+    h.okLast(kContatos,
+             QJsonObject{
+                 {"contatos",
+                  QJsonArray{QJsonObject{{"tpotel", "W "}, {"dddtel", "81"}, {"numtel", "99999-0000"}, {"cnt", "Rui"}},
+                             QJsonObject{{"tpotel", "Q"}, {"cnt", "Ana"}}}}});
     const QStringList contacts = texts(panel()->page(SupplierDetailPanel::Contatos));
     for (const char *expected : {"WhatsApp", "81 99999-0000", "Rui", "Contato", "Ana"})
         EXPECT_TRUE(contacts.contains(QString::fromUtf8(expected))) << expected;

@@ -4,6 +4,7 @@
 
 #include "server/cnpj.h"
 #include "server/cpf.h"
+#include "server/nfekey.h"
 #include "tests/server/moduletestbase.h"
 
 #include <QDate>
@@ -47,9 +48,11 @@ TEST_F(Purchasing, SuppliersAreSeededWithValidDocumentsAndFilteredByKindAndSearc
         const QJsonObject s = v.toObject();
         if (s.value(QStringLiteral("stafisjrd")).toString() == u"J") {
             ++legal;
-            EXPECT_TRUE(server::cnpj::isValid(s.value(QStringLiteral("cgc")).toString())) << qPrintable(s["nome"].toString());
+            EXPECT_TRUE(server::cnpj::isValid(s.value(QStringLiteral("cgc")).toString()))
+                << qPrintable(s["nome"].toString());
         } else {
-            EXPECT_TRUE(server::cpf::isValid(s.value(QStringLiteral("cpf")).toString())) << qPrintable(s["nome"].toString());
+            EXPECT_TRUE(server::cpf::isValid(s.value(QStringLiteral("cpf")).toString()))
+                << qPrintable(s["nome"].toString());
         }
     }
     EXPECT_NEAR(legal / double(total), 0.75, 0.06);
@@ -61,10 +64,11 @@ TEST_F(Purchasing, SuppliersAreSeededWithValidDocumentsAndFilteredByKindAndSearc
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM fornecedor_contato WHERE tpotel = 'W '")), 0);
 
     // A CNPJ typed bare or formatted, a CPF, an e-mail; wildcards are literal.
-    const QJsonObject first = rowsOf(run(QStringLiteral("fornecedor.listar"), p({{"tipo", "J"}})), "items")[0].toObject();
+    const QJsonObject first =
+        rowsOf(run(QStringLiteral("fornecedor.listar"), p({{"tipo", "J"}})), "items")[0].toObject();
     const QString cnpj = first.value(QStringLiteral("cgc")).toString();
-    const QString formatted = cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/' + cnpj.mid(8, 4)
-                              + u'-' + cnpj.mid(12);
+    const QString formatted =
+        cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/' + cnpj.mid(8, 4) + u'-' + cnpj.mid(12);
     for (const QString &busca : {cnpj, formatted}) {
         const QJsonArray found = rowsOf(run(QStringLiteral("fornecedor.listar"), p({{"busca", busca}})), "items");
         ASSERT_EQ(found.size(), 1) << qPrintable(busca);
@@ -86,12 +90,111 @@ TEST_F(Purchasing, AddressesAndContactsOnlyOfTheSessionsCompany)
     EXPECT_FALSE(rowsOf(contacts, "contatos").isEmpty());
     EXPECT_TRUE(isOk(run(QStringLiteral("fornecedor.enderecos"), p({{"cod", own}}))));
 
-    const qint64 other = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM fornecedor WHERE empresa_cod = 2")));
+    const qint64 other =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM fornecedor WHERE empresa_cod = 2")));
     for (const char *command : {"fornecedor.enderecos", "fornecedor.contatos"}) {
         for (qint64 cod : {other, qint64(999999)}) {
             const QJsonObject a = run(QLatin1String(command), p({{"cod", cod}}));
             EXPECT_FALSE(isOk(a)) << command << " " << cod;
             EXPECT_EQ(messageOf(a), QStringLiteral("Fornecedor %1 não encontrado").arg(cod));
         }
+    }
+}
+
+TEST_F(Purchasing, PurchasesAreSeededWithInvoicesWhoseTotalsAgree)
+{
+    const QString company = QStringLiteral(" FROM compra WHERE empresa_cod = 1");
+    const double open = scalar(QStringLiteral("SELECT COUNT(*)") + company + QStringLiteral(" AND status = 'A'"));
+    EXPECT_GE(open, 30);
+    EXPECT_LE(open, 45);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*)") + company + QStringLiteral(" AND status = 'A' AND ndoc = ''")),
+              0);
+    EXPECT_GT(
+        scalar(QStringLiteral("SELECT COUNT(*)") + company + QStringLiteral(" AND status = 'A' AND dtaemissao < ?"),
+               {QDate::currentDate().addDays(-30).toString(Qt::ISODate)}),
+        0);
+    EXPECT_NEAR(scalar(QStringLiteral("SELECT COUNT(DISTINCT fornecedor_cod)") + company), 40, 3);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM compra_item WHERE qtde <> CAST(qtde AS INTEGER)")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT icmsperc) FROM compra_item")), 4);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*)") + company + QStringLiteral(" AND totvlripi > 0")), 0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*)") + company + QStringLiteral(" AND obs <> ''")), 0);
+    // Every line and every invoice adds up.
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM compra_item WHERE ABS(vlrtot - (ROUND(qtde * vlrunit, 2) - vlrdsc)) > 0.011")),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM compra c WHERE ABS(c.totvlrprod - (SELECT SUM(ROUND(qtde * vlrunit, 2)) FROM "
+                  "compra_item WHERE compra_id = c.id)) > 0.011 OR ABS(c.totvlrdsc - (SELECT SUM(vlrdsc) FROM "
+                  "compra_item WHERE compra_id = c.id)) > 0.011 OR ABS(c.totvlrnota - (c.totvlrprod - c.totvlrdsc + "
+                  "c.totvlrfrete + c.totvlripi)) > 0.011")),
+              0);
+    // The keys are valid and carry the supplier's CNPJ.
+    QSqlQuery q(s_db->handle());
+    ASSERT_TRUE(s_db->run(q, QStringLiteral("SELECT c.chnfe, f.cnpj FROM compra c JOIN fornecedor f ON f.cod = "
+                                            "c.fornecedor_cod WHERE c.ndoc <> ''")));
+    int keys = 0;
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        ASSERT_TRUE(server::nfekey::isValid(key)) << qPrintable(key);
+        EXPECT_EQ(key.mid(6, 14), q.value(1).toString());
+        ++keys;
+    }
+    EXPECT_GT(keys, 100);
+}
+
+TEST_F(Purchasing, PurchasesAreListedByFilterAndOneIsFoundWithItsItems)
+{
+    const QJsonObject page = run(QStringLiteral("compras.listar"), p({{"limit", 20}, {"offset", 0}}));
+    ASSERT_TRUE(isOk(page)) << qPrintable(messageOf(page));
+    EXPECT_EQ(rowsOf(page, "compras").size(), 20);
+    EXPECT_EQ(totalOf(page, "total_registros"),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM compra WHERE empresa_cod = 1")));
+    const QString from = QDate::currentDate().addDays(-40).toString(Qt::ISODate);
+    const QString until = QDate::currentDate().addDays(-10).toString(Qt::ISODate);
+    for (const char *status : {"A", "F", "C"}) {
+        const QJsonObject a = run(QStringLiteral("compras.listar"),
+                                  p({{"status", status}, {"dataini", from}, {"datafim", until}, {"limit", 500}}));
+        ASSERT_TRUE(isOk(a));
+        EXPECT_EQ(totalOf(a, "total_registros"),
+                  scalar(QStringLiteral("SELECT COUNT(*) FROM compra WHERE empresa_cod = 1 AND status = ? AND "
+                                        "dtaemissao BETWEEN ? AND ?"),
+                         {QLatin1String(status), from, until}))
+            << status;
+    }
+    // The key and the invoice number find their purchase; wildcards are literal.
+    QSqlQuery q(s_db->handle());
+    ASSERT_TRUE(s_db->run(q, QStringLiteral("SELECT id, chnfe, ndoc FROM compra WHERE empresa_cod = 1 AND chnfe <> '' "
+                                            "ORDER BY id DESC LIMIT 1")));
+    ASSERT_TRUE(q.next());
+    const qint64 id = q.value(0).toLongLong();
+    const QJsonArray byKey =
+        rowsOf(run(QStringLiteral("compras.listar"), p({{"busca", q.value(1).toString()}})), "compras");
+    ASSERT_EQ(byKey.size(), 1);
+    EXPECT_EQ(byKey[0].toObject().value(QStringLiteral("id")).toInteger(), id);
+    EXPECT_EQ(totalOf(run(QStringLiteral("compras.listar"), p({{"busca", "%"}})), "total_registros"), 0);
+    EXPECT_FALSE(isOk(run(QStringLiteral("compras.listar"), p({{"dataini", "2024-13-01"}}))));
+
+    const QJsonObject found = run(QStringLiteral("compras.buscar"), p({{"id", id}}));
+    ASSERT_TRUE(isOk(found)) << qPrintable(messageOf(found));
+    const QJsonObject compra = dataOf(found).value(QStringLiteral("compra")).toObject();
+    const QJsonArray itens = compra.value(QStringLiteral("itens")).toArray();
+    ASSERT_FALSE(itens.isEmpty());
+    EXPECT_EQ(itens.size(), compra.value(QStringLiteral("qtd_itens")).toInt());
+    double sum = 0;
+    for (const QJsonValue &i : itens)
+        sum += i.toObject().value(QStringLiteral("vlrtot")).toDouble();
+    EXPECT_NEAR(sum,
+                compra.value(QStringLiteral("totvlrprod")).toDouble()
+                    - compra.value(QStringLiteral("totvlrdsc")).toDouble(),
+                0.011);
+    for (const char *field : {"nome_fornecedor", "cnpj_fornecedor", "fone_fornecedor", "serie", "chnfe", "totvlricms"})
+        EXPECT_TRUE(compra.contains(QLatin1String(field))) << field;
+
+    const qint64 other =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM compra WHERE empresa_cod = 2")));
+    for (qint64 missing : {other, qint64(99999999)}) {
+        const QJsonObject a = run(QStringLiteral("compras.buscar"), p({{"id", missing}}));
+        EXPECT_FALSE(isOk(a));
+        EXPECT_EQ(messageOf(a), QStringLiteral("Compra não encontrada"));
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/purchasing/purchasingmodule.h"
 
+#include "ui/purchasing/purchaseordersview.h"
 #include "ui/purchasing/suppliersview.h"
 
 namespace orvala::purchasing {
@@ -7,6 +8,9 @@ namespace orvala::purchasing {
 ModuleDescriptor purchasingModule(const ModuleContext &context)
 {
     // Each factory keeps its own copy of the context.
+    const auto orders = [context](QWidget *parent) -> QWidget * {
+        return new PurchaseOrdersView(context.catalogue, parent);
+    };
     const auto suppliers = [context](QWidget *parent) -> QWidget * {
         return new SuppliersView(context.catalogue, parent);
     };
@@ -18,7 +22,7 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
     module.icon = QStringLiteral("truck");
     module.items = {
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false, {}},
-        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, {}},
+        {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, orders},
         {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, suppliers},
         {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, {}},
         {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, {}},

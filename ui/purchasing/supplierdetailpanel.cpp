@@ -69,7 +69,8 @@ void SupplierDetailPanel::fillInfo()
     const bool legal = supplier::isLegalEntity(m_supplier);
     const QString document = supplier::document(m_supplier);
     const QList<std::pair<QString, QString>> tiles = {
-        {legal ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), document.isEmpty() ? QString() : fmt::document(document)},
+        {legal ? QStringLiteral("CNPJ") : QStringLiteral("CPF"),
+         document.isEmpty() ? QString() : fmt::document(document)},
         {QStringLiteral("Telefone"), text(m_supplier, "fone").trimmed()},
         {QStringLiteral("Telefone 2"), text(m_supplier, "fone2").trimmed()},
         {QStringLiteral("E-mail"), text(m_supplier, "email").trimmed()},

@@ -24,9 +24,10 @@ SuppliersView::SuppliersView(CommandCatalogue &catalogue, QWidget *parent) : QWi
     spec.rowsField = QStringLiteral("items");
     spec.pageSize = kPageSize;
     spec.paging = ListSpec::Paging::LimitOffset;
-    spec.tabs = {{QString(), QStringLiteral("Todos"), {}},
-                 {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica"), {{QStringLiteral("tipo"), QStringLiteral("J")}}},
-                 {QStringLiteral("F"), QStringLiteral("Pessoa Física"), {{QStringLiteral("tipo"), QStringLiteral("F")}}}};
+    spec.tabs = {
+        {QString(), QStringLiteral("Todos"), {}},
+        {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica"), {{QStringLiteral("tipo"), QStringLiteral("J")}}},
+        {QStringLiteral("F"), QStringLiteral("Pessoa Física"), {{QStringLiteral("tipo"), QStringLiteral("F")}}}};
     spec.search = ListSpec::Search::Trimmed;
     spec.searchOnKeystroke = true;
     spec.searchPlaceholder = QStringLiteral("Nome, CNPJ/CPF, e-mail… (Enter)");

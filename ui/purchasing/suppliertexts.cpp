@@ -121,7 +121,7 @@ QString postalCode(const QString &cep)
     bool digits = trimmed.size() == 8;
     for (const QChar c : trimmed)
         digits = digits && c.isDigit();
-    return digits ? trimmed.left(5) + u'-' + trimmed.mid(5) : trimmed;
+    return digits ? trimmed.left(5) + QStringLiteral("-") + trimmed.mid(5) : trimmed;
 }
 
 } // namespace orvala::purchasing::supplier

@@ -121,6 +121,9 @@ struct ListSpec
     QString totalField = QStringLiteral("total");
     Paging paging = Paging::LimitOffset;
     int pageSize = 50;
+    // The page size's field for LimitOffset and PageLimit ("limit" where a
+    // command takes the English name).
+    QString limitField = QStringLiteral("limite");
 
     QList<FilterTab> tabs;
     int initialTab = 0;
