@@ -32,9 +32,12 @@ int checkDigit(const QString &digits43)
 
 QString make(const QString &uf, const QDate &issued, const QString &cnpj, int serie, qint64 number, int code)
 {
-    const QString base = QStringLiteral("%1%2%3%4").arg(stateCode(uf), 2, 10, QChar(u'0')).arg(issued.toString(QStringLiteral("yyMM")), cnpj.rightJustified(14, u'0').right(14), QStringLiteral("55"))
-                         + QStringLiteral("%1%2").arg(serie, 3, 10, QChar(u'0')).arg(number, 9, 10, QChar(u'0'))
-                         + QStringLiteral("1") + QStringLiteral("%1").arg(code, 8, 10, QChar(u'0'));
+    const QString base =
+        QStringLiteral("%1%2%3%4")
+            .arg(stateCode(uf), 2, 10, QChar(u'0'))
+            .arg(issued.toString(QStringLiteral("yyMM")), cnpj.rightJustified(14, u'0').right(14), QStringLiteral("55"))
+        + QStringLiteral("%1%2").arg(serie, 3, 10, QChar(u'0')).arg(number, 9, 10, QChar(u'0')) + QStringLiteral("1")
+        + QStringLiteral("%1").arg(code, 8, 10, QChar(u'0'));
     return base + QString::number(checkDigit(base));
 }
 

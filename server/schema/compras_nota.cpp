@@ -72,8 +72,8 @@ bool fillPurchase(SeedContext &s, SeedRandom &rng, qint64 id, const QList<Produc
         const int count = rng.between(2, 6);
         for (int i = 0; i < count && !products.isEmpty(); ++i) {
             const Product &p = products[rng.between(0, static_cast<int>(products.size()) - 1)];
-            items.append({i + 1, p.cod, double(rng.between(2, 10) * 4), money(p.custo * (0.95 + rng.between(0, 9) / 100.0)),
-                          p.weighed});
+            items.append({i + 1, p.cod, double(rng.between(2, 10) * 4),
+                          money(p.custo * (0.95 + rng.between(0, 9) / 100.0)), p.weighed});
         }
         for (const Item &it : items) {
             if (!s.exec(QStringLiteral("INSERT INTO compra_item (compra_id, seq, produto_cod, qtde, vlrunit, vlrtot) "
@@ -89,9 +89,10 @@ bool fillPurchase(SeedContext &s, SeedRandom &rng, qint64 id, const QList<Produc
     for (Item &it : items) {
         if (it.weighed) { // goods by weight: the scale's grams
             const double qtde = std::round((it.qtde + rng.between(1, 999) / 1000.0) * 1000) / 1000;
-            if (!s.exec(QStringLiteral("UPDATE estoque_movimento SET qtde = ? WHERE origem = 'COMPRA' AND origem_cod = ? "
-                                       "AND produto_cod = ?"),
-                        {qtde, id, it.produto}))
+            if (!s.exec(
+                    QStringLiteral("UPDATE estoque_movimento SET qtde = ? WHERE origem = 'COMPRA' AND origem_cod = ? "
+                                   "AND produto_cod = ?"),
+                    {qtde, id, it.produto}))
                 return false;
             it.qtde = qtde;
         }
@@ -112,10 +113,10 @@ bool fillPurchase(SeedContext &s, SeedRandom &rng, qint64 id, const QList<Produc
     prod = money(prod);
     dsc = money(dsc);
     ipi = money(ipi);
-    return s.exec(QStringLiteral("UPDATE compra SET qtd_itens = ?, totvlrprod = ?, totvlrdsc = ?, totvlrfrete = ?, "
-                                 "totvlripi = ?, totvlricms = ?, totvlrnota = ? WHERE id = ?"),
-                  {static_cast<int>(items.size()), prod, dsc, frete, ipi, money(icmsValue), money(prod - dsc + frete + ipi),
-                   id});
+    return s.exec(
+        QStringLiteral("UPDATE compra SET qtd_itens = ?, totvlrprod = ?, totvlrdsc = ?, totvlrfrete = ?, "
+                       "totvlripi = ?, totvlricms = ?, totvlrnota = ? WHERE id = ?"),
+        {static_cast<int>(items.size()), prod, dsc, frete, ipi, money(icmsValue), money(prod - dsc + frete + ipi), id});
 }
 
 bool seed(SeedContext &s)
@@ -135,7 +136,8 @@ bool seed(SeedContext &s)
             if (list.size() < 40)
                 list.append({q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString()});
         }
-        if (!q.exec(QStringLiteral("SELECT empresa_cod, cod, custo, unidade FROM produto WHERE ativo = 1 ORDER BY cod"))) {
+        if (!q.exec(
+                QStringLiteral("SELECT empresa_cod, cod, custo, unidade FROM produto WHERE ativo = 1 ORDER BY cod"))) {
             s.error = q.lastError().text();
             return false;
         }

@@ -6,6 +6,8 @@
 #include "tests/support/spin.h"
 #include "ui/purchasing/purchasedialog.h"
 #include "ui/purchasing/purchaseordersview.h"
+#include "ui/purchasing/quotationdialog.h"
+#include "ui/purchasing/quotationsview.h"
 #include "ui/purchasing/supplierdetailpanel.h"
 #include "ui/purchasing/suppliersview.h"
 #include "ui/services/clientlog.h"
@@ -97,4 +99,18 @@ TEST_F(EndToEndPurchasing, PurchaseOrdersListAndAPurchasesDialog)
     EXPECT_FALSE(dialog->slot()->hasError()) << dialog->slot()->errorText().toStdString();
     EXPECT_GT(dialog->items()->model()->rowCount(), 0);
     EXPECT_FALSE(dialog->statusText().isEmpty());
+}
+
+TEST_F(EndToEndPurchasing, QuotationsListAndAComparisonOfOffers)
+{
+    purchasing::QuotationsView view(catalogue);
+    PagedList *list = view.list();
+    ASSERT_TRUE(loaded(list)) << list->errorText().toStdString();
+    EXPECT_EQ(list->model()->rowsHeld(), purchasing::QuotationsView::kPageSize);
+    list->openRow(0);
+    purchasing::QuotationDialog *dialog = view.dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return dialog->isLoaded() || dialog->slot()->hasError(); }));
+    EXPECT_FALSE(dialog->slot()->hasError()) << dialog->slot()->errorText().toStdString();
+    EXPECT_FALSE(dialog->entries().isEmpty());
 }

@@ -25,8 +25,13 @@ const QString kBuscar = QStringLiteral("compras.buscar");
 
 QJsonObject purchase(int id, const QJsonValue &total, const char *ndoc = "123")
 {
-    return QJsonObject{{"id", id},       {"ndoc", ndoc},     {"nome_fornecedor", "Atacado"}, {"status", "A"},
-                       {"dtaemissao", "2024-03-05T10:00:00"}, {"dtaentrada", ""}, {"qtd_itens", 2},
+    return QJsonObject{{"id", id},
+                       {"ndoc", ndoc},
+                       {"nome_fornecedor", "Atacado"},
+                       {"status", "A"},
+                       {"dtaemissao", "2024-03-05T10:00:00"},
+                       {"dtaentrada", ""},
+                       {"qtd_itens", 2},
                        {"totvlrnota", total}};
 }
 
@@ -107,10 +112,22 @@ TEST_F(PurchaseOrdersTest, TheDialogShowsItsTotalsItemsAndFailures)
     }
 
     const QJsonArray items{
-        QJsonObject{{"nome_produto", "Farinha"}, {"und", "KG"}, {"qtde", 2.5}, {"vlrunit", 4}, {"vlrdsc", 0},
-                    {"vlrtot", 10}, {"ipiperc", 0}, {"icmsperc", 18}},
-        QJsonObject{{"nome_produto", "<b>Sal</b>"}, {"und", "UN"}, {"qtde", "3"}, {"vlrunit", "10"}, {"vlrdsc", "5"},
-                    {"vlrtot", "25"}, {"ipiperc", 5}, {"icmsperc", 0}},
+        QJsonObject{{"nome_produto", "Farinha"},
+                    {"und", "KG"},
+                    {"qtde", 2.5},
+                    {"vlrunit", 4},
+                    {"vlrdsc", 0},
+                    {"vlrtot", 10},
+                    {"ipiperc", 0},
+                    {"icmsperc", 18}},
+        QJsonObject{{"nome_produto", "<b>Sal</b>"},
+                    {"und", "UN"},
+                    {"qtde", "3"},
+                    {"vlrunit", "10"},
+                    {"vlrdsc", "5"},
+                    {"vlrtot", "25"},
+                    {"ipiperc", 5},
+                    {"icmsperc", 0}},
     };
     h.okLast(kBuscar, QJsonObject{{"compra", QJsonObject{{"nome_fornecedor", "Atacado"},
                                                          {"cnpj_fornecedor", "11222333000181"},

@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+#include <map>
+
 using namespace orvala;
 using namespace orvala::test;
 
@@ -196,5 +198,61 @@ TEST_F(Purchasing, PurchasesAreListedByFilterAndOneIsFoundWithItsItems)
         const QJsonObject a = run(QStringLiteral("compras.buscar"), p({{"id", missing}}));
         EXPECT_FALSE(isOk(a));
         EXPECT_EQ(messageOf(a), QStringLiteral("Compra não encontrada"));
+    }
+}
+
+TEST_F(Purchasing, QuotationsAreSeededListedAndComparedWithTheirOffersInOrder)
+{
+    const QJsonObject all = run(QStringLiteral("cotacao.listar"), p({{"limite", 500}}));
+    ASSERT_TRUE(isOk(all)) << qPrintable(messageOf(all));
+    const qint64 total = totalOf(all);
+    EXPECT_GE(total, 45);
+    EXPECT_LE(total, 60);
+    std::map<QString, int> byStatus;
+    for (const QJsonValue &v : rowsOf(all, "cotacoes")) {
+        const QJsonObject c = v.toObject();
+        ++byStatus[c.value(QStringLiteral("status")).toString()];
+        EXPECT_EQ(c.value(QStringLiteral("dtabx")).toString().isEmpty(),
+                  c.value(QStringLiteral("status")).toString() != u"F");
+    }
+    EXPECT_NEAR(byStatus["A"] / double(total), 0.30, 0.12);
+    EXPECT_NEAR(byStatus["F"] / double(total), 0.55, 0.12);
+    EXPECT_NEAR(byStatus["C"] / double(total), 0.15, 0.10);
+    EXPECT_EQ(totalOf(run(QStringLiteral("cotacao.listar"), p({{"status", "C"}}))), byStatus["C"]);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM cotacao WHERE empresa_cod = 1 AND protocolo = ''")), 0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM cotacao_oferta WHERE dtaent = ''")), 0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM cotacao_item i WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "cotacao_oferta o WHERE o.item_id = i.id)")),
+              0);
+    // Some item has two offers at its lowest price.
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT o.item_id FROM cotacao_oferta o WHERE o.vlrunit = "
+                                    "(SELECT MIN(vlrunit) FROM cotacao_oferta WHERE item_id = o.item_id) GROUP BY "
+                                    "o.item_id HAVING COUNT(*) > 1)")),
+              0);
+    EXPECT_GT(totalOf(run(QStringLiteral("cotacao.listar"), p({{"busca", "COT-"}}))), 0);
+    EXPECT_EQ(totalOf(run(QStringLiteral("cotacao.listar"), p({{"busca", "_"}}))), 0);
+
+    const qint64 id = static_cast<qint64>(scalar(QStringLiteral(
+        "SELECT i.cotacao_id FROM cotacao_item i JOIN cotacao c ON c.id = i.cotacao_id WHERE c.empresa_cod = 1 AND "
+        "(SELECT COUNT(*) FROM cotacao_oferta WHERE item_id = i.id) > 2 ORDER BY i.id LIMIT 1")));
+    const QJsonObject found = run(QStringLiteral("cotacao.buscar"), p({{"id", id}}));
+    ASSERT_TRUE(isOk(found)) << qPrintable(messageOf(found));
+    const QJsonObject cotacao = dataOf(found).value(QStringLiteral("cotacao")).toObject();
+    bool checked = false;
+    for (const QJsonValue &item : cotacao.value(QStringLiteral("itens")).toArray()) {
+        const QJsonArray offers = item.toObject().value(QStringLiteral("ofertas")).toArray();
+        for (qsizetype i = 1; i < offers.size(); ++i) {
+            EXPECT_LT(offers[i - 1].toObject().value(QStringLiteral("id")).toInteger(),
+                      offers[i].toObject().value(QStringLiteral("id")).toInteger());
+            checked = true;
+        }
+    }
+    EXPECT_TRUE(checked);
+    const qint64 other =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM cotacao WHERE empresa_cod = 2")));
+    for (qint64 missing : {other, qint64(99999999)}) {
+        const QJsonObject a = run(QStringLiteral("cotacao.buscar"), p({{"id", missing}}));
+        EXPECT_FALSE(isOk(a));
+        EXPECT_EQ(messageOf(a), QStringLiteral("Cotação não encontrada"));
     }
 }

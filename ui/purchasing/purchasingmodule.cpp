@@ -1,6 +1,7 @@
 #include "ui/purchasing/purchasingmodule.h"
 
 #include "ui/purchasing/purchaseordersview.h"
+#include "ui/purchasing/quotationsview.h"
 #include "ui/purchasing/suppliersview.h"
 
 namespace orvala::purchasing {
@@ -10,6 +11,9 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
     // Each factory keeps its own copy of the context.
     const auto orders = [context](QWidget *parent) -> QWidget * {
         return new PurchaseOrdersView(context.catalogue, parent);
+    };
+    const auto quotations = [context](QWidget *parent) -> QWidget * {
+        return new QuotationsView(context.catalogue, parent);
     };
     const auto suppliers = [context](QWidget *parent) -> QWidget * {
         return new SuppliersView(context.catalogue, parent);
@@ -24,7 +28,7 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false, {}},
         {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, orders},
         {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, suppliers},
-        {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, {}},
+        {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, quotations},
         {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, {}},
         {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false, {}},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
