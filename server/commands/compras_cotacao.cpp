@@ -42,13 +42,12 @@ Reply listar(CommandContext &ctx)
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();
-    q = db.cached(
-        QStringLiteral("SELECT c.id, c.status, c.protocolo, c.obs, c.responsavel, c.dtacd, c.dtabx, "
-                       "(SELECT COUNT(*) FROM cotacao_item i WHERE i.cotacao_id = c.id) AS qtd_itens, "
-                       "(SELECT COUNT(DISTINCT o.fornecedor_cod) FROM cotacao_item i JOIN cotacao_oferta o "
-                       " ON o.item_id = i.id WHERE i.cotacao_id = c.id) AS qtd_fornecedores ")
-            + where + QStringLiteral(" ORDER BY c.dtacd DESC, c.id DESC LIMIT ? OFFSET ?"),
-        filter + QVariantList{limite, offset});
+    q = db.cached(QStringLiteral("SELECT c.id, c.status, c.protocolo, c.obs, c.responsavel, c.dtacd, c.dtabx, "
+                                 "(SELECT COUNT(*) FROM cotacao_item i WHERE i.cotacao_id = c.id) AS qtd_itens, "
+                                 "(SELECT COUNT(DISTINCT o.fornecedor_cod) FROM cotacao_item i JOIN cotacao_oferta o "
+                                 " ON o.item_id = i.id WHERE i.cotacao_id = c.id) AS qtd_fornecedores ")
+                      + where + QStringLiteral(" ORDER BY c.dtacd DESC, c.id DESC LIMIT ? OFFSET ?"),
+                  filter + QVariantList{limite, offset});
     if (!q)
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("cotacoes"),
@@ -64,13 +63,13 @@ Reply buscar(CommandContext &ctx)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(
-        QStringLiteral("SELECT c.id, c.status, c.protocolo, c.obs, c.responsavel, c.dtacd, c.dtabx, "
-                       "(SELECT COUNT(*) FROM cotacao_item i WHERE i.cotacao_id = c.id) AS qtd_itens, "
-                       "(SELECT COUNT(DISTINCT o.fornecedor_cod) FROM cotacao_item i JOIN cotacao_oferta o "
-                       " ON o.item_id = i.id WHERE i.cotacao_id = c.id) AS qtd_fornecedores "
-                       "FROM cotacao c WHERE c.id = ? AND c.empresa_cod = ?"),
-        {id, ctx.empresaCod()});
+    QSqlQuery *q =
+        db.cached(QStringLiteral("SELECT c.id, c.status, c.protocolo, c.obs, c.responsavel, c.dtacd, c.dtabx, "
+                                 "(SELECT COUNT(*) FROM cotacao_item i WHERE i.cotacao_id = c.id) AS qtd_itens, "
+                                 "(SELECT COUNT(DISTINCT o.fornecedor_cod) FROM cotacao_item i JOIN cotacao_oferta o "
+                                 " ON o.item_id = i.id WHERE i.cotacao_id = c.id) AS qtd_fornecedores "
+                                 "FROM cotacao c WHERE c.id = ? AND c.empresa_cod = ?"),
+                  {id, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())
@@ -84,10 +83,11 @@ Reply buscar(CommandContext &ctx)
     QJsonArray itens = Database::rows(*q);
     for (qsizetype i = 0; i < itens.size(); ++i) {
         QJsonObject item = itens[i].toObject();
-        q = db.cached(QStringLiteral("SELECT o.id, f.nome AS nomefrn, o.contatofrn, o.fonefrn, o.codicaopgto, o.dtaent, "
-                                     "o.vlrunit FROM cotacao_oferta o JOIN fornecedor f ON f.cod = o.fornecedor_cod "
-                                     "WHERE o.item_id = ? ORDER BY o.id"),
-                      {item.value(QStringLiteral("id")).toInteger()});
+        q = db.cached(
+            QStringLiteral("SELECT o.id, f.nome AS nomefrn, o.contatofrn, o.fonefrn, o.codicaopgto, o.dtaent, "
+                           "o.vlrunit FROM cotacao_oferta o JOIN fornecedor f ON f.cod = o.fornecedor_cod "
+                           "WHERE o.item_id = ? ORDER BY o.id"),
+            {item.value(QStringLiteral("id")).toInteger()});
         if (!q)
             return Envelope::failure(Database::internalError());
         item.insert(QStringLiteral("ofertas"), Database::rows(*q));

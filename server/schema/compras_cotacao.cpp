@@ -18,8 +18,8 @@ const char *const kPeople[] = {"Marina Couto", "Rafael Bittencourt", "Sônia Pra
 const char *const kTerms[] = {"À vista", "28 dias", "30/60 dias", "30/60/90 dias", "Boleto 21 dias", "15 dias"};
 const char *const kContacts[] = {"Carlos", "Denise", "Everton", "Gisele", "Hugo", "Ivone", "Jonas", "Karina"};
 const char *const kNotes[] = {"Reposição mensal de mercearia", "Compra de giro para a promoção do mês",
-                              "Cotação de embalagens", "Produtos de limpeza para o depósito",
-                              "Itens em falta na loja 2", ""};
+                              "Cotação de embalagens",         "Produtos de limpeza para o depósito",
+                              "Itens em falta na loja 2",      ""};
 
 double money(double v)
 {
@@ -75,14 +75,19 @@ bool seed(SeedContext &s)
             const QDate opened = s.today.addDays(-std::max(0, back));
             const int roll = rng.between(0, 99);
             // The recent ones are still open.
-            const char *status = back < 100 ? (roll < 80 ? "A" : roll < 90 ? "F" : "C")
-                                            : (roll < 12 ? "A" : roll < 82 ? "F" : "C");
+            const char *status = back < 100 ? (roll < 80   ? "A"
+                                               : roll < 90 ? "F"
+                                                           : "C")
+                                            : (roll < 12   ? "A"
+                                               : roll < 82 ? "F"
+                                                           : "C");
             const bool closed = status[0] == 'F';
-            const QString closedOn =
-                closed ? std::min(opened.addDays(rng.between(2, 12)), s.today).toString(Qt::ISODate) : QStringLiteral("");
-            const QString protocol = rng.between(0, 4) == 0
-                                         ? QStringLiteral("")
-                                         : QStringLiteral("COT-%1-%2").arg(opened.year()).arg(n + 1, 4, 10, QChar(u'0'));
+            const QString closedOn = closed
+                                         ? std::min(opened.addDays(rng.between(2, 12)), s.today).toString(Qt::ISODate)
+                                         : QStringLiteral("");
+            const QString protocol =
+                rng.between(0, 4) == 0 ? QStringLiteral("")
+                                       : QStringLiteral("COT-%1-%2").arg(opened.year()).arg(n + 1, 4, 10, QChar(u'0'));
             if (!quotation.run({empresa, QString::fromLatin1(status), protocol, pick(rng, kNotes), pick(rng, kPeople),
                                 QString(opened.toString(Qt::ISODate) + QStringLiteral("T09:30:00")), closedOn}))
                 return false;
@@ -96,7 +101,8 @@ bool seed(SeedContext &s)
             }
             for (int i = 0; i < chosen.size(); ++i) {
                 const auto &[produto, custo] = products[chosen[i]];
-                if (!item.run({id, produto, rng.between(1, 4) == 1 ? rng.between(5, 80) / 2.0 : rng.between(1, 20) * 6.0}))
+                if (!item.run(
+                        {id, produto, rng.between(1, 4) == 1 ? rng.between(5, 80) / 2.0 : rng.between(1, 20) * 6.0}))
                     return false;
                 const qint64 itemId = item.lastId();
                 // The first item of every seventh quotation gets no offer.
@@ -112,7 +118,8 @@ bool seed(SeedContext &s)
                     const QString delivery = rng.between(0, 4) == 0
                                                  ? QStringLiteral("")
                                                  : opened.addDays(rng.between(3, 20)).toString(Qt::ISODate);
-                    if (!offer.run({itemId, sup.cod, pick(rng, kContacts), sup.fone, pick(rng, kTerms), delivery, price}))
+                    if (!offer.run(
+                            {itemId, sup.cod, pick(rng, kContacts), sup.fone, pick(rng, kTerms), delivery, price}))
                         return false;
                 }
             }

@@ -4,6 +4,8 @@
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
 #include "tests/support/spin.h"
+#include "ui/purchasing/inboundnfedialog.h"
+#include "ui/purchasing/inboundnfeview.h"
 #include "ui/purchasing/purchasedialog.h"
 #include "ui/purchasing/purchaseordersview.h"
 #include "ui/purchasing/quotationdialog.h"
@@ -13,6 +15,7 @@
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/lazytabs.h"
 #include "ui/shell/widgets/pagedlist.h"
 
 #include <QApplication>
@@ -113,4 +116,21 @@ TEST_F(EndToEndPurchasing, QuotationsListAndAComparisonOfOffers)
     ASSERT_TRUE(spinUntil([&] { return dialog->isLoaded() || dialog->slot()->hasError(); }));
     EXPECT_FALSE(dialog->slot()->hasError()) << dialog->slot()->errorText().toStdString();
     EXPECT_FALSE(dialog->entries().isEmpty());
+}
+
+TEST_F(EndToEndPurchasing, InboundDocumentsListAndADocumentWithItsManifestations)
+{
+    purchasing::InboundNfeView view(catalogue);
+    PagedList *list = view.list();
+    ASSERT_TRUE(loaded(list)) << list->errorText().toStdString();
+    EXPECT_EQ(list->model()->rowsHeld(), purchasing::InboundNfeView::kPageSize);
+    list->openRow(0);
+    purchasing::InboundNfeDialog *dialog = view.dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return dialog->isLoaded() || dialog->slot()->hasError(); }));
+    EXPECT_FALSE(dialog->slot()->hasError()) << dialog->slot()->errorText().toStdString();
+    ASSERT_NE(dialog->tabs(), nullptr);
+    ASSERT_NE(dialog->xmlToggle(), nullptr);
+    dialog->tabs()->tabs()->setCurrentIndex(purchasing::InboundNfeDialog::Manifestacoes);
+    ASSERT_TRUE(spinUntil([&] { return dialog->tabs()->isLoaded(purchasing::InboundNfeDialog::Manifestacoes); }));
 }

@@ -97,12 +97,21 @@ TEST_F(QuotationsTest, TheComparisonMarksTheBestOfferAndOpensOneItemAtATime)
     dialog->slot()->retry();
 
     const QJsonArray items{
-        QJsonObject{{"id", 1}, {"nomeprod", "Farinha"}, {"qtde", 2.5}, {"und", "KG"},
+        QJsonObject{{"id", 1},
+                    {"nomeprod", "Farinha"},
+                    {"qtde", 2.5},
+                    {"und", "KG"},
                     {"ofertas", QJsonArray{offer(11, "X", 10.5), offer(12, "Y", 9.9), offer(13, "Z", 9.9)}}},
-        QJsonObject{{"id", 2}, {"nomeprod", "Sal"}, {"qtde", 2.5}, {"und", "UN"},
+        QJsonObject{{"id", 2},
+                    {"nomeprod", "Sal"},
+                    {"qtde", 2.5},
+                    {"und", "UN"},
                     {"ofertas", QJsonArray{offer(21, "W", 4.0), offer(22, "<b>V</b>", QJsonValue::Undefined)}}},
         QJsonObject{{"id", 3}, {"nomeprod", "Açúcar"}, {"qtde", 1}, {"und", "UN"}, {"ofertas", QJsonArray{}}},
-        QJsonObject{{"id", 4}, {"nomeprod", "Óleo"}, {"qtde", 1}, {"und", "UN"},
+        QJsonObject{{"id", 4},
+                    {"nomeprod", "Óleo"},
+                    {"qtde", 1},
+                    {"und", "UN"},
                     {"ofertas", QJsonArray{offer(41, "U", QJsonValue::Undefined)}}},
     };
     h.okLast(kBuscar, QJsonObject{{"cotacao", QJsonObject{{"id", 9},

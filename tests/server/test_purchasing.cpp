@@ -256,3 +256,71 @@ TEST_F(Purchasing, QuotationsAreSeededListedAndComparedWithTheirOffersInOrder)
         EXPECT_EQ(messageOf(a), QStringLiteral("Cotação não encontrada"));
     }
 }
+
+TEST_F(Purchasing, InboundDocumentsAreSeededFilteredAndOpenedWithTheirXmlAndManifestations)
+{
+    const QJsonObject all = run(QStringLiteral("nfeentrada.listar"), p({{"limite", 500}}));
+    ASSERT_TRUE(isOk(all)) << qPrintable(messageOf(all));
+    const qint64 total = totalOf(all);
+    EXPECT_GE(total, 150);
+    EXPECT_LE(total, 250);
+    const qint64 nfe = totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"tipo_documento", "NFe"}})));
+    const qint64 events = totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"tipo_documento", "Evento"}})));
+    const qint64 others = totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"tipo_documento", "outros"}})));
+    EXPECT_EQ(nfe + events + others, total);
+    EXPECT_NEAR(nfe / double(total), 0.65, 0.08);
+    EXPECT_NEAR(events / double(total), 0.20, 0.08);
+    for (const char *situacao : {"Autorizada", "Cancelada", "Denegada", "Pendente"})
+        EXPECT_GT(totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"situacao", situacao}}))), 0) << situacao;
+    // NSUs of 15 digits in sequence; a cancellation cancels its NF-e.
+    const QJsonArray rows = rowsOf(all, "documentos");
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString nsu = rows[i].toObject().value(QStringLiteral("nsu")).toString();
+        ASSERT_EQ(nsu.size(), 15);
+        EXPECT_EQ(rows[i - 1].toObject().value(QStringLiteral("nsu")).toString().toLongLong(), nsu.toLongLong() + 1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM nfe_entrada e WHERE e.tipo_evento = '110111' AND NOT EXISTS (SELECT 1 FROM "
+                  "nfe_entrada n WHERE n.chave = e.chave AND n.tipo_documento = 'NFe' AND n.situacao = 'Cancelada')")),
+              0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_entrada WHERE tipo_evento = '110110'")), 0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_manifestacao WHERE status_retorno = '573'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT tipo_manifestacao) FROM nfe_manifestacao")), 4);
+
+    // The latest manifestation of a key is its row's; the XML agrees.
+    QJsonObject doc;
+    for (const QJsonValue &v : rows) {
+        if (v.toObject().value(QStringLiteral("tipo_documento")) == QStringLiteral("NFe")
+            && !v.toObject().value(QStringLiteral("ultima_manifestacao")).toString().isEmpty()) {
+            doc = v.toObject();
+            break;
+        }
+    }
+    ASSERT_FALSE(doc.isEmpty());
+    const QString key = doc.value(QStringLiteral("chave")).toString();
+    const QJsonArray sent =
+        rowsOf(run(QStringLiteral("nfeentrada.manifestacoes"), p({{"chave", key}})), "manifestacoes");
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last().toObject().value(QStringLiteral("tipo_manifestacao")),
+              doc.value(QStringLiteral("ultima_manifestacao")));
+    const QJsonObject found = run(QStringLiteral("nfeentrada.buscar"), p({{"id", doc.value(QStringLiteral("id"))}}));
+    ASSERT_TRUE(isOk(found));
+    const QJsonObject documento = dataOf(found).value(QStringLiteral("documento")).toObject();
+    const QString xml = documento.value(QStringLiteral("xml_descompactado")).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"NFe") + key + u'"'));
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<vNF>%1</vNF>").arg(documento.value(QStringLiteral("valor")).toDouble(), 0, 'f', 2)));
+    EXPECT_EQ(totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"busca", key}}))),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_entrada WHERE chave = ?"), {key}));
+    EXPECT_EQ(totalOf(run(QStringLiteral("nfeentrada.listar"), p({{"busca", "%"}}))), 0);
+
+    // Another company sees none of them.
+    const QString otherToken = token(QStringLiteral("admin"), 2);
+    const QJsonObject other =
+        call(QStringLiteral("nfeentrada.buscar"), p({{"id", doc.value(QStringLiteral("id"))}}), otherToken);
+    EXPECT_FALSE(isOk(other));
+    EXPECT_EQ(messageOf(other), QStringLiteral("Documento não encontrado"));
+    EXPECT_TRUE(
+        rowsOf(call(QStringLiteral("nfeentrada.manifestacoes"), p({{"chave", key}}), otherToken), "manifestacoes")
+            .isEmpty());
+}

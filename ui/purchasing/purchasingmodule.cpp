@@ -1,5 +1,6 @@
 #include "ui/purchasing/purchasingmodule.h"
 
+#include "ui/purchasing/inboundnfeview.h"
 #include "ui/purchasing/purchaseordersview.h"
 #include "ui/purchasing/quotationsview.h"
 #include "ui/purchasing/suppliersview.h"
@@ -15,6 +16,9 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
     const auto quotations = [context](QWidget *parent) -> QWidget * {
         return new QuotationsView(context.catalogue, parent);
     };
+    const auto inbound = [context](QWidget *parent) -> QWidget * {
+        return new InboundNfeView(context.catalogue, parent);
+    };
     const auto suppliers = [context](QWidget *parent) -> QWidget * {
         return new SuppliersView(context.catalogue, parent);
     };
@@ -29,7 +33,7 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
         {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, orders},
         {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, suppliers},
         {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, quotations},
-        {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, {}},
+        {QStringLiteral("nfe-entrada"), QStringLiteral("NF-e de Entrada"), QStringLiteral("download"), false, inbound},
         {QStringLiteral("devolucoes"), QStringLiteral("Devoluções"), QStringLiteral("undo"), false, {}},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},

@@ -50,7 +50,8 @@ QuotationItemEntry::QuotationItemEntry(const QJsonObject &item, QWidget *parent)
     head->setContentsMargins(12, 8, 12, 8);
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    QLabel *name = passive(plainLabel(json::textOrDash(item, "nomeprod"), m_header, QStringLiteral("quotationItemName")));
+    QLabel *name =
+        passive(plainLabel(json::textOrDash(item, "nomeprod"), m_header, QStringLiteral("quotationItemName")));
     name->setStyleSheet(QStringLiteral("font-weight: 600;"));
     left->addWidget(name);
     QString line = QStringLiteral("Qtde: %1 %2").arg(fmt::quantity(quantity), json::text(item, "und")).trimmed();
@@ -79,7 +80,8 @@ QuotationItemEntry::QuotationItemEntry(const QJsonObject &item, QWidget *parent)
         who->setProperty("tone", QStringLiteral("secondary"));
         right->addWidget(who, 0, Qt::AlignRight);
     } else {
-        QLabel *none = passive(plainLabel(QStringLiteral("Sem ofertas"), m_header, QStringLiteral("quotationItemNone")));
+        QLabel *none =
+            passive(plainLabel(QStringLiteral("Sem ofertas"), m_header, QStringLiteral("quotationItemNone")));
         none->setProperty("tone", QStringLiteral("muted"));
         right->addWidget(none, 0, Qt::AlignRight);
     }
@@ -107,12 +109,13 @@ QuotationItemEntry::QuotationItemEntry(const QJsonObject &item, QWidget *parent)
         const auto rightAlign = Qt::AlignRight | Qt::AlignVCenter;
         m_model = new JsonTableModel(
             {
-                JsonColumn(QStringLiteral("Fornecedor"), QStringLiteral("nomefrn"),
-                           [isBest](const QJsonObject &r) {
-                               const QString name = json::textOrDash(r, "nomefrn");
-                               return isBest(r) ? QStringLiteral("MELHOR · ") + name : name;
-                           },
-                           false, {}, bestTone),
+                JsonColumn(
+                    QStringLiteral("Fornecedor"), QStringLiteral("nomefrn"),
+                    [isBest](const QJsonObject &r) {
+                        const QString name = json::textOrDash(r, "nomefrn");
+                        return isBest(r) ? QStringLiteral("MELHOR · ") + name : name;
+                    },
+                    false, {}, bestTone),
                 JsonColumn(QStringLiteral("Contato"), QStringLiteral("contatofrn"),
                            [](const QJsonObject &r) {
                                QStringList lines;

@@ -78,6 +78,8 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        if (text.isEmpty())
+            return; // no value, no badge
         const QVariant toneValue = index.data(JsonTableModel::ToneRole);
         const Tone tone = toneValue.isValid() ? static_cast<Tone>(toneValue.toInt()) : Tone::Neutral;
         const QColor colour = toneColour(tone == Tone::Neutral ? Tone::Muted : tone);
