@@ -106,7 +106,8 @@ QString documentXml(const QJsonObject &d)
         w.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
         w.writeStartElement(QStringLiteral("evento"));
         w.writeStartElement(QStringLiteral("infEvento"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("ID") + text("tipo_evento") + text("chave") + QStringLiteral("01"));
+        w.writeAttribute(QStringLiteral("Id"),
+                         QStringLiteral("ID") + text("tipo_evento") + text("chave") + QStringLiteral("01"));
         w.writeTextElement(QStringLiteral("CNPJ"), text("cnpj"));
         w.writeTextElement(QStringLiteral("chNFe"), text("chave"));
         w.writeTextElement(QStringLiteral("dhEvento"), text("dh_evento"));

@@ -60,14 +60,27 @@ bool seed(SeedContext &s)
     const QString empty = QStringLiteral("");
     for (const Invoice &inv : invoices) {
         const QDate issued = QDate::fromString(inv.issued, Qt::ISODate);
-        const QString dh = inv.issued + QStringLiteral("T%1:%2:00-03:00")
-                                            .arg(rng.between(7, 18), 2, 10, QChar(u'0'))
-                                            .arg(rng.between(0, 59), 2, 10, QChar(u'0'));
+        const QString dh = inv.issued
+                           + QStringLiteral("T%1:%2:00-03:00")
+                                 .arg(rng.between(7, 18), 2, 10, QChar(u'0'))
+                                 .arg(rng.between(0, 59), 2, 10, QChar(u'0'));
         const int roll = rng.between(0, 99);
         Document d{issued.addDays(rng.between(0, 1)).toString(Qt::ISODate) + QStringLiteral("T22:00:00"),
-                   inv.chave, inv.cnpj, inv.xnome, QStringLiteral("NFe"), QStringLiteral("procNFe_v4.00.xsd"),
-                   roll < 4 ? QStringLiteral("Denegada") : roll < 9 ? QStringLiteral("Pendente") : QStringLiteral("Autorizada"),
-                   dh, protocol(rng, QStringLiteral("135")), empty, empty, empty, empty, inv.valor};
+                   inv.chave,
+                   inv.cnpj,
+                   inv.xnome,
+                   QStringLiteral("NFe"),
+                   QStringLiteral("procNFe_v4.00.xsd"),
+                   roll < 4   ? QStringLiteral("Denegada")
+                   : roll < 9 ? QStringLiteral("Pendente")
+                              : QStringLiteral("Autorizada"),
+                   dh,
+                   protocol(rng, QStringLiteral("135")),
+                   empty,
+                   empty,
+                   empty,
+                   empty,
+                   inv.valor};
         if (d.situacao == u"Pendente")
             d.protocolo = empty;
         // A few are cancelled by their issuer, others corrected.
@@ -76,10 +89,12 @@ bool seed(SeedContext &s)
             const bool cancel = event < 12 && d.situacao == u"Autorizada";
             if (cancel)
                 d.situacao = QStringLiteral("Cancelada");
-            const QString when = issued.addDays(rng.between(0, 3)).toString(Qt::ISODate) + QStringLiteral("T15:20:00-03:00");
+            const QString when =
+                issued.addDays(rng.between(0, 3)).toString(Qt::ISODate) + QStringLiteral("T15:20:00-03:00");
             docs.append({QString(when.left(10) + QStringLiteral("T23:00:00")), inv.chave, inv.cnpj, inv.xnome,
-                         QStringLiteral("Evento"), QStringLiteral("procEventoNFe_v1.00.xsd"), QStringLiteral("Autorizada"),
-                         when, empty, cancel ? QStringLiteral("110111") : QStringLiteral("110110"),
+                         QStringLiteral("Evento"), QStringLiteral("procEventoNFe_v1.00.xsd"),
+                         QStringLiteral("Autorizada"), when, empty,
+                         cancel ? QStringLiteral("110111") : QStringLiteral("110110"),
                          cancel ? QStringLiteral("Cancelamento") : QStringLiteral("Carta de Correção"), when,
                          protocol(rng, QStringLiteral("135")), 0});
         }
@@ -92,7 +107,8 @@ bool seed(SeedContext &s)
                          QStringLiteral("Autorizada"), dh, empty, empty, empty, empty, empty, inv.valor});
         }
     }
-    std::stable_sort(docs.begin(), docs.end(), [](const Document &a, const Document &b) { return a.received < b.received; });
+    std::stable_sort(docs.begin(), docs.end(),
+                     [](const Document &a, const Document &b) { return a.received < b.received; });
     SeedStatement insert(s, QStringLiteral("INSERT INTO nfe_entrada (empresa_cod, nsu, chave, cnpj, xnome, "
                                            "tipo_documento, schema, situacao, dh_emissao, dh_recebimento, "
                                            "data_inclusao, valor, protocolo, tipo_evento, descr_evento, dh_evento, "
@@ -100,16 +116,17 @@ bool seed(SeedContext &s)
     qint64 nsu = 4100;
     for (const Document &d : docs) {
         const QString received = d.received.left(10) + QStringLiteral("T") + d.received.mid(11, 8);
-        if (!insert.run({QStringLiteral("%1").arg(++nsu, 15, 10, QChar(u'0')), d.chave, d.cnpj, d.xnome, d.tipo, d.schema,
-                         d.situacao, d.emissao, received, received, d.valor, d.protocolo, d.tipoEvento, d.descrEvento,
-                         d.dhEvento, d.nprotEvento}))
+        if (!insert.run({QStringLiteral("%1").arg(++nsu, 15, 10, QChar(u'0')), d.chave, d.cnpj, d.xnome, d.tipo,
+                         d.schema, d.situacao, d.emissao, received, received, d.valor, d.protocolo, d.tipoEvento,
+                         d.descrEvento, d.dhEvento, d.nprotEvento}))
             return false;
     }
 
     // Manifestations on about 60 % of the keys: mostly acknowledged, then
     // confirmed; a few refused by the authority as duplicates.
-    SeedStatement manifest(s, QStringLiteral("INSERT INTO nfe_manifestacao (empresa_cod, chave, tipo_manifestacao, "
-                                             "status_retorno, protocolo, motivo, data_envio) VALUES (1, ?, ?, ?, ?, ?, ?)"));
+    SeedStatement manifest(
+        s, QStringLiteral("INSERT INTO nfe_manifestacao (empresa_cod, chave, tipo_manifestacao, "
+                          "status_retorno, protocolo, motivo, data_envio) VALUES (1, ?, ?, ?, ?, ?, ?)"));
     for (const Invoice &inv : invoices) {
         if (rng.between(0, 99) >= 60)
             continue;
@@ -125,7 +142,8 @@ bool seed(SeedContext &s)
         int day = 1;
         for (const QString &kind : kinds) {
             const bool refused = rng.between(0, 99) < 6;
-            const QString sent = issued.addDays(day++).toString(Qt::ISODate) + QStringLiteral(" 10:%1:00").arg(rng.between(10, 59));
+            const QString sent =
+                issued.addDays(day++).toString(Qt::ISODate) + QStringLiteral(" 10:%1:00").arg(rng.between(10, 59));
             if (!manifest.run({inv.chave, kind, refused ? QStringLiteral("573") : QStringLiteral("135"),
                                refused ? empty : protocol(rng, QStringLiteral("891")),
                                refused ? QStringLiteral("Rejeição: Duplicidade de evento")
@@ -141,14 +159,15 @@ const SchemaPart kPart{
     "compras_nfe_entrada",
     34,
     {{
-        QStringLiteral("CREATE TABLE nfe_entrada (id INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES "
-                       "empresa(cod), nsu TEXT NOT NULL, chave TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '', "
-                       "xnome TEXT NOT NULL DEFAULT '', tipo_documento TEXT NOT NULL DEFAULT '', schema TEXT NOT NULL "
-                       "DEFAULT '', situacao TEXT NOT NULL DEFAULT '', dh_emissao TEXT NOT NULL DEFAULT '', "
-                       "dh_recebimento TEXT NOT NULL DEFAULT '', data_inclusao TEXT NOT NULL DEFAULT '', valor REAL NOT "
-                       "NULL DEFAULT 0, protocolo TEXT NOT NULL DEFAULT '', tipo_evento TEXT NOT NULL DEFAULT '', "
-                       "descr_evento TEXT NOT NULL DEFAULT '', dh_evento TEXT NOT NULL DEFAULT '', nprot_evento TEXT "
-                       "NOT NULL DEFAULT '', UNIQUE (empresa_cod, nsu))"),
+        QStringLiteral(
+            "CREATE TABLE nfe_entrada (id INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES "
+            "empresa(cod), nsu TEXT NOT NULL, chave TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '', "
+            "xnome TEXT NOT NULL DEFAULT '', tipo_documento TEXT NOT NULL DEFAULT '', schema TEXT NOT NULL "
+            "DEFAULT '', situacao TEXT NOT NULL DEFAULT '', dh_emissao TEXT NOT NULL DEFAULT '', "
+            "dh_recebimento TEXT NOT NULL DEFAULT '', data_inclusao TEXT NOT NULL DEFAULT '', valor REAL NOT "
+            "NULL DEFAULT 0, protocolo TEXT NOT NULL DEFAULT '', tipo_evento TEXT NOT NULL DEFAULT '', "
+            "descr_evento TEXT NOT NULL DEFAULT '', dh_evento TEXT NOT NULL DEFAULT '', nprot_evento TEXT "
+            "NOT NULL DEFAULT '', UNIQUE (empresa_cod, nsu))"),
         QStringLiteral("CREATE INDEX nfe_entrada_chave ON nfe_entrada (empresa_cod, chave)"),
         QStringLiteral("CREATE TABLE nfe_manifestacao (id INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES "
                        "empresa(cod), chave TEXT NOT NULL, tipo_manifestacao TEXT NOT NULL, status_retorno TEXT NOT "

@@ -8,6 +8,7 @@
 #include "ui/purchasing/inboundnfeview.h"
 #include "ui/purchasing/purchasedialog.h"
 #include "ui/purchasing/purchaseordersview.h"
+#include "ui/purchasing/purchasingdashboardview.h"
 #include "ui/purchasing/quotationdialog.h"
 #include "ui/purchasing/quotationsview.h"
 #include "ui/purchasing/supplierdetailpanel.h"
@@ -15,6 +16,8 @@
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/dashboardframe.h"
 #include "ui/shell/widgets/lazytabs.h"
 #include "ui/shell/widgets/pagedlist.h"
 
@@ -133,4 +136,17 @@ TEST_F(EndToEndPurchasing, InboundDocumentsListAndADocumentWithItsManifestations
     ASSERT_NE(dialog->xmlToggle(), nullptr);
     dialog->tabs()->tabs()->setCurrentIndex(purchasing::InboundNfeDialog::Manifestacoes);
     ASSERT_TRUE(spinUntil([&] { return dialog->tabs()->isLoaded(purchasing::InboundNfeDialog::Manifestacoes); }));
+}
+
+TEST_F(EndToEndPurchasing, TheDashboardLoadsItsNineCommands)
+{
+    theme::ThemeManager themes;
+    purchasing::PurchasingDashboardView view(catalogue, themes);
+    view.resize(1280, 900);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return view.frame()->batch()->runs() > 0 && !view.frame()->isLoading(); }));
+    EXPECT_TRUE(view.frame()->connectionError().isEmpty()) << view.frame()->connectionError().toStdString();
+    for (LoadSlot *slot : view.findChildren<LoadSlot *>())
+        EXPECT_FALSE(slot->hasError()) << slot->errorText().toStdString();
+    EXPECT_FALSE(view.findChild<QLabel *>(QStringLiteral("dashboardEmpty"))->isVisibleTo(&view));
 }

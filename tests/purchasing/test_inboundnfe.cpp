@@ -53,13 +53,13 @@ protected:
 
 TEST(InboundNfeTexts, ShortKeysAndManifestationLabels)
 {
-    const std::pair<QString, QString> keys[] = {{kKey, QStringLiteral("3524…6785")},
-                                                {kKey.left(43), kKey.left(43)},
-                                                {QString(), QStringLiteral("—")}};
+    const std::pair<QString, QString> keys[] = {
+        {kKey, QStringLiteral("3524…6785")}, {kKey.left(43), kKey.left(43)}, {QString(), QStringLiteral("—")}};
     for (const auto &[key, shownKey] : keys)
         EXPECT_EQ(inboundnfe::shortKey(key), shownKey) << qPrintable(key);
     EXPECT_EQ(inboundnfe::manifestationLabel(QJsonValue(210200)), QStringLiteral("Confirmação da Operação"));
-    EXPECT_EQ(inboundnfe::manifestationLabel(QJsonValue(QStringLiteral("210210"))), QStringLiteral("Ciência da Operação"));
+    EXPECT_EQ(inboundnfe::manifestationLabel(QJsonValue(QStringLiteral("210210"))),
+              QStringLiteral("Ciência da Operação"));
     EXPECT_EQ(inboundnfe::manifestationLabel(QJsonValue(110111)), QStringLiteral("110111"));
     EXPECT_EQ(inboundnfe::kindOf(QJsonObject{{"schema", "resNFe_v1.01.xsd"}}), QStringLiteral("resNFe_v1.01.xsd"));
 }
@@ -73,12 +73,23 @@ TEST_F(InboundNfeTest, TabsSituationAndDatesShapeTheRequestAndTheRowsShowTheirLa
         EXPECT_EQ(h.lastParams(kListar).value("tipo_documento").toString(), QString::fromLatin1(kind));
     }
     find<QComboBox>(view.get(), "listCombo0")->setCurrentIndex(2);
-    EXPECT_EQ(h.lastParams(kListar), obj(R"({"limite":20,"offset":0,"tipo_documento":"outros","situacao":"Cancelada"})"));
+    EXPECT_EQ(h.lastParams(kListar),
+              obj(R"({"limite":20,"offset":0,"tipo_documento":"outros","situacao":"Cancelada"})"));
 
     const QJsonArray rows{
-        QJsonObject{{"id", 1}, {"nsu", "000000000004101"}, {"xnome", "<i>Emit</i>"}, {"tipo_documento", "NFe"},
-                    {"situacao", "Autorizada"}, {"valor", "100.5"}, {"ultima_manifestacao", 210200}, {"chave", kKey}},
-        QJsonObject{{"id", 2}, {"nsu", 4102}, {"schema", "resNFe_v1.01.xsd"}, {"situacao", ""}, {"valor", 50},
+        QJsonObject{{"id", 1},
+                    {"nsu", "000000000004101"},
+                    {"xnome", "<i>Emit</i>"},
+                    {"tipo_documento", "NFe"},
+                    {"situacao", "Autorizada"},
+                    {"valor", "100.5"},
+                    {"ultima_manifestacao", 210200},
+                    {"chave", kKey}},
+        QJsonObject{{"id", 2},
+                    {"nsu", 4102},
+                    {"schema", "resNFe_v1.01.xsd"},
+                    {"situacao", ""},
+                    {"valor", 50},
                     {"ultima_manifestacao", ""}},
     };
     h.okLast(kListar, QJsonObject{{"documentos", rows}, {"total", 2}});
@@ -97,11 +108,18 @@ TEST_F(InboundNfeTest, TabsSituationAndDatesShapeTheRequestAndTheRowsShowTheirLa
 TEST_F(InboundNfeTest, TheDetailShowsTheEventAndTheXmlAsPlainText)
 {
     const QString xml = QStringLiteral("<nfeProc><xNome>&lt;b&gt;Emit&lt;/b&gt;</xNome></nfeProc>");
-    InboundNfeDialog *dialog =
-        open(QJsonObject{{"id", 5}, {"xnome", ""}, {"cnpj", "11222333000181"}, {"tipo_documento", "Evento"},
-                         {"situacao", "Autorizada"}, {"nsu", "000000000004101"}, {"chave", kKey},
-                         {"tipo_evento", "110111"}, {"descr_evento", "Cancelamento"}, {"nprot_evento", ""},
-                         {"valor", "12.5"}, {"xml_descompactado", xml}});
+    InboundNfeDialog *dialog = open(QJsonObject{{"id", 5},
+                                                {"xnome", ""},
+                                                {"cnpj", "11222333000181"},
+                                                {"tipo_documento", "Evento"},
+                                                {"situacao", "Autorizada"},
+                                                {"nsu", "000000000004101"},
+                                                {"chave", kKey},
+                                                {"tipo_evento", "110111"},
+                                                {"descr_evento", "Cancelamento"},
+                                                {"nprot_evento", ""},
+                                                {"valor", "12.5"},
+                                                {"xml_descompactado", xml}});
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("NF-e de Entrada #5"));
     EXPECT_EQ(label(dialog, "dialogSubtitle"), QStringLiteral("11222333000181"));
@@ -109,7 +127,8 @@ TEST_F(InboundNfeTest, TheDetailShowsTheEventAndTheXmlAsPlainText)
     EXPECT_EQ(tiles->value(QStringLiteral("CNPJ")), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(tiles->value(QStringLiteral("Protocolo")), QStringLiteral("—"));
     EXPECT_EQ(label(dialog, "inboundNfeKeyText"), kKey);
-    EXPECT_EQ(find<DetailSection>(dialog, "inboundNfeDates")->value(QStringLiteral("Valor")), QStringLiteral("R$ 12,50"));
+    EXPECT_EQ(find<DetailSection>(dialog, "inboundNfeDates")->value(QStringLiteral("Valor")),
+              QStringLiteral("R$ 12,50"));
     QStringList event;
     for (QLabel *l : find<QFrame>(dialog, "inboundNfeEvent")->findChildren<QLabel *>())
         event << l->text();
@@ -135,7 +154,8 @@ TEST_F(InboundNfeTest, WithoutEventOrXmlNeitherBoxNorToggleAndWithoutKeyNoManife
     EXPECT_EQ(dialog->xmlToggle(), nullptr);
     dialog->tabs()->tabs()->setCurrentIndex(InboundNfeDialog::Manifestacoes);
     EXPECT_EQ(h.count(kManifestacoes), 0);
-    EXPECT_EQ(label(dialog, "inboundNfeNoManifestations"), QStringLiteral("Nenhuma manifestação enviada para esta chave."));
+    EXPECT_EQ(label(dialog, "inboundNfeNoManifestations"),
+              QStringLiteral("Nenhuma manifestação enviada para esta chave."));
 }
 
 TEST_F(InboundNfeTest, ManifestationsAreAskedOnOpeningAgainWhileEmptyAndColouredByReturnCode)
@@ -151,14 +171,17 @@ TEST_F(InboundNfeTest, ManifestationsAreAskedOnOpeningAgainWhileEmptyAndColoured
     tabs->setCurrentIndex(InboundNfeDialog::Manifestacoes);
     EXPECT_EQ(h.count(kManifestacoes), 2);
     h.okLast(kManifestacoes, QJsonObject{{"manifestacoes", QJsonArray{}}});
-    EXPECT_EQ(label(dialog, "inboundNfeNoManifestations"), QStringLiteral("Nenhuma manifestação enviada para esta chave."));
+    EXPECT_EQ(label(dialog, "inboundNfeNoManifestations"),
+              QStringLiteral("Nenhuma manifestação enviada para esta chave."));
     tabs->setCurrentIndex(InboundNfeDialog::Detalhe);
     tabs->setCurrentIndex(InboundNfeDialog::Manifestacoes);
     EXPECT_EQ(h.count(kManifestacoes), 3); // the last answer was empty
     h.okLast(kManifestacoes,
              QJsonObject{{"manifestacoes",
-                          QJsonArray{QJsonObject{{"tipo_manifestacao", "210210"}, {"status_retorno", 135},
-                                                 {"motivo", "<b>ok</b>"}, {"data_envio", "2024-03-06 10:00:00"}},
+                          QJsonArray{QJsonObject{{"tipo_manifestacao", "210210"},
+                                                 {"status_retorno", 135},
+                                                 {"motivo", "<b>ok</b>"},
+                                                 {"data_envio", "2024-03-06 10:00:00"}},
                                      QJsonObject{{"tipo_manifestacao", "210200"}, {"status_retorno", "573"}}}}});
     auto *table = find<QTableView>(dialog, "inboundNfeManifestations");
     ASSERT_NE(table, nullptr);

@@ -324,3 +324,74 @@ TEST_F(Purchasing, InboundDocumentsAreSeededFilteredAndOpenedWithTheirXmlAndMani
         rowsOf(call(QStringLiteral("nfeentrada.manifestacoes"), p({{"chave", key}}), otherToken), "manifestacoes")
             .isEmpty());
 }
+
+TEST_F(Purchasing, DashboardPanelsAgreeWithThePurchases)
+{
+    const QDate today = QDate::currentDate();
+    const QJsonObject month{{QStringLiteral("ano"), today.year()}, {QStringLiteral("mes"), today.month()}};
+    const QJsonObject kpis =
+        dataOf(run(QStringLiteral("compras.dashboard_kpis"), month)).value(QStringLiteral("kpis")).toObject();
+    // By status: open + finished = total_compras's value; cancelled apart.
+    double open = 0, finished = 0;
+    for (const QJsonValue &v : rowsOf(run(QStringLiteral("compras.dashboard_por_status"), month), "status")) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QStringLiteral("status_descricao")) == QStringLiteral("Aberto"))
+            open = r.value(QStringLiteral("valor_total")).toDouble();
+        if (r.value(QStringLiteral("status_descricao")) == QStringLiteral("Finalizado"))
+            finished = r.value(QStringLiteral("valor_total")).toDouble();
+    }
+    EXPECT_NEAR(open + finished, kpis.value(QStringLiteral("valor_total")).toDouble(), 0.011);
+
+    QJsonObject limited = month;
+    limited.insert(QStringLiteral("limit"), 3);
+    for (const char *command : {"compras.dashboard_top_fornecedores", "compras.dashboard_top_produtos"}) {
+        const QJsonObject data = dataOf(run(QLatin1String(command), limited));
+        const QJsonArray rows = data.begin()->toArray();
+        ASSERT_LE(rows.size(), 3) << command;
+        ASSERT_FALSE(rows.isEmpty()) << command;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            EXPECT_GE(rows[i - 1].toObject().value(QStringLiteral("valor_total")).toDouble(),
+                      rows[i].toObject().value(QStringLiteral("valor_total")).toDouble());
+    }
+    for (const QJsonValue &v : rowsOf(run(QStringLiteral("compras.dashboard_prazo_entrega"), {}), "lead_time")) {
+        const QJsonObject r = v.toObject();
+        EXPECT_LE(r.value(QStringLiteral("prazo_min_dias")).toDouble(),
+                  r.value(QStringLiteral("prazo_medio_dias")).toDouble());
+        EXPECT_LE(r.value(QStringLiteral("prazo_medio_dias")).toDouble(),
+                  r.value(QStringLiteral("prazo_max_dias")).toDouble());
+        EXPECT_GE(r.value(QStringLiteral("prazo_min_dias")).toDouble(), 0);
+    }
+    EXPECT_EQ(dataOf(run(QStringLiteral("compras.dashboard_cotacoes")))
+                  .value(QStringLiteral("resumo"))
+                  .toObject()
+                  .value(QStringLiteral("cotacoes_abertas"))
+                  .toInt(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM cotacao WHERE empresa_cod = 1 AND status = 'A'")));
+
+    const QJsonObject opened =
+        dataOf(run(QStringLiteral("compras.dashboard_pedidos_abertos"), {{QStringLiteral("limit"), 50}}));
+    const QJsonArray pedidos = opened.value(QStringLiteral("pedidos")).toArray();
+    const QJsonObject totais = opened.value(QStringLiteral("totais")).toObject();
+    EXPECT_EQ(totais.value(QStringLiteral("total_pedidos")).toInt(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM compra WHERE empresa_cod = 1 AND status = 'A'")));
+    ASSERT_FALSE(pedidos.isEmpty());
+    EXPECT_EQ(pedidos[0].toObject().value(QStringLiteral("dias_aberto")),
+              totais.value(QStringLiteral("max_dias_aberto")));
+    for (qsizetype i = 1; i < pedidos.size(); ++i)
+        EXPECT_GE(pedidos[i - 1].toObject().value(QStringLiteral("dias_aberto")).toInt(),
+                  pedidos[i].toObject().value(QStringLiteral("dias_aberto")).toInt());
+
+    // With and without a payable: every purchase of the period counted once.
+    const QJsonObject year{{QStringLiteral("ano"), today.year()}};
+    const QJsonObject pay = dataOf(run(QStringLiteral("compras.dashboard_pagamentos"), year))
+                                .value(QStringLiteral("pagamentos"))
+                                .toObject();
+    const QJsonObject yearKpis =
+        dataOf(run(QStringLiteral("compras.dashboard_kpis"), year)).value(QStringLiteral("kpis")).toObject();
+    EXPECT_EQ(pay.value(QStringLiteral("total_com_financeiro")).toInt()
+                  + pay.value(QStringLiteral("total_sem_financeiro")).toInt(),
+              yearKpis.value(QStringLiteral("total_compras")).toInt());
+    EXPECT_GT(pay.value(QStringLiteral("total_com_financeiro")).toInt(), 0);
+    EXPECT_FALSE(isOk(run(QStringLiteral("compras.dashboard_top_produtos"),
+                          {{QStringLiteral("mes"), 13}, {QStringLiteral("ano"), 2024}})));
+}

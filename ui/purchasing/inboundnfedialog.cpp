@@ -56,16 +56,23 @@ void InboundNfeDialog::fill(const QJsonObject &d)
     m_tabs = new LazyTabs;
     m_tabs->setObjectName(QStringLiteral("inboundNfeTabs"));
     const QString key = text(d, "chave").trimmed();
-    LazyTab manifestations{QStringLiteral("manifestacoes"), QStringLiteral("Manifestações"), {}, QStringLiteral("manifestacoes"),
-                           QStringLiteral("Erro"), [this](QVBoxLayout *, const QJsonArray &rows) {
-                               fillManifestations(m_tabs->page(Manifestacoes), rows);
-                           }};
+    LazyTab manifestations{
+        QStringLiteral("manifestacoes"),
+        QStringLiteral("Manifestações"),
+        {},
+        QStringLiteral("manifestacoes"),
+        QStringLiteral("Erro"),
+        [this](QVBoxLayout *, const QJsonArray &rows) { fillManifestations(m_tabs->page(Manifestacoes), rows); }};
     if (!key.isEmpty()) {
         CommandCatalogue *c = &m_catalogue;
         manifestations.load = [c, key] { return c->nfeEntradaManifestacoes(key); };
     }
     m_tabs->setTabs({
-        {QStringLiteral("detalhe"), QStringLiteral("Detalhe"), {}, {}, {},
+        {QStringLiteral("detalhe"),
+         QStringLiteral("Detalhe"),
+         {},
+         {},
+         {},
          [this, d](QVBoxLayout *, const QJsonArray &) { fillDetail(m_tabs->page(Detalhe), d); }},
         manifestations,
     });
@@ -171,12 +178,13 @@ void InboundNfeDialog::fillManifestations(QWidget *page, const QJsonArray &rows)
         layout->addWidget(empty);
         return;
     }
-    JsonColumn status(QStringLiteral("Status"), QStringLiteral("status_retorno"),
-                      [](const QJsonObject &r) { return json::textOrDash(r, "status_retorno"); }, false, {},
-                      [](const QJsonObject &r) {
-                          return json::text(r, "status_retorno").trimmed() == u"135" ? Tone::Success : Tone::Danger;
-                      },
-                      Qt::AlignCenter);
+    JsonColumn status(
+        QStringLiteral("Status"), QStringLiteral("status_retorno"),
+        [](const QJsonObject &r) { return json::textOrDash(r, "status_retorno"); }, false, {},
+        [](const QJsonObject &r) {
+            return json::text(r, "status_retorno").trimmed() == u"135" ? Tone::Success : Tone::Danger;
+        },
+        Qt::AlignCenter);
     status.kind = ColumnKind::Badge;
     auto *model = new JsonTableModel(
         {

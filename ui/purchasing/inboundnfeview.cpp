@@ -52,13 +52,14 @@ InboundNfeView::InboundNfeView(CommandCatalogue &catalogue, QWidget *parent) : Q
     type.kind = ColumnKind::Badge;
     type.alignment = Qt::AlignCenter;
     type.tone = [](const QJsonObject &) { return Tone::Neutral; };
-    JsonColumn situation = col::status(QStringLiteral("Situação"), QStringLiteral("situacao"), inboundnfe::situations());
+    JsonColumn situation =
+        col::status(QStringLiteral("Situação"), QStringLiteral("situacao"), inboundnfe::situations());
     situation.format = [](const QJsonObject &r) {
         const QString s = json::text(r, "situacao").trimmed();
         return s.isEmpty() ? QString() : inboundnfe::situations().label(s); // no badge without a situation
     };
-    JsonColumn manifestation = col::computed(
-        QStringLiteral("Manifestação"), QStringLiteral("ultima_manifestacao"), [](const QJsonObject &r) {
+    JsonColumn manifestation =
+        col::computed(QStringLiteral("Manifestação"), QStringLiteral("ultima_manifestacao"), [](const QJsonObject &r) {
             const QString label = inboundnfe::manifestationLabel(r.value(u"ultima_manifestacao"));
             return label.isEmpty() ? QStringLiteral("—") : label;
         });

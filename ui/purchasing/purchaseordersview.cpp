@@ -44,7 +44,7 @@ PurchaseOrdersView::PurchaseOrdersView(CommandCatalogue &catalogue, QWidget *par
     spec.idField = QStringLiteral("id");
 
     JsonColumn id = col::code(QStringLiteral("ID"), QStringLiteral("id"));
-    id.format = [](const QJsonObject &r) { return QStringLiteral("#") + json::text(r, "id"); };
+    id.format = [](const QJsonObject &r) -> QString { return QStringLiteral("#") + json::text(r, "id"); };
     id.alignment = Qt::AlignRight | Qt::AlignVCenter;
     spec.columns = {
         id,

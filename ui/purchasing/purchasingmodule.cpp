@@ -2,6 +2,7 @@
 
 #include "ui/purchasing/inboundnfeview.h"
 #include "ui/purchasing/purchaseordersview.h"
+#include "ui/purchasing/purchasingdashboardview.h"
 #include "ui/purchasing/quotationsview.h"
 #include "ui/purchasing/suppliersview.h"
 
@@ -10,6 +11,9 @@ namespace orvala::purchasing {
 ModuleDescriptor purchasingModule(const ModuleContext &context)
 {
     // Each factory keeps its own copy of the context.
+    const auto dashboard = [context](QWidget *parent) -> QWidget * {
+        return new PurchasingDashboardView(context.catalogue, context.themes, parent);
+    };
     const auto orders = [context](QWidget *parent) -> QWidget * {
         return new PurchaseOrdersView(context.catalogue, parent);
     };
@@ -29,7 +33,8 @@ ModuleDescriptor purchasingModule(const ModuleContext &context)
     module.accent = QStringLiteral("blue");
     module.icon = QStringLiteral("truck");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Compras"), QStringLiteral("dashboard"), false,
+         dashboard},
         {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Compra"), QStringLiteral("cart"), false, orders},
         {QStringLiteral("fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("truck"), false, suppliers},
         {QStringLiteral("cotacoes"), QStringLiteral("Cotações"), QStringLiteral("clipboard"), false, quotations},
