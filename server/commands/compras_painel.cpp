@@ -62,12 +62,13 @@ Reply porStatus(CommandContext &ctx)
     const auto r = readRequest(ctx, 10, refusal);
     if (!r)
         return *refusal;
-    return rowsOf(ctx,
-                  QStringLiteral("SELECT CASE status WHEN 'A' THEN 'Aberto' WHEN 'F' THEN 'Finalizado' ELSE 'Cancelado' "
-                                 "END AS status_descricao, ROUND(SUM(totvlrnota), 2) AS valor_total, COUNT(*) AS "
-                                 "quantidade FROM compra c WHERE empresa_cod = ? AND dtaemissao >= ? AND dtaemissao < ? "
-                                 "GROUP BY status ORDER BY valor_total DESC"),
-                  QVariantList{ctx.empresaCod()} + r->period.values(), "status");
+    return rowsOf(
+        ctx,
+        QStringLiteral("SELECT CASE status WHEN 'A' THEN 'Aberto' WHEN 'F' THEN 'Finalizado' ELSE 'Cancelado' "
+                       "END AS status_descricao, ROUND(SUM(totvlrnota), 2) AS valor_total, COUNT(*) AS "
+                       "quantidade FROM compra c WHERE empresa_cod = ? AND dtaemissao >= ? AND dtaemissao < ? "
+                       "GROUP BY status ORDER BY valor_total DESC"),
+        QVariantList{ctx.empresaCod()} + r->period.values(), "status");
 }
 
 // top_fornecedores: the `limit` suppliers with the highest value bought.
@@ -77,12 +78,13 @@ Reply topFornecedores(CommandContext &ctx)
     const auto r = readRequest(ctx, 10, refusal);
     if (!r)
         return *refusal;
-    return rowsOf(ctx,
-                  QStringLiteral("SELECT f.nome AS nome_fornecedor, ROUND(SUM(c.totvlrnota), 2) AS valor_total, "
-                                 "COUNT(*) AS qtd_compras FROM compra c JOIN fornecedor f ON f.cod = c.fornecedor_cod "
-                                 "WHERE c.empresa_cod = ? AND c.status <> 'C' AND c.dtaemissao >= ? AND c.dtaemissao < ? "
-                                 "GROUP BY f.cod ORDER BY valor_total DESC, f.nome LIMIT ?"),
-                  QVariantList{ctx.empresaCod()} + r->period.values() + QVariantList{r->limit}, "fornecedores");
+    return rowsOf(
+        ctx,
+        QStringLiteral("SELECT f.nome AS nome_fornecedor, ROUND(SUM(c.totvlrnota), 2) AS valor_total, "
+                       "COUNT(*) AS qtd_compras FROM compra c JOIN fornecedor f ON f.cod = c.fornecedor_cod "
+                       "WHERE c.empresa_cod = ? AND c.status <> 'C' AND c.dtaemissao >= ? AND c.dtaemissao < ? "
+                       "GROUP BY f.cod ORDER BY valor_total DESC, f.nome LIMIT ?"),
+        QVariantList{ctx.empresaCod()} + r->period.values() + QVariantList{r->limit}, "fornecedores");
 }
 
 // top_produtos: the `limit` products with the highest value bought.
@@ -92,13 +94,14 @@ Reply topProdutos(CommandContext &ctx)
     const auto r = readRequest(ctx, 15, refusal);
     if (!r)
         return *refusal;
-    return rowsOf(ctx,
-                  QStringLiteral("SELECT p.nome AS nome_produto, ROUND(SUM(i.vlrtot), 2) AS valor_total, "
-                                 "ROUND(SUM(i.qtde), 3) AS quantidade FROM compra c JOIN compra_item i ON i.compra_id = "
-                                 "c.id JOIN produto p ON p.cod = i.produto_cod WHERE c.empresa_cod = ? AND c.status <> "
-                                 "'C' AND c.dtaemissao >= ? AND c.dtaemissao < ? GROUP BY p.cod ORDER BY valor_total "
-                                 "DESC, p.nome LIMIT ?"),
-                  QVariantList{ctx.empresaCod()} + r->period.values() + QVariantList{r->limit}, "produtos");
+    return rowsOf(
+        ctx,
+        QStringLiteral("SELECT p.nome AS nome_produto, ROUND(SUM(i.vlrtot), 2) AS valor_total, "
+                       "ROUND(SUM(i.qtde), 3) AS quantidade FROM compra c JOIN compra_item i ON i.compra_id = "
+                       "c.id JOIN produto p ON p.cod = i.produto_cod WHERE c.empresa_cod = ? AND c.status <> "
+                       "'C' AND c.dtaemissao >= ? AND c.dtaemissao < ? GROUP BY p.cod ORDER BY valor_total "
+                       "DESC, p.nome LIMIT ?"),
+        QVariantList{ctx.empresaCod()} + r->period.values() + QVariantList{r->limit}, "produtos");
 }
 
 // prazo_entrega: days from issue to entry of the finished purchases, per
@@ -151,17 +154,18 @@ Reply pedidosAbertos(CommandContext &ctx)
     if (!q)
         return Envelope::failure(Database::internalError());
     const QJsonArray pedidos = Database::rows(*q);
-    q = db.cached(QStringLiteral("SELECT COUNT(*), ROUND(COALESCE(SUM(totvlrnota), 0), 2), "
-                                 "COALESCE(MAX(CAST(julianday(?) - julianday(substr(dtaemissao, 1, 10)) AS INTEGER)), 0) "
-                                 "FROM compra WHERE empresa_cod = ? AND status = 'A'"),
-                  {today, ctx.empresaCod()});
+    q = db.cached(
+        QStringLiteral("SELECT COUNT(*), ROUND(COALESCE(SUM(totvlrnota), 0), 2), "
+                       "COALESCE(MAX(CAST(julianday(?) - julianday(substr(dtaemissao, 1, 10)) AS INTEGER)), 0) "
+                       "FROM compra WHERE empresa_cod = ? AND status = 'A'"),
+        {today, ctx.empresaCod()});
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
-    return Envelope::success(
-        QJsonObject{{QStringLiteral("pedidos"), pedidos},
-                    {QStringLiteral("totais"), QJsonObject{{QStringLiteral("total_pedidos"), q->value(0).toLongLong()},
-                                                           {QStringLiteral("valor_total"), q->value(1).toDouble()},
-                                                           {QStringLiteral("max_dias_aberto"), q->value(2).toLongLong()}}}});
+    return Envelope::success(QJsonObject{
+        {QStringLiteral("pedidos"), pedidos},
+        {QStringLiteral("totais"), QJsonObject{{QStringLiteral("total_pedidos"), q->value(0).toLongLong()},
+                                               {QStringLiteral("valor_total"), q->value(1).toDouble()},
+                                               {QStringLiteral("max_dias_aberto"), q->value(2).toLongLong()}}}});
 }
 
 // pagamentos: the period's purchases (not cancelled) with and without a
@@ -180,9 +184,10 @@ Reply pagamentos(CommandContext &ctx)
         QVariantList{ctx.empresaCod()} + r->period.values());
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{
-        {QStringLiteral("pagamentos"), QJsonObject{{QStringLiteral("total_com_financeiro"), q->value(0).toLongLong()},
-                                                   {QStringLiteral("total_sem_financeiro"), q->value(1).toLongLong()}}}});
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("pagamentos"),
+                     QJsonObject{{QStringLiteral("total_com_financeiro"), q->value(0).toLongLong()},
+                                 {QStringLiteral("total_sem_financeiro"), q->value(1).toLongLong()}}}});
 }
 
 const CommandTable kTable{

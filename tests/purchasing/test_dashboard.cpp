@@ -20,10 +20,11 @@ using orvala::purchasing::PurchasingDashboardView;
 
 namespace {
 
-const char *const kCommands[] = {
-    "compras.dashboard_kpis",          "compras.dashboard_por_status",      "compras.dashboard_mensal",
-    "compras.dashboard_top_fornecedores", "compras.dashboard_top_produtos", "compras.dashboard_prazo_entrega",
-    "compras.dashboard_cotacoes",      "compras.dashboard_pedidos_abertos", "compras.dashboard_pagamentos"};
+const char *const kCommands[] = {"compras.dashboard_kpis",         "compras.dashboard_por_status",
+                                 "compras.dashboard_mensal",       "compras.dashboard_top_fornecedores",
+                                 "compras.dashboard_top_produtos", "compras.dashboard_prazo_entrega",
+                                 "compras.dashboard_cotacoes",     "compras.dashboard_pedidos_abertos",
+                                 "compras.dashboard_pagamentos"};
 
 class PurchasingDashboardTest : public ListFixture
 {
@@ -103,7 +104,8 @@ TEST_F(PurchasingDashboardTest, SendsTheNineCommandsWithThePeriodOfEachButton)
         fmt::setTodayForTesting(c.today);
         choosePeriod(c.button);
         EXPECT_EQ(h.lastParams(QStringLiteral("compras.dashboard_kpis")), obj(c.kpis))
-            << c.kpis << " got " << QJsonDocument(h.lastParams(QStringLiteral("compras.dashboard_kpis"))).toJson().toStdString();
+            << c.kpis << " got "
+            << QJsonDocument(h.lastParams(QStringLiteral("compras.dashboard_kpis"))).toJson().toStdString();
         EXPECT_EQ(h.lastParams(QStringLiteral("compras.dashboard_top_fornecedores")), obj(c.suppliers)) << c.suppliers;
         EXPECT_EQ(h.lastParams(QStringLiteral("compras.dashboard_top_produtos")).value("limit").toInt(), 15);
     }
@@ -112,9 +114,12 @@ TEST_F(PurchasingDashboardTest, SendsTheNineCommandsWithThePeriodOfEachButton)
 TEST_F(PurchasingDashboardTest, CardsFillFromTheirAnswersAndAFailedSummaryHidesOnlyItsCard)
 {
     start(QDate(2025, 3, 31));
-    h.ok(index("compras.dashboard_kpis"),
-         QJsonObject{{"kpis", QJsonObject{{"total_compras", 1234}, {"qtd_fornecedores", 40}, {"valor_total", "5000.5"},
-                                          {"ticket_medio", 12.5}, {"total_abertas", 3}, {"total_canceladas", 2}}}});
+    h.ok(index("compras.dashboard_kpis"), QJsonObject{{"kpis", QJsonObject{{"total_compras", 1234},
+                                                                           {"qtd_fornecedores", 40},
+                                                                           {"valor_total", "5000.5"},
+                                                                           {"ticket_medio", 12.5},
+                                                                           {"total_abertas", 3},
+                                                                           {"total_canceladas", 2}}}});
     h.refuse(index("compras.dashboard_cotacoes"), QStringLiteral("sem acesso"));
     h.ok(index("compras.dashboard_pagamentos"),
          QJsonObject{{"pagamentos", QJsonObject{{"total_com_financeiro", 30}, {"total_sem_financeiro", 4}}}});
@@ -161,8 +166,11 @@ TEST_F(PurchasingDashboardTest, OpenPurchasesArePagedHereByFifteenAndDaysAreColo
     start(QDate(2025, 3, 31));
     QJsonArray open;
     for (int i = 0; i < 40; ++i)
-        open.append(QJsonObject{{"id", 800 + i}, {"ndoc", i == 12 ? "" : "55"}, {"dtaemissao", "2025-01-02T10:00:00"},
-                                {"totvlrnota", 10}, {"dias_aberto", i}});
+        open.append(QJsonObject{{"id", 800 + i},
+                                {"ndoc", i == 12 ? "" : "55"},
+                                {"dtaemissao", "2025-01-02T10:00:00"},
+                                {"totvlrnota", 10},
+                                {"dias_aberto", i}});
     h.ok(index("compras.dashboard_pedidos_abertos"),
          QJsonObject{{"pedidos", open},
                      {"totais", QJsonObject{{"total_pedidos", 40}, {"valor_total", 400}, {"max_dias_aberto", 39}}}});
@@ -181,7 +189,8 @@ TEST_F(PurchasingDashboardTest, OpenPurchasesArePagedHereByFifteenAndDaysAreColo
     EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("openNext"))->isEnabled());
     EXPECT_EQ(model->data(model->index(9, 5), JsonTableModel::ToneRole).toInt(), int(Tone::Danger)); // 39 days
 
-    const std::pair<double, Tone> days[] = {{15, Tone::Muted}, {16, Tone::Warning}, {30, Tone::Warning}, {31, Tone::Danger}};
+    const std::pair<double, Tone> days[] = {
+        {15, Tone::Muted}, {16, Tone::Warning}, {30, Tone::Warning}, {31, Tone::Danger}};
     for (const auto &[value, tone] : days)
         EXPECT_EQ(PurchasingDashboardView::daysTone(value, Tone::Muted), tone) << value;
     EXPECT_EQ(PurchasingDashboardView::monthLabel(2024, 3), QStringLiteral("Mar/24"));

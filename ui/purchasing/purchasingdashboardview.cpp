@@ -117,19 +117,22 @@ PurchasingDashboardView::PurchasingDashboardView(CommandCatalogue &catalogue, th
     m_leadTime->setBadge(QStringLiteral("tempo médio emissão → entrada"));
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     auto days = [](const char *field) {
-        return [field](const QJsonObject &r) -> QString { return json::text(r.value(QLatin1StringView(field))) + QStringLiteral("d"); };
+        return [field](const QJsonObject &r) -> QString {
+            return json::text(r.value(QLatin1StringView(field))) + QStringLiteral("d");
+        };
     };
     m_leadModel = new JsonTableModel(
         {
             JsonColumn(QStringLiteral("Fornecedor"), QStringLiteral("nome_fornecedor")),
             JsonColumn(QStringLiteral("Compras"), QStringLiteral("qtd_compras"), {}, false, {}, {}, right),
-            JsonColumn(QStringLiteral("Mín (dias)"), QStringLiteral("prazo_min_dias"), days("prazo_min_dias"), false,
-                       {}, [](const QJsonObject &) { return Tone::Success; }, right),
+            JsonColumn(
+                QStringLiteral("Mín (dias)"), QStringLiteral("prazo_min_dias"), days("prazo_min_dias"), false, {},
+                [](const QJsonObject &) { return Tone::Success; }, right),
             JsonColumn(QStringLiteral("Médio (dias)"), QStringLiteral("prazo_medio_dias"), days("prazo_medio_dias"),
                        false, {}, {}, right),
-            JsonColumn(QStringLiteral("Máx (dias)"), QStringLiteral("prazo_max_dias"), days("prazo_max_dias"), false,
-                       {},
-                       [](const QJsonObject &r) { return daysTone(num(r, "prazo_max_dias"), Tone::Neutral); }, right),
+            JsonColumn(
+                QStringLiteral("Máx (dias)"), QStringLiteral("prazo_max_dias"), days("prazo_max_dias"), false, {},
+                [](const QJsonObject &r) { return daysTone(num(r, "prazo_max_dias"), Tone::Neutral); }, right),
         },
         this);
     m_leadTime->setTable(m_leadModel);
@@ -153,11 +156,13 @@ PurchasingDashboardView::PurchasingDashboardView(CommandCatalogue &catalogue, th
                            return issued.isEmpty() ? QStringLiteral("-") : issued.left(10);
                        }),
             JsonColumn(QStringLiteral("Itens"), QStringLiteral("qtd_itens"), {}, false, {}, {}, right),
-            JsonColumn(QStringLiteral("Valor"), QStringLiteral("totvlrnota"),
-                       [](const QJsonObject &r) { return fmt::money(num(r, "totvlrnota")); }, false, {}, {}, right),
-            JsonColumn(QStringLiteral("Dias"), QStringLiteral("dias_aberto"),
-                       [](const QJsonObject &r) -> QString { return json::text(r, "dias_aberto") + QStringLiteral("d"); }, false, {},
-                       [](const QJsonObject &r) { return daysTone(num(r, "dias_aberto"), Tone::Muted); }, right),
+            JsonColumn(
+                QStringLiteral("Valor"), QStringLiteral("totvlrnota"),
+                [](const QJsonObject &r) { return fmt::money(num(r, "totvlrnota")); }, false, {}, {}, right),
+            JsonColumn(
+                QStringLiteral("Dias"), QStringLiteral("dias_aberto"),
+                [](const QJsonObject &r) -> QString { return json::text(r, "dias_aberto") + QStringLiteral("d"); },
+                false, {}, [](const QJsonObject &r) { return daysTone(num(r, "dias_aberto"), Tone::Muted); }, right),
         },
         this);
     auto *openBody = new QWidget;
@@ -190,7 +195,8 @@ PurchasingDashboardView::PurchasingDashboardView(CommandCatalogue &catalogue, th
     connect(m_openPrev, &QPushButton::clicked, this, [this] { showOpenPage(m_openPage - 1); });
     connect(m_openNext, &QPushButton::clicked, this, [this] { showOpenPage(m_openPage + 1); });
 
-    m_empty = plainLabel(QStringLiteral("🛒\nSem dados de compras disponíveis."), nullptr, QStringLiteral("dashboardEmpty"));
+    m_empty = plainLabel(QStringLiteral("🛒\nSem dados de compras disponíveis."), nullptr,
+                         QStringLiteral("dashboardEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setProperty("tone", QStringLiteral("muted"));
     m_empty->hide();
@@ -301,11 +307,13 @@ void PurchasingDashboardView::applyOpen(const QJsonObject &data)
     m_openRows = data.value(u"pedidos").toArray();
     const bool hasTotals = data.value(u"totais").isObject();
     const QJsonObject totals = data.value(u"totais").toObject();
-    m_open->setTitle(hasTotals ? QStringLiteral("Pedidos em Aberto (%1 · %2)")
-                                     .arg(fmt::count(num(totals, "total_pedidos")), fmt::money(num(totals, "valor_total")))
-                               : QStringLiteral("Pedidos em Aberto"));
+    m_open->setTitle(hasTotals
+                         ? QStringLiteral("Pedidos em Aberto (%1 · %2)")
+                               .arg(fmt::count(num(totals, "total_pedidos")), fmt::money(num(totals, "valor_total")))
+                         : QStringLiteral("Pedidos em Aberto"));
     const double oldest = num(totals, "max_dias_aberto");
-    m_oldest->setText(hasTotals && oldest > 0 ? QStringLiteral("Mais antigo: %1 dias").arg(fmt::count(oldest)) : QString());
+    m_oldest->setText(hasTotals && oldest > 0 ? QStringLiteral("Mais antigo: %1 dias").arg(fmt::count(oldest))
+                                              : QString());
     m_open->setEmpty(m_openRows.isEmpty());
     showOpenPage(0);
 }
