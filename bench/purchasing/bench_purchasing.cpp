@@ -59,10 +59,15 @@ QJsonObject answer(const QString &command)
     if (name == u"dashboard_kpis")
         return {{"kpis", QJsonObject{{"total_compras", 321}, {"valor_total", 123456.7}, {"total_abertas", 30}}}};
     if (name == u"dashboard_mensal")
-        return {{"mensal", rows(12, [](int i) { return QJsonObject{{"ano", 2025}, {"mes", i + 1}, {"valor_total", 1000.0 * i}}; })}};
+        return {{"mensal", rows(12, [](int i) {
+                     return QJsonObject{{"ano", 2025}, {"mes", i + 1}, {"valor_total", 1000.0 * i}};
+                 })}};
     if (name == u"dashboard_por_status")
-        return {{"status", rows(3, [](int i) { return QJsonObject{{"status_descricao", QString::number(i)}, {"valor_total", 10.0 + i}}; })}};
-    if (name == u"dashboard_top_fornecedores" || name == u"dashboard_top_produtos" || name == u"dashboard_prazo_entrega") {
+        return {{"status", rows(3, [](int i) {
+                     return QJsonObject{{"status_descricao", QString::number(i)}, {"valor_total", 10.0 + i}};
+                 })}};
+    if (name == u"dashboard_top_fornecedores" || name == u"dashboard_top_produtos"
+        || name == u"dashboard_prazo_entrega") {
         const auto list = rows(15, [](int i) {
             return QJsonObject{{"nome_fornecedor", QStringLiteral("Fornecedor %1").arg(i)},
                                {"nome_produto", QStringLiteral("Produto %1").arg(i)},
@@ -77,13 +82,19 @@ QJsonObject answer(const QString &command)
     if (name == u"dashboard_cotacoes")
         return {{"resumo", QJsonObject{{"cotacoes_abertas", 5}}}};
     if (name == u"dashboard_pedidos_abertos")
-        return {{"pedidos", rows(50, [](int i) { return QJsonObject{{"id", i}, {"ndoc", QString::number(i)}, {"dias_aberto", i}}; })},
+        return {{"pedidos", rows(50,
+                                 [](int i) {
+                                     return QJsonObject{{"id", i}, {"ndoc", QString::number(i)}, {"dias_aberto", i}};
+                                 })},
                 {"totais", QJsonObject{{"total_pedidos", 50}, {"valor_total", 5000}, {"max_dias_aberto", 49}}}};
     if (name == u"dashboard_pagamentos")
         return {{"pagamentos", QJsonObject{{"total_com_financeiro", 30}, {"total_sem_financeiro", 4}}}};
     if (command == u"nfeentrada.buscar")
-        return {{"documento", QJsonObject{{"id", 1}, {"xnome", "Emitente"}, {"chave", QString(44, u'3')},
-                                          {"tipo_documento", "NFe"}, {"xml_descompactado", bigXml()}}}};
+        return {{"documento", QJsonObject{{"id", 1},
+                                          {"xnome", "Emitente"},
+                                          {"chave", QString(44, u'3')},
+                                          {"tipo_documento", "NFe"},
+                                          {"xml_descompactado", bigXml()}}}};
     return {};
 }
 
@@ -99,8 +110,8 @@ public:
     {
         return QtConcurrent::run(&m_pool, [command] {
             QThread::msleep(2);
-            return Result<QJsonValue>::success(
-                QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("data"), answer(command)}});
+            return Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                                                           {QStringLiteral("data"), answer(command)}});
         });
     }
     QFuture<void> disconnect_server() override { return done(); }
@@ -158,12 +169,15 @@ int main(int argc, char **argv)
         t.start();
         int left = 9;
         QObject receiver;
-        const QList<CommandCatalogue::Reply> replies{
-            catalogue.comprasDashboardKpis({}),       catalogue.comprasDashboardPorStatus({}),
-            catalogue.comprasDashboardMensal(),       catalogue.comprasDashboardTopFornecedores({}, 10),
-            catalogue.comprasDashboardTopProdutos({}, 15), catalogue.comprasDashboardPrazoEntrega({}, 10),
-            catalogue.comprasDashboardCotacoes(),     catalogue.comprasDashboardPedidosAbertos(50),
-            catalogue.comprasDashboardPagamentos({})};
+        const QList<CommandCatalogue::Reply> replies{catalogue.comprasDashboardKpis({}),
+                                                     catalogue.comprasDashboardPorStatus({}),
+                                                     catalogue.comprasDashboardMensal(),
+                                                     catalogue.comprasDashboardTopFornecedores({}, 10),
+                                                     catalogue.comprasDashboardTopProdutos({}, 15),
+                                                     catalogue.comprasDashboardPrazoEntrega({}, 10),
+                                                     catalogue.comprasDashboardCotacoes(),
+                                                     catalogue.comprasDashboardPedidosAbertos(50),
+                                                     catalogue.comprasDashboardPagamentos({})};
         for (const CommandCatalogue::Reply &reply : replies)
             whenReady(&receiver, reply, [&left](const Result<QJsonValue> &) { --left; });
         spin([&] { return left == 0; });

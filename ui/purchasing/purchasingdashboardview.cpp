@@ -285,6 +285,7 @@ PurchasingDashboardView::PurchasingDashboardView(CommandCatalogue &catalogue, th
     connect(m_frame->period(), &PeriodPicker::changed, this, [this] { m_openPage = 0; });
     connect(m_frame->refreshButton(), &QPushButton::clicked, this, [this] { m_openPage = 0; });
     applyOpen({});
+    m_frame->reload(); // on opening, like every view
 }
 
 void PurchasingDashboardView::applyKpis(const QJsonObject &k)
