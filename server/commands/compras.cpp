@@ -1,9 +1,11 @@
-// compras: the purchasing figures of the Purchasing dashboard and the
-// launcher, computed from the company's purchases (status A open, F
-// received, C cancelled; the period is the issue date).
+// compras: the company's purchases page by page and one with its items,
+// and the purchasing figures of the Purchasing dashboard and the launcher,
+// computed from the purchases (status A open, F received, C cancelled; the
+// period is the issue date).
 
 #include "server/commandtable.h"
 #include "server/database.h"
+#include "server/params.h"
 #include "server/period.h"
 
 #include <QDate>
@@ -14,6 +16,107 @@
 namespace orvala::server {
 
 namespace {
+
+// listar: `limit` (1–500, 20), `offset`, `status` (A, F or C), `dataini`
+// and `datafim` (yyyy-mm-dd, on the issue date, both ends included),
+// `busca` on the invoice number, the supplier's names and CNPJ (also typed
+// with its punctuation) and the NF-e key. Newest first.
+Reply listar(CommandContext &ctx)
+{
+    Params p(ctx.data);
+    const qint64 limit = p.integer(QStringLiteral("limit"), 20, 1, 500);
+    const qint64 offset = p.integer(QStringLiteral("offset"), 0, 0, std::numeric_limits<int>::max());
+    const QString status = p.text(QStringLiteral("status"), QString()).trimmed().toUpper();
+    const QString from = p.text(QStringLiteral("dataini"), QString()).trimmed();
+    const QString until = p.text(QStringLiteral("datafim"), QString()).trimmed();
+    const QString busca = p.text(QStringLiteral("busca"), QString()).trimmed();
+    if (!p.ok())
+        return Envelope::failure(p.error());
+    if (!status.isEmpty() && status != u"A" && status != u"F" && status != u"C")
+        return Envelope::failure(QStringLiteral("Parâmetro 'status' deve ser A, F ou C"));
+    if (!from.isEmpty() && !isoDate(from).isValid())
+        return Envelope::failure(QStringLiteral("Data inicial inválida"));
+    if (!until.isEmpty() && !isoDate(until).isValid())
+        return Envelope::failure(QStringLiteral("Data final inválida"));
+
+    QString where =
+        QStringLiteral("FROM compra c JOIN fornecedor f ON f.cod = c.fornecedor_cod WHERE c.empresa_cod = ?");
+    QVariantList filter{ctx.empresaCod()};
+    if (!status.isEmpty()) {
+        where += QStringLiteral(" AND c.status = ?");
+        filter << status;
+    }
+    if (!from.isEmpty()) {
+        where += QStringLiteral(" AND substr(c.dtaemissao, 1, 10) >= ?");
+        filter << from;
+    }
+    if (!until.isEmpty()) {
+        where += QStringLiteral(" AND substr(c.dtaemissao, 1, 10) <= ?");
+        filter << until;
+    }
+    if (!busca.isEmpty()) {
+        const QString pattern = containsPattern(busca);
+        where += QStringLiteral(" AND (c.ndoc LIKE ? ESCAPE '\\' OR f.nome LIKE ? ESCAPE '\\' "
+                                "OR f.nomefnt LIKE ? ESCAPE '\\' OR c.chnfe LIKE ? ESCAPE '\\'");
+        filter << pattern << pattern << pattern << pattern;
+        QString digits;
+        for (const QChar c : busca) {
+            if (c.isDigit())
+                digits.append(c);
+        }
+        if (!digits.isEmpty()) {
+            where += QStringLiteral(" OR f.cnpj LIKE ? ESCAPE '\\'");
+            filter << containsPattern(digits);
+        }
+        where += u')';
+    }
+    Database &db = ctx.services.db;
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*) ") + where, filter);
+    if (!q || !q->next())
+        return Envelope::failure(Database::internalError());
+    const qint64 total = q->value(0).toLongLong();
+    q = db.cached(QStringLiteral("SELECT c.id, c.ndoc, f.nome AS nome_fornecedor, c.status, c.dtaemissao, "
+                                 "COALESCE(c.dtaentrada, '') AS dtaentrada, c.qtd_itens, c.totvlrnota ")
+                      + where + QStringLiteral(" ORDER BY c.dtaemissao DESC, c.id DESC LIMIT ? OFFSET ?"),
+                  filter + QVariantList{limit, offset});
+    if (!q)
+        return Envelope::failure(Database::internalError());
+    return Envelope::success(QJsonObject{{QStringLiteral("total_registros"), total}}, QStringLiteral("compras"),
+                             Database::rowsJson(*q));
+}
+
+// buscar: the purchase `id` of the company with its supplier, invoice
+// totals and items.
+Reply buscar(CommandContext &ctx)
+{
+    Params p(ctx.data);
+    const qint64 id = p.integer(QStringLiteral("id"), 1, std::numeric_limits<qint64>::max() / 2);
+    if (!p.ok())
+        return Envelope::failure(p.error());
+    Database &db = ctx.services.db;
+    QSqlQuery *q =
+        db.cached(QStringLiteral(
+                      "SELECT c.id, c.ndoc, c.serie, c.status, c.dtaemissao, COALESCE(c.dtaentrada, '') AS dtaentrada, "
+                      "c.chnfe, c.obs, c.totvlrprod, c.totvlrfrete, c.totvlrdsc, c.totvlripi, c.totvlricms, "
+                      "c.totvlrnota, c.qtd_itens, f.cod AS fornecedor_cod, f.nome AS nome_fornecedor, "
+                      "f.cnpj AS cnpj_fornecedor, f.fone AS fone_fornecedor "
+                      "FROM compra c JOIN fornecedor f ON f.cod = c.fornecedor_cod "
+                      "WHERE c.id = ? AND c.empresa_cod = ?"),
+                  {id, ctx.empresaCod()});
+    if (!q)
+        return Envelope::failure(Database::internalError());
+    if (!q->next())
+        return Envelope::failure(QStringLiteral("Compra não encontrada"));
+    QJsonObject compra = Database::row(*q);
+    q = db.cached(QStringLiteral("SELECT i.seq AS id, p.nome AS nome_produto, p.unidade AS und, i.qtde, i.vlrunit, "
+                                 "i.vlrdsc, i.vlrtot, i.ipiperc, i.icmsperc FROM compra_item i "
+                                 "JOIN produto p ON p.cod = i.produto_cod WHERE i.compra_id = ? ORDER BY i.seq"),
+                  {id});
+    if (!q)
+        return Envelope::failure(Database::internalError());
+    compra.insert(QStringLiteral("itens"), Database::rows(*q));
+    return Envelope::success(QJsonObject{{QStringLiteral("compra"), compra}});
+}
 
 // dashboard_kpis: counts and values of the period (the last twelve months
 // when none is given); cancelled purchases count only in total_canceladas.
@@ -86,6 +189,8 @@ Reply dashboardMensal(CommandContext &ctx)
 }
 
 const CommandTable kTable{
+    {"compras.listar", Access::Company, &listar, "compras.pedidos"},
+    {"compras.buscar", Access::Company, &buscar, "compras.pedidos"},
     {"compras.dashboard_kpis", Access::Company, &dashboardKpis, "compras.dashboard"},
     {"compras.dashboard_mensal", Access::Company, &dashboardMensal, "compras.dashboard"},
 };

@@ -68,9 +68,9 @@ TEST(EndToEndScreens, RendersTheChosenScreensAndIndexesThem)
         QStringLiteral("light\tshell\tlogin\tLogin\tlight/login.png\tview"),
         QStringLiteral("slate\tshell\tlogin\tLogin\tslate/login.png\tview"),
         QStringLiteral("light\tcomercial\tclientes\tClientes\tlight/comercial-clientes.png\tview"),
-        QStringLiteral("light\tcompras\tfornecedores\tFornecedores\tlight/compras-fornecedores.png\tplaceholder"),
+        QStringLiteral("light\tcompras\tfornecedores\tFornecedores\tlight/compras-fornecedores.png\tview"),
         QStringLiteral("slate\tcomercial\tclientes\tClientes\tslate/comercial-clientes.png\tview"),
-        QStringLiteral("slate\tcompras\tfornecedores\tFornecedores\tslate/compras-fornecedores.png\tplaceholder"),
+        QStringLiteral("slate\tcompras\tfornecedores\tFornecedores\tslate/compras-fornecedores.png\tview"),
     };
     EXPECT_EQ(lines, expected);
     for (const QString &line : lines.mid(1)) {

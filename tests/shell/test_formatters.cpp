@@ -72,3 +72,11 @@ TEST(Formatters, TodayIsTheLocalCalendarDate)
     fmt::setTodayForTesting(QDate());
     EXPECT_EQ(fmt::today(), QDate::currentDate());
 }
+
+TEST(Formatters, QuantitiesKeepAtMostThreeDecimalsWithoutTrailingZeros)
+{
+    const std::pair<double, const char *> cases[] = {{2.5, "2,5"},  {10, "10"},     {1234.5678, "1.234,568"},
+                                                     {0.0004, "0"}, {-0.0001, "0"}, {12.340, "12,34"}};
+    for (const auto &[value, shown] : cases)
+        EXPECT_EQ(fmt::quantity(value), QString::fromUtf8(shown)) << value;
+}

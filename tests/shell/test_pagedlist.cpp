@@ -7,6 +7,7 @@
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
 
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,4 +288,34 @@ TEST(ToastHost, AToastShowsOnAHostThatHadNoneAndGoesWhenClosed)
     spinFor(20);
     EXPECT_TRUE(host->texts().isEmpty());
     EXPECT_FALSE(host->isVisible());
+}
+
+TEST_F(PagedListTest, ARowOpensItsRecordWithoutADetailAndATwoLineColumnGetsTallRows)
+{
+    QList<QJsonValue> opened;
+    ListSpec spec = thingsSpec();
+    spec.open = [&](const QJsonObject &row) { opened.append(row.value(u"cod")); };
+    spec.columns[1].bold = [](const QJsonObject &) { return true; };
+    spec.columns[1].subtitle = [](const QJsonObject &r) {
+        return r.value(u"cod").toInt() == 2 ? QString() : QStringLiteral("razão");
+    };
+    make(std::move(spec));
+    const int plainHeight = PagedList(h.catalogue, thingsSpec()).table()->verticalHeader()->defaultSectionSize();
+    list->reload();
+    h.ok(0, answer(page(1, 3), 3));
+    auto *table = child<QTableView>("listTable");
+    EXPECT_GE(table->verticalHeader()->defaultSectionSize(), std::max(plainHeight, 2 * table->fontMetrics().height()));
+    table->clicked(list->model()->index(1, 0));
+    list->openRow(2); // Enter
+    EXPECT_EQ(opened, (QList<QJsonValue>{2, 3}));
+    EXPECT_EQ(list->detail(), nullptr);
+
+    const JsonTableModel *m = list->model();
+    EXPECT_TRUE(m->data(m->index(0, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::FontRole).isValid());
+    EXPECT_EQ(m->data(m->index(0, 1), JsonTableModel::SubtitleRole).toString(), QStringLiteral("razão"));
+    EXPECT_EQ(m->data(m->index(1, 1), JsonTableModel::SubtitleRole).toString(), QString());
+    // Both lines are painted without trouble.
+    table->resize(400, 300);
+    table->grab();
 }

@@ -3,6 +3,7 @@
 #include "ui/shell/widgets/labels.h"
 
 #include <QGridLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvala {
@@ -56,6 +57,20 @@ void DetailSection::clear()
         delete text;
     }
     m_values.clear();
+}
+
+void DetailSection::setValueTone(const QString &label, Tone tone)
+{
+    for (const auto &[caption, text] : m_values) {
+        if (caption->text() != label)
+            continue;
+        text->setProperty("tone", toneStyleName(tone));
+        QFont font = text->font();
+        font.setBold(true);
+        text->setFont(font);
+        text->style()->unpolish(text);
+        text->style()->polish(text);
+    }
 }
 
 QString DetailSection::value(const QString &label) const

@@ -4,6 +4,8 @@
 // "CNPJ", "Protocolo"…), laid out in columns. Values are plain text; an
 // empty value shows "—".
 
+#include "ui/shell/widgets/tone.h"
+
 #include <QFrame>
 
 class QGridLayout;
@@ -20,6 +22,8 @@ public:
     // Replaces the pairs.
     void setPairs(const QList<std::pair<QString, QString>> &pairs);
     void addPair(const QString &label, const QString &value);
+    // Shows the value beside `label` in `tone`, in bold (a highlighted total).
+    void setValueTone(const QString &label, Tone tone);
     void clear();
 
     // The value shown beside `label` (empty when there is no such pair).

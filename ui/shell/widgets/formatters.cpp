@@ -75,6 +75,18 @@ QString percentage(double value, int decimals)
     return ptBR().toString(value, 'f', decimals) + u'%';
 }
 
+QString quantity(double value, int maxDecimals)
+{
+    QString text = ptBR().toString(value, 'f', std::max(0, maxDecimals));
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
 QString cnpj(const QString &text)
 {
     return ptbr::formatCnpj(text);

@@ -28,6 +28,9 @@ QString date(const QString &serverDate);
 QString dateTime(const QString &serverDateTime);
 // 12,5% (pt-BR, `decimals` places).
 QString percentage(double value, int decimals = 1);
+// A quantity in pt-BR with at most `maxDecimals` places and no trailing
+// zeros: 2,5; 10; 1.234,567.
+QString quantity(double value, int maxDecimals = 3);
 // 00.000.000/0000-00 for a CNPJ, numeric or alphanumeric, with or without
 // its punctuation; anything else as received (ptbr::formatCnpj).
 QString cnpj(const QString &text);

@@ -383,6 +383,8 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
         return static_cast<int>(column.tone(row));
     case KindRole:
         return static_cast<int>(column.kind);
+    case SubtitleRole:
+        return column.subtitle ? column.subtitle(row) : QString();
     case Qt::BackgroundRole: {
         const Tone tint = m_rowTone ? m_rowTone(row) : Tone::Neutral;
         if (tint == Tone::Neutral)

@@ -75,6 +75,9 @@ struct JsonColumn
     // The typed value written by an export (double, QDate, QDateTime or
     // text); default: the shown text.
     Typed typed;
+    // A second, smaller and muted line under the text (empty: none); the
+    // list makes its rows tall enough for two lines.
+    Text subtitle;
 };
 
 class JsonTableModel : public QAbstractTableModel
@@ -87,6 +90,7 @@ public:
         DetailRowRole,                    // true on the expanded row's detail row
         ToneRole,                         // the cell's Tone (as int), when it has one
         KindRole,                         // the column's ColumnKind (as int)
+        SubtitleRole,                     // the cell's second line, when it has one
     };
     static constexpr int kNoRow = -1;
 

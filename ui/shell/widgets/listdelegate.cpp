@@ -81,6 +81,8 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        if (text.isEmpty())
+            return; // no value, no badge
         const QVariant toneValue = index.data(JsonTableModel::ToneRole);
         const Tone tone = toneValue.isValid() ? static_cast<Tone>(toneValue.toInt()) : Tone::Neutral;
         const QColor colour = toneColour(tone == Tone::Neutral ? Tone::Muted : tone);
@@ -98,6 +100,37 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setPen(colour);
         painter->drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
                           metrics.elidedText(text, Qt::ElideRight, pill.width() - 12));
+        painter->restore();
+        return;
+    }
+    const QString subtitle = index.data(JsonTableModel::SubtitleRole).toString();
+    if (!subtitle.isEmpty() && !row.isEmpty()) {
+        // The text on the upper line, the subtitle small and muted under it.
+        QStyleOptionViewItem top = option;
+        initStyleOption(&top, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = top.text;
+        top.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &top, painter, widget);
+        QFont small = option.font;
+        small.setPointSizeF(std::max(6.0, option.font.pointSizeF() * 0.85));
+        const QFontMetrics mainMetrics(top.font);
+        const QFontMetrics smallMetrics(small);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &top, widget).adjusted(3, 0, -3, 0);
+        const int height = mainMetrics.height() + smallMetrics.height();
+        const int y = area.top() + (area.height() - height) / 2;
+        painter->save();
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
+        painter->setFont(top.font);
+        painter->drawText(QRect(area.left(), y, area.width(), mainMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          mainMetrics.elidedText(text, Qt::ElideRight, area.width()));
+        painter->setFont(small);
+        painter->setPen(toneColour(Tone::Muted));
+        painter->drawText(QRect(area.left(), y + mainMetrics.height(), area.width(), smallMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          smallMetrics.elidedText(subtitle, Qt::ElideRight, area.width()));
         painter->restore();
         return;
     }

@@ -125,6 +125,9 @@ struct ListSpec
     QString totalField = QStringLiteral("total");
     Paging paging = Paging::LimitOffset;
     int pageSize = 50;
+    // The page size's field for LimitOffset and PageLimit ("limit" where a
+    // command takes the English name).
+    QString limitField = QStringLiteral("limite");
 
     QList<FilterTab> tabs;
     int initialTab = 0;
@@ -160,6 +163,9 @@ struct ListSpec
     bool compactPager = false;
     // The panel shown under a row (click, Enter or double-click).
     std::function<DetailPanel *(const QJsonObject &row)> detail;
+    // Without a detail panel: what a click on a row (or Enter) opens, such
+    // as a dialog of the record.
+    std::function<void(const QJsonObject &row)> open;
 
     QList<RowAction> rowActions; // drawn in a col::actions() column
     bool selectable = false;     // adds the tick column and the selection bar

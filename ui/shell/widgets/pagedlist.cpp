@@ -181,12 +181,12 @@ QJsonObject PagedList::requestParams(int page) const
     const int size = m_spec.pageSize;
     switch (m_spec.paging) {
     case ListSpec::Paging::LimitOffset:
-        params.insert(QStringLiteral("limite"), size);
+        params.insert(m_spec.limitField, size);
         params.insert(QStringLiteral("offset"), page * size);
         break;
     case ListSpec::Paging::PageLimit:
         params.insert(QStringLiteral("pagina"), page + 1);
-        params.insert(QStringLiteral("limite"), size);
+        params.insert(m_spec.limitField, size);
         break;
     case ListSpec::Paging::Limit:
         params.insert(QStringLiteral("limit"), size);
@@ -527,6 +527,10 @@ void PagedList::openRow(int source)
             return;
         }
     }
+    if (!m_spec.detail && m_spec.open) {
+        m_spec.open(row);
+        return;
+    }
     toggleDetail(source);
 }
 
@@ -622,10 +626,10 @@ void PagedList::fetchAllPage(quint64 ticket, int page, QJsonArray rows)
     QJsonObject params = requestParams(0);
     const int size = paging == ListSpec::Paging::Limit ? m_spec.pageSize : kExportPageSize;
     if (paging == ListSpec::Paging::LimitOffset) {
-        params.insert(QStringLiteral("limite"), size);
+        params.insert(m_spec.limitField, size);
         params.insert(QStringLiteral("offset"), page * size);
     } else if (paging == ListSpec::Paging::PageLimit) {
-        params.insert(QStringLiteral("limite"), size);
+        params.insert(m_spec.limitField, size);
         params.insert(QStringLiteral("pagina"), page + 1);
     }
     whenReady(this, m_spec.fetch(m_catalogue, params),

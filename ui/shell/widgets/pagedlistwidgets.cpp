@@ -227,6 +227,14 @@ void PagedList::buildTable(QVBoxLayout *layout)
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
+    for (const JsonColumn &column : std::as_const(m_spec.columns)) {
+        if (column.subtitle) { // room for the second line
+            const int twoLines = m_table->fontMetrics().height() * 2 + 12;
+            m_table->verticalHeader()->setDefaultSectionSize(
+                std::max(m_table->verticalHeader()->defaultSectionSize(), twoLines));
+            break;
+        }
+    }
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
@@ -239,13 +247,17 @@ void PagedList::buildTable(QVBoxLayout *layout)
         if (kind == ColumnKind::Check || kind == ColumnKind::Actions)
             return;
         const int source = m_model->sourceRow(index.row());
-        if (source != JsonTableModel::kNoRow && m_spec.selectable && m_spec.rowClickSelects) {
+        if (source == JsonTableModel::kNoRow)
+            return;
+        if (m_spec.selectable && m_spec.rowClickSelects) {
             const QJsonObject row = m_model->rows().at(source).toObject();
             m_model->setSelected(row, !m_model->isSelected(row));
             return;
         }
-        if (source != JsonTableModel::kNoRow && m_spec.detail)
+        if (m_spec.detail)
             toggleDetail(source);
+        else if (m_spec.open)
+            m_spec.open(m_model->rows().at(source).toObject());
     });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         const ColumnKind kind = m_model->columns().at(index.column()).kind;
