@@ -39,9 +39,9 @@
 #include "ui/services/whenready.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/login/loginview.h"
 #include "ui/shell/logviewer/loglinemodel.h"
 #include "ui/shell/logviewer/logviewer.h"
-#include "ui/shell/login/loginview.h"
 #include "ui/shell/root/mainview.h"
 #include "ui/shell/root/rootview.h"
 #include "ui/shell/theme/thememanager.h"
@@ -127,8 +127,8 @@ Phase measure(Start start, Done done)
 // Rows like a listing's, `n` of them, with accented names and numeric codes.
 QByteArray answerJson(int n, int seed)
 {
-    static const char *const first[] = {"Álvaro", "Beatriz", "Cecília", "Décio", "Érica", "Fábio", "Gustavo", "Helena",
-                                        "Ícaro",  "Joana",   "Lúcia",   "Mário", "Núbia", "Otávio", "Paulo",  "Zélia"};
+    static const char *const first[] = {"Álvaro", "Beatriz", "Cecília", "Décio", "Érica", "Fábio",  "Gustavo", "Helena",
+                                        "Ícaro",  "Joana",   "Lúcia",   "Mário", "Núbia", "Otávio", "Paulo",   "Zélia"};
     static const char *const last[] = {"Araújo", "Conceição", "Gonçalves", "Lima", "Magalhães", "Simões", "Souza"};
     QJsonArray rows;
     for (int i = 0; i < n; ++i) {
@@ -136,9 +136,8 @@ QByteArray answerJson(int n, int seed)
         rows.append(QJsonObject{
             {QStringLiteral("cod"), i + 1},
             {QStringLiteral("codigo"), QString::number(k)},
-            {QStringLiteral("nome"), QStringLiteral("%1 %2 %3")
-                                         .arg(QString::fromUtf8(first[k % 16]), QString::fromUtf8(last[k % 7]))
-                                         .arg(k)},
+            {QStringLiteral("nome"),
+             QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(first[k % 16]), QString::fromUtf8(last[k % 7])).arg(k)},
             {QStringLiteral("cidade"), k % 3 ? QStringLiteral("São Paulo") : QStringLiteral("Ribeirão Preto")},
             {QStringLiteral("valor"), (k % 100000) / 100.0},
             {QStringLiteral("data"), QStringLiteral("2025-%1-%2")
@@ -172,9 +171,8 @@ ListSpec syntheticList(QThreadPool &pool, std::shared_ptr<QByteArray> answer, Li
                     col::money(QStringLiteral("Valor"), QStringLiteral("valor"))};
     spec.fetch = [&pool, answer](CommandCatalogue &, const QJsonObject &) {
         const QByteArray bytes = *answer;
-        return QtConcurrent::run(&pool, [bytes] {
-            return Result<QJsonValue>::success(QJsonDocument::fromJson(bytes).object());
-        });
+        return QtConcurrent::run(
+            &pool, [bytes] { return Result<QJsonValue>::success(QJsonDocument::fromJson(bytes).object()); });
     };
     return spec;
 }
@@ -186,8 +184,8 @@ struct Options
 };
 
 using Figures = std::map<std::string, std::vector<Phase>>;
-const char *const kPhases[] = {"login",     "launcher",  "dashboard", "list-open", "list-next",
-                               "list-tabs", "sort-10k",  "log-open",  "log-poll",  "answers-500"};
+const char *const kPhases[] = {"login",     "launcher", "dashboard", "list-open", "list-next",
+                               "list-tabs", "sort-10k", "log-open",  "log-poll",  "answers-500"};
 
 // Counts a list's finished loads.
 struct LoadCounter
@@ -240,59 +238,56 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
     // login: the root view, its connect, the login and the launcher's loads.
     bool clicked = false;
     const bool loggedIn = record(
-        "login", measure(
-                     [&] {
-                         root = new RootView(context, modules, dir.path(), &window);
-                         root->resize(window.size());
-                         root->show();
-                     },
-                     [&] {
-                         auto *login = qobject_cast<LoginView *>(root->currentView());
-                         if (!clicked && login && login->body() == LoginView::Body::Connected
-                             && !login->companies().isEmpty()) {
-                             login->findChild<QLineEdit *>(QStringLiteral("userField"))->setText(QStringLiteral("admin"));
-                             login->findChild<QLineEdit *>(QStringLiteral("passwordField"))
-                                 ->setText(QStringLiteral("admin"));
-                             login->findChild<QPushButton *>(QStringLiteral("enterButton"))->click();
-                             clicked = true;
-                         }
-                         if (!launcher && root->shownView() == u"main")
-                             launcher = root->findChild<ModuleLauncher *>();
-                         if (launcher && launcher->isLoading())
-                             sawLoading = true;
-                         return launcher && sawLoading && !launcher->isLoading();
-                     }));
+        "login",
+        measure(
+            [&] {
+                root = new RootView(context, modules, dir.path(), &window);
+                root->resize(window.size());
+                root->show();
+            },
+            [&] {
+                auto *login = qobject_cast<LoginView *>(root->currentView());
+                if (!clicked && login && login->body() == LoginView::Body::Connected && !login->companies().isEmpty()) {
+                    login->findChild<QLineEdit *>(QStringLiteral("userField"))->setText(QStringLiteral("admin"));
+                    login->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(QStringLiteral("admin"));
+                    login->findChild<QPushButton *>(QStringLiteral("enterButton"))->click();
+                    clicked = true;
+                }
+                if (!launcher && root->shownView() == u"main")
+                    launcher = root->findChild<ModuleLauncher *>();
+                if (launcher && launcher->isLoading())
+                    sawLoading = true;
+                return launcher && sawLoading && !launcher->isLoading();
+            }));
     if (!loggedIn)
         return false;
 
-    record("launcher", measure(
-                           [&] {},
-                           [&, round = 0, waiting = false]() mutable {
-                               if (waiting && launcher->isLoading())
+    record("launcher", measure([&] {},
+                               [&, round = 0, waiting = false]() mutable {
+                                   if (waiting && launcher->isLoading())
+                                       return false;
+                                   if (round == 10)
+                                       return true;
+                                   ++round;
+                                   launcher->refresh();
+                                   waiting = true;
                                    return false;
-                               if (round == 10)
-                                   return true;
-                               ++round;
-                               launcher->refresh();
-                               waiting = true;
-                               return false;
-                           }));
+                               }));
 
     {
         DashboardFrame *frame = nullptr;
         int finished = 0;
-        record("dashboard", measure(
-                                [&] {
-                                    frame = new DashboardFrame(QStringLiteral("Painel Comercial"),
-                                                               PeriodChoice::dashboard());
-                                    frame->setObjectName(QStringLiteral("benchDashboard"));
-                                    bench::declareSalesDashboard(*frame, catalogue, themes);
-                                    QObject::connect(frame->batch(), &BatchLoader::finished, frame,
-                                                     [&finished] { ++finished; });
-                                    frame->resize(window.size());
-                                    frame->show();
-                                },
-                                [&] { return finished >= 1; }));
+        record("dashboard",
+               measure(
+                   [&] {
+                       frame = new DashboardFrame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard());
+                       frame->setObjectName(QStringLiteral("benchDashboard"));
+                       bench::declareSalesDashboard(*frame, catalogue, themes);
+                       QObject::connect(frame->batch(), &BatchLoader::finished, frame, [&finished] { ++finished; });
+                       frame->resize(window.size());
+                       frame->show();
+                   },
+                   [&] { return finished >= 1; }));
         delete frame;
     }
 
@@ -389,11 +384,12 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
                       [](const Result<QJsonValue> &) {});
         });
         QElapsedTimer span;
-        record("log-poll", measure([&] {
-                                       span.start();
-                                       ping.start();
-                                   },
-                                   [&] { return span.elapsed() >= options.pollSeconds * 1000; }));
+        record("log-poll", measure(
+                               [&] {
+                                   span.start();
+                                   ping.start();
+                               },
+                               [&] { return span.elapsed() >= options.pollSeconds * 1000; }));
         ping.stop();
     }
 

@@ -71,12 +71,6 @@ Gap longestGap(Done done, int tailMs)
     return {worst / 1e6, worstCpu / 1e6};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 inline double median(std::vector<double> v)
 {
     if (v.empty())
