@@ -337,17 +337,21 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
         list.resize(window.size());
         LoadCounter loads(&list);
         bool sorted = false;
-        record("sort-10k", measure([&] { list.show(); },
-                                   [&] {
-                                       if (loads.count < 1 || list.isLoading())
-                                           return false;
-                                       if (!sorted) {
-                                           // A click on the "Nome" header.
-                                           Q_EMIT list.table()->horizontalHeader()->sectionClicked(1);
-                                           sorted = true;
-                                       }
-                                       return true;
-                                   }));
+        record("sort-10k", measure(
+                               [&] {
+                                   list.show();
+                                   list.reload();
+                               },
+                               [&] {
+                                   if (loads.count < 1 || list.isLoading())
+                                       return false;
+                                   if (!sorted) {
+                                       // A click on the "Nome" header.
+                                       Q_EMIT list.table()->horizontalHeader()->sectionClicked(1);
+                                       sorted = true;
+                                   }
+                                   return true;
+                               }));
     }
 
     // The native log filled to its 2,000 lines, half of them listings of 50
@@ -398,16 +402,20 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
         PagedList list(catalogue, syntheticList(parsePool, answer, ListSpec::Paging::Limit, 500));
         list.resize(window.size());
         LoadCounter loads(&list);
-        record("answers-500", measure([&] { list.show(); },
-                                      [&, target = 1]() mutable {
-                                          if (loads.count < target || list.isLoading())
-                                              return false;
-                                          if (target == 20)
-                                              return true;
-                                          ++target;
-                                          list.reload();
+        record("answers-500", measure(
+                                  [&] {
+                                      list.show();
+                                      list.reload();
+                                  },
+                                  [&, target = 1]() mutable {
+                                      if (loads.count < target || list.isLoading())
                                           return false;
-                                      }));
+                                      if (target == 20)
+                                          return true;
+                                      ++target;
+                                      list.reload();
+                                      return false;
+                                  }));
     }
     delete root;
     return true;
