@@ -11,6 +11,7 @@ packages=(
     clang-format
     fonts-dejavu-core
     dbus dbus-x11 gnome-keyring
+    xvfb xauth
     locales libc-l10n
 )
 if [ "${ORVALA_CROSS_CHECK:-}" = 1 ]; then
