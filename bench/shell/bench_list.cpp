@@ -138,6 +138,9 @@ int main(int argc, char **argv)
         list.grab();
         std::vector<double> sortMs, plainPaintMs, detailPaintMs;
         for (int run = 0; run < 5; ++run) {
+            // Sorted by another column first, so that nothing of an earlier
+            // sort by "Nome" is left to reuse.
+            list.model()->sortBy(0, Qt::AscendingOrder);
             const auto start = Clock::now();
             list.model()->sortBy(1, run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
             list.grab();
