@@ -33,9 +33,7 @@ QElapsedTimer g_sinceMain;
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch(QWidget *window, std::function<QWidget *()> content) : m_window(window), m_content(std::move(content))
-    {
-    }
+    PaintWatch(QWidget *window, std::function<QWidget *()> content) : m_window(window), m_content(std::move(content)) {}
 
     qint64 execAt = -1;
 
@@ -48,12 +46,14 @@ protected:
         if (widget->window() != m_window)
             return false;
         const qint64 now = g_sinceMain.nsecsElapsed();
-        if (m_firstFrame < 0)
-            m_firstFrame = now;
         QWidget *content = m_content();
+        // The first frame holds the content when it is already shown in the
+        // window as the window's first paint begins.
+        if (m_contentInFirstFrame < 0)
+            m_contentInFirstFrame = content && content->isVisible() ? 1 : 0;
         if (content && (widget == content || content->isAncestorOf(widget))) {
             std::printf("main-ms %.2f exec-ms %.2f content-in-first-frame %d\n", now / 1e6, (now - execAt) / 1e6,
-                        m_firstFrame == now ? 1 : 0);
+                        m_contentInFirstFrame);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         }
@@ -63,7 +63,7 @@ protected:
 private:
     QWidget *m_window;
     std::function<QWidget *()> m_content;
-    qint64 m_firstFrame = -1;
+    int m_contentInFirstFrame = -1;
 };
 
 int child(int argc, char **argv, bool client)
@@ -111,8 +111,7 @@ bool runChild(const QString &program, const char *kind, Figures &out)
     double mainMs = 0, execMs = 0;
     int content = 0;
     const QByteArray line = process.readAllStandardOutput();
-    if (std::sscanf(line.constData(), "main-ms %lf exec-ms %lf content-in-first-frame %d", &mainMs, &execMs,
-                    &content)
+    if (std::sscanf(line.constData(), "main-ms %lf exec-ms %lf content-in-first-frame %d", &mainMs, &execMs, &content)
         != 3)
         return false;
     out.fromMain.push_back(mainMs);
