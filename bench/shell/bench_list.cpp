@@ -148,10 +148,14 @@ int main(int argc, char **argv)
         }
         for (int run = 0; run < 5; ++run) {
             list.model()->setExpanded(JsonTableModel::kNoRow);
+            list.table()->scrollToBottom();
             auto start = Clock::now();
             list.table()->viewport()->grab();
             plainPaintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            list.model()->setExpanded(list.model()->sourceRow(3));
+            // A row near the end, scrolled to: its detail row is found
+            // through the whole order.
+            list.model()->setExpanded(list.model()->sourceRow(n - 20));
+            list.table()->scrollToBottom();
             start = Clock::now();
             list.table()->viewport()->grab();
             detailPaintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
