@@ -1,19 +1,8 @@
-#include "app/allmodules.h"
-#include "app/mainwindow.h"
-#include "core/bridge/nativebridge.h"
+#include "app/clientstartup.h"
 #include "core/files/privatefile.h"
 #include "core/version.h"
-#include "ui/services/appstore.h"
-#include "ui/services/clientlog.h"
-#include "ui/services/commandcatalogue.h"
 #include "ui/services/datadirectory.h"
 #include "ui/services/keychainsecretstore.h"
-#include "ui/services/sessionmanager.h"
-#include "ui/services/whenready.h"
-#include "ui/shell/root/rootview.h"
-#include "ui/shell/shellcontext.h"
-#include "ui/shell/theme/thememanager.h"
-#include "ui/shell/widgets/toasthost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,32 +49,11 @@ int run(int argc, char **argv)
     if (!orvala::privatefile::makeFolder(dataDir))
         throw std::runtime_error("não foi possível criar a pasta de dados " + dataDir.toStdString());
 
-    // The server session and the native log, empty, for the whole process.
-    orvala::NativeBridge bridge;
-    orvala::ClientLog clientLog;
-    orvala::SessionManager session(bridge, clientLog);
-    orvala::CommandCatalogue catalogue(session);
+    // The whole client for the whole process; the window appears with the
+    // login view in its first frame.
     orvala::KeychainSecretStore secrets;
-    orvala::AppStore store(secrets, QDir(dataDir).filePath(orvala::AppStore::fileName()));
-    orvala::theme::ThemeManager themes;
-
-    orvala::MainWindow window;
-    auto *toasts = new orvala::ToastHost(&window);
-    const orvala::ShellContext context{bridge, clientLog, session, catalogue, store, themes, toasts};
-    themes.apply(QString());
-    window.showMaximized();
-    g_started = true;
-
-    // The saved state is read before anything is shown; a session is never
-    // restored, so every start shows the login view.
-    orvala::whenReady(&window, store.restore(), [&, toasts](const QStringList &messages) {
-        const auto modules = orvala::allModules({catalogue, toasts, store, themes});
-        auto *root = new orvala::RootView(context, modules, dataDir, &window);
-        window.setCentralWidget(root);
-        toasts->raise();
-        for (const QString &message : messages)
-            toasts->warning(message, 8000);
-    });
+    orvala::ClientStartup client(dataDir, secrets);
+    client.start([] { g_started = true; });
     return QApplication::exec();
 }
 

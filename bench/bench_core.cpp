@@ -1,13 +1,15 @@
-// Prints the cost of one command through the bridge and the core against a
-// bare blocking socket exchange of the same bytes, measured in the same run
-// against the same loopback server, for answers of 300 bytes, 100 KB and 5 MB.
+// Prints the cost of one command through the bridge and the core, delivered
+// to a receiver on the UI thread as views receive answers (whenReady), against
+// a bare blocking socket exchange of the same bytes, measured in the same run
+// against the same loopback server, for answers of 300 bytes, 100 kB and 5 MB
+// (kB and MB of 10^3 and 10^6 bytes).
 
 #include "core/bridge/nativebridge.h"
 #include "tests/core/scriptedserver.h"
+#include "ui/services/whenready.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -91,19 +93,22 @@ double bridgeExchange(quint16 port, int iterations, const QString &logPath)
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(token.error));
         return -1;
     }
+    QObject receiver;
     std::vector<double> times;
     for (int i = 0; i < iterations; ++i) {
         const auto t0 = Clock::now();
-        // Delivered as the interface receives answers: a watcher's signal in
-        // the event loop, never a blocking wait.
-        QFutureWatcher<orvala::Result<QJsonValue>> watcher;
+        // Delivered as views receive answers, in the event loop, never a
+        // blocking wait.
         QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(bridge.send_command(token.value, QStringLiteral("produto.listar"),
-                                              QStringLiteral(R"({"limit":50,"busca":"ação"})")));
-        if (!watcher.isFinished())
-            loop.exec();
-        const auto r = watcher.result();
+        orvala::Result<QJsonValue> r;
+        orvala::whenReady(&receiver,
+                          bridge.send_command(token.value, QStringLiteral("produto.listar"),
+                                              QStringLiteral(R"({"limit":50,"busca":"ação"})")),
+                          [&](const orvala::Result<QJsonValue> &answer) {
+                              r = answer;
+                              loop.quit();
+                          });
+        loop.exec();
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (!r.ok || !r.value.isObject()) {
             std::fprintf(stderr, "send failed: %s\n", qPrintable(r.error.left(200)));
@@ -124,7 +129,7 @@ int main(int argc, char **argv)
         std::size_t bytes;
         int iterations;
     };
-    const Size sizes[] = {{"300 B", 300, 3000}, {"100 KB", 100 * 1024, 300}, {"5 MB", 5 * 1024 * 1024, 15}};
+    const Size sizes[] = {{"300 B", 300, 3000}, {"100 kB", 100'000, 300}, {"5 MB", 5'000'000, 15}};
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("bench.log"));
     std::printf("%-8s %12s %14s %14s %8s %8s %14s\n", "answer", "bare (us)", "bridge (us)", "+log file(us)", "ratio",
@@ -150,9 +155,9 @@ int main(int argc, char **argv)
         const double withFile = bridgeExchange(server.port(), s.iterations, logPath);
         QFile::remove(logPath);
         std::printf("%-8s %12.1f %14.1f %14.1f %8.2f %8.2f %14.1f\n", s.name, bare, viaBridge, withFile,
-                    viaBridge / bare, withFile / bare, (double(answer.size()) / (1024.0 * 1024.0)) / (viaBridge / 1e6));
+                    viaBridge / bare, withFile / bare, (double(answer.size()) / 1e6) / (viaBridge / 1e6));
     }
     std::printf("\nratio: bridge and core (no log file) / bare exchange; ratio+f: with the native log file set.\n"
-                "bridge MB/s: answer bytes per second, arriving parsed, end to end.\n");
+                "bridge MB/s: answer bytes per second (10^6), arriving parsed at the receiver, end to end.\n");
     return 0;
 }

@@ -1,11 +1,15 @@
-// Demo server throughput, set against the client core's own per-command time
-// measured in the same run.
+// Demo server speed, every figure beside a baseline of the same bytes taken
+// in the same run:
 //
-// Baseline: the client core (TcpState::send) against a bare loopback server
-// that answers every line at once: what one command costs the client with no
-// server work at all. Then the demo server: the in-process time of a 50-row
-// listing (dispatch, SQL, JSON), and commands per second over loopback with 1
-// and with 8 concurrent clients, for auth.ping and the 50-row listing.
+// - a plain socket client against the demo server, for auth.ping and a
+//   50-row listing, beside the same client against a bare loopback server
+//   that answers every line at once with the very bytes the demo server
+//   answered (the request bytes are the same too): what the server's work
+//   adds to an exchange of that size;
+// - the client core (TcpState::send) against the demo server beside the
+//   client core against the bare server with the same answer;
+// - the in-process time of listings (dispatch, SQL, JSON), in microseconds;
+// - commands per second over loopback with 1 and with 8 concurrent clients.
 
 #include "core/log/logstate.h"
 #include "core/session/tcpstate.h"
@@ -23,9 +27,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 using namespace orvala;
 
@@ -79,6 +85,52 @@ struct RawClient
         return !token.empty();
     }
 };
+
+// A plain connection to `port` (no login).
+std::unique_ptr<test::ScriptedConnection> connectRaw(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+        return nullptr;
+    return std::make_unique<test::ScriptedConnection>(fd);
+}
+
+// Median microseconds of one exchange of `line` over `conn` (n of them);
+// `answer` gets the last answer, line feed included.
+double exchangeMicros(test::ScriptedConnection &conn, const std::string &line, int n, std::string *answer)
+{
+    std::vector<double> times;
+    std::string got;
+    for (int i = 0; i < n + 50; ++i) {
+        QElapsedTimer t;
+        t.start();
+        conn.write(line);
+        if (!conn.readLine(got))
+            return -1;
+        if (i >= 50)
+            times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e3);
+    }
+    if (answer)
+        *answer = got + "\n";
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The same exchange against a bare server that answers `answer` at once.
+double bareMicros(const std::string &line, const std::string &answer, int n)
+{
+    test::ScriptedServer server([&answer](test::ScriptedConnection &c) {
+        std::string got;
+        while (c.readLine(got))
+            c.write(answer);
+    });
+    auto conn = connectRaw(server.port());
+    return conn ? exchangeMicros(*conn, line, n, nullptr) : -1;
+}
 
 // Commands per second over `clients` concurrent connections.
 double throughput(quint16 port, int clients, const std::string &prefix, std::size_t *answerBytes)
@@ -332,31 +384,47 @@ int main(int argc, char **argv)
     const double ping8 = throughput(process.port(), 8, kPingLine, nullptr);
     const double list8 = throughput(process.port(), 8, kListLine, nullptr);
 
-    std::printf("client core, bare loopback round trip (baseline):   %8.1f us/command\n", baseUs);
-    std::printf("client core, bare loopback, same 50-row answer:      %8.1f us/command\n", baseListUs);
-    std::printf("server in-process, usuario.listar (%d rows, %lld B):  %8.1f us/command  = %.3f x baseline\n", rows,
-                static_cast<long long>(bytes / kInProcess), listUs, listUs / baseUs);
-    std::printf("50 rows + envelope, one QJsonObject per row:         %8.1f us (%lld B)\n", objectRows.first,
+    // Like payloads: the demo server's exchange beside a bare one of the same bytes.
+    RawClient raw;
+    if (!raw.open(process.port())) {
+        std::fprintf(stderr, "demo server: login failed\n");
+        return 1;
+    }
+    std::string pingAnswer, listAnswer;
+    const std::string pingRequest = kPingLine + raw.token + "\"}\n";
+    const std::string listRequest = kListLine + raw.token + "\"}\n";
+    const double serverPingUs = exchangeMicros(*raw.conn, pingRequest, 3000, &pingAnswer);
+    const double serverListUs = exchangeMicros(*raw.conn, listRequest, 1000, &listAnswer);
+    const double barePingUs = bareMicros(pingRequest, pingAnswer, 3000);
+    const double bareListUs = bareMicros(listRequest, listAnswer, 1000);
+
+    std::printf("plain socket client, median us per exchange, beside a bare server answering the same bytes:\n");
+    std::printf("  auth.ping (%zu B -> %zu B):          demo server %8.1f us, bare %8.1f us, ratio %.2f\n",
+                pingRequest.size(), pingAnswer.size(), serverPingUs, barePingUs, serverPingUs / barePingUs);
+    std::printf("  usuario.listar 50 (%zu B -> %zu B): demo server %8.1f us, bare %8.1f us, ratio %.2f\n",
+                listRequest.size(), listAnswer.size(), serverListUs, bareListUs, serverListUs / bareListUs);
+    std::printf("client core (TcpState::send), mean us per command, beside the bare server with the same answer:\n");
+    std::printf("  auth.ping:            demo server %8.1f us, bare %8.1f us, ratio %.2f\n", corePingUs, baseUs,
+                corePingUs / baseUs);
+    std::printf("  usuario.listar (50):  demo server %8.1f us, bare %8.1f us, ratio %.2f\n", coreListUs, baseListUs,
+                coreListUs / baseListUs);
+    std::printf("server in-process (no network), mean us per command:\n");
+    std::printf("  usuario.listar (%d rows, %lld B):   %8.1f us\n", rows, static_cast<long long>(bytes / kInProcess),
+                listUs);
+    std::printf("  pdv.listarVendas (50, %lld B):     %8.1f us\n",
+                static_cast<long long>(ordersBytes / (kInProcess / 4)), ordersUs);
+    std::printf("  cliente.listar (50, pt-BR order):   %8.1f us\n", customersUs);
+    std::printf("50 rows + envelope, one QJsonObject per row:       %8.1f us (%lld B)\n", objectRows.first,
                 static_cast<long long>(objectRows.second));
-    std::printf("50 rows + envelope, written straight to the wire:   %8.1f us (%lld B)  = %.2f x the object form\n",
+    std::printf("50 rows + envelope, written straight to the wire: %8.1f us (%lld B)  = %.2f x the object form\n",
                 directRows.first, static_cast<long long>(directRows.second), directRows.first / objectRows.first);
-    std::printf("server in-process, pdv.listarVendas (50, %lld B):  %8.1f us/command  = %.3f x baseline\n",
-                static_cast<long long>(ordersBytes / (kInProcess / 4)), ordersUs, ordersUs / baseUs);
-    std::printf("server in-process, cliente.listar (50, pt-BR order): %8.1f us/command  = %.3f x baseline\n",
-                customersUs, customersUs / baseUs);
-    std::printf("first 50 of %d names, byte order (baseline):     %8.2f ms\n", kNames, bytesOrderMs);
+    std::printf("first 50 of %d names, byte order:                %8.2f ms\n", kNames, bytesOrderMs);
     std::printf("first 50 of %d names, pt-BR collation:           %8.2f ms  = %.2f x byte order\n", kNames, ptbrOrderMs,
                 ptbrOrderMs / bytesOrderMs);
-    std::printf("client core -> demo server, auth.ping:              %8.1f us/command  = %.2f x baseline\n", corePingUs,
-                corePingUs / baseUs);
-    std::printf("client core -> demo server, usuario.listar (50):    %8.1f us/command  = %.2f x baseline\n", coreListUs,
-                coreListUs / baseUs);
     std::printf("demo server, 1 client,  auth.ping:          %9.0f commands/s\n", ping1);
     std::printf("demo server, 1 client,  usuario.listar(50): %9.0f commands/s (%zu B per answer)\n", list1, listBytes);
     std::printf("demo server, 8 clients, auth.ping:          %9.0f commands/s\n", ping8);
     std::printf("demo server, 8 clients, usuario.listar(50): %9.0f commands/s\n", list8);
-    std::printf("server listing / client core on the same answer:    %8.3f\n", listUs / baseListUs);
-    std::printf("goal (listing under a tenth of the client's bare round trip): %s\n",
-                listUs < baseUs / 10 ? "met" : "not met");
+    std::printf("server listing in-process / client core on the same answer: %.3f\n", listUs / baseListUs);
     return 0;
 }

@@ -1,8 +1,10 @@
 // Statement import throughput: a generated OFX SGML statement and a CSV sheet
-// of 100,000 transactions each, in MB/s and transactions per second, beside a
-// bare scan of the same bytes that only counts "<STMTTRN>" (the floor). When
-// built with libofx, also its time on 1,000 and 10,000 transactions of the
-// same shape, and ours on the same files, in the same run.
+// of 100,000 transactions each, written to files, read as the bank
+// reconciliation reads them (the file read included), in MB/s (10^6 bytes)
+// and transactions per second, beside a line scan of the same file (read it
+// and count its line feeds: the floor any reader of lines pays). Median wall
+// time of 5 runs. When built with libofx, also its time on 1,000 and 10,000
+// transactions of the same shape, and ours on the same files, in the same run.
 //
 // Run the release build: build/release/bench/bench_statement [transactions] [--sem-libofx]
 
@@ -14,12 +16,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifdef ORVALA_BENCH_LIBOFX
 #include <libofx/libofx.h>
@@ -29,25 +33,17 @@ using namespace orvala::statement;
 
 namespace {
 
-// CPU time of this thread: the machine that runs this is usually shared, and
-// wall time would mostly measure the neighbours.
-double threadSeconds()
+// Median wall time of `repeats` runs, in seconds.
+double medianSeconds(int repeats, const std::function<void()> &work)
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Best of `repeats` runs, in seconds of CPU time.
-double bestSeconds(int repeats, const std::function<void()> &work)
-{
-    double best = 1e100;
+    std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
-        const double start = threadSeconds();
+        const auto start = std::chrono::steady_clock::now();
         work();
-        best = std::min(best, threadSeconds() - start);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return best;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A small deterministic generator, so every run reads the same bytes.
@@ -126,20 +122,13 @@ QByteArray makeCsv(int count)
     return out;
 }
 
-// The floor: one pass over the bytes that only counts "<STMTTRN>".
-qsizetype countStmtTrn(const QByteArray &bytes)
+// The floor: the file read and its line feeds counted, one pass.
+qsizetype scanLines(const QString &path)
 {
-    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
-    constexpr std::string_view needle = "<STMTTRN>";
-    qsizetype count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
-        ++count;
-    return count;
-}
-
-// For a CSV sheet, the closer floor: one pass that only counts line feeds.
-qsizetype countLines(const QByteArray &bytes)
-{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
     qsizetype count = 0;
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
@@ -150,34 +139,24 @@ qsizetype countLines(const QByteArray &bytes)
     return count;
 }
 
-void reportFormat(const char *label, const QByteArray &bytes, int repeats, bool lines)
+void reportFormat(const char *label, const QString &path, qint64 size, int repeats)
 {
-    // Reading only: each run's result is freed before the next run starts.
-    double ours = 1e100;
-    StatementResult r;
-    for (int i = 0; i < repeats; ++i) {
-        r = StatementResult();
-        ours = std::min(ours, bestSeconds(1, [&] { r = readStatementFile(bytes); }));
-    }
-    const qsizetype transactions = r.transactions.size();
-    const QString format = r.format;
-    qsizetype marks = 0;
-    const double floor = bestSeconds(repeats, [&] { marks = countStmtTrn(bytes); });
-    const double mb = double(bytes.size()) / 1e6;
+    // Every run's result kept until the end: no run pays for freeing another's.
+    std::vector<StatementResult> results;
+    results.reserve(std::size_t(repeats));
+    const double ours = medianSeconds(repeats, [&] { results.push_back(readStatementPath(path)); });
+    const qsizetype transactions = results.back().transactions.size();
+    const QString format = results.back().format;
+    qsizetype feeds = 0;
+    const double floor = medianSeconds(repeats, [&] { feeds = scanLines(path); });
+    const double mb = double(size) / 1e6;
     std::printf("%-8s %8.2f MB  %7lld transações (%s)\n", label, mb, static_cast<long long>(transactions),
                 format.toUtf8().constData());
-    std::printf("         leitura:      %8.1f ms  %8.1f MB/s  %10.0f transações/s\n", ours * 1e3, mb / ours,
-                double(transactions) / ours);
-    std::printf("         varredura:    %8.2f ms  %8.1f MB/s  (%lld <STMTTRN>)\n", floor * 1e3, mb / floor,
-                static_cast<long long>(marks));
+    std::printf("         leitura do arquivo:          %8.1f ms  %8.1f MB/s  %10.0f transações/s\n", ours * 1e3,
+                mb / ours, double(transactions) / ours);
+    std::printf("         varredura de linhas (piso):  %8.2f ms  %8.1f MB/s  (%lld quebras de linha)\n", floor * 1e3,
+                mb / floor, static_cast<long long>(feeds));
     std::printf("         leitura / varredura: %.1fx\n", ours / floor);
-    if (lines) {
-        qsizetype feeds = 0;
-        const double lineFloor = bestSeconds(repeats, [&] { feeds = countLines(bytes); });
-        std::printf("         varredura de linhas: %6.2f ms  %8.1f MB/s  (%lld quebras de linha)\n", lineFloor * 1e3,
-                    mb / lineFloor, static_cast<long long>(feeds));
-        std::printf("         leitura / varredura de linhas: %.1fx\n", ours / lineFloor);
-    }
 }
 
 #ifdef ORVALA_BENCH_LIBOFX
@@ -201,7 +180,7 @@ void reportLibofx(int count)
     const QByteArray nativePath = QFile::encodeName(path);
     ofx_PARSER_msg = ofx_DEBUG_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
     long long theirs = 0;
-    const double libofx = bestSeconds(3, [&] {
+    const double libofx = medianSeconds(3, [&] {
         theirs = 0;
         LibofxContextPtr context = libofx_get_new_context();
         ofx_set_transaction_cb(context, countTransaction, &theirs);
@@ -209,7 +188,7 @@ void reportLibofx(int count)
         libofx_free_context(context);
     });
     qsizetype ours = 0;
-    const double own = bestSeconds(3, [&] { ours = readStatementPath(path).transactions.size(); });
+    const double own = medianSeconds(3, [&] { ours = readStatementPath(path).transactions.size(); });
     std::printf("%6d transações: libofx %9.1f ms (%lld lidas)   nossa %7.2f ms (%lld lidas)   libofx / nossa: %.0fx\n",
                 count, libofx * 1e3, theirs, own * 1e3, static_cast<long long>(ours), libofx / own);
 }
@@ -220,15 +199,25 @@ void reportLibofx(int count)
 int main(int argc, char **argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const QByteArray ofx = makeOfxSgml(count);
-    const QByteArray csv = makeCsv(count);
-    std::printf("Importação de extratos, melhor de 5 execuções (tempo de CPU), %d transações por arquivo\n", count);
-    reportFormat("OFX SGML", ofx, 5, false);
-    reportFormat("CSV", csv, 5, true);
+    QTemporaryDir dir;
+    std::printf("Importação de extratos, mediana de 5 execuções (tempo de relógio, leitura do arquivo incluída), "
+                "%d transações por arquivo; MB = 10^6 bytes\n",
+                count);
+    const std::pair<const char *, QByteArray> files[] = {{"OFX SGML", makeOfxSgml(count)}, {"CSV", makeCsv(count)}};
+    for (const auto &[label, bytes] : files) {
+        const QString path = dir.filePath(QString::fromLatin1(label).replace(u' ', u'_'));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::printf("não foi possível gravar %s\n", qPrintable(path));
+            return 1;
+        }
+        file.close();
+        reportFormat(label, path, bytes.size(), 5);
+    }
 #ifdef ORVALA_BENCH_LIBOFX
     if (argc > 2 && std::strcmp(argv[2], "--sem-libofx") == 0)
         return 0;
-    std::printf("\nReferência: libofx no mesmo formato (arquivos em disco, melhor de 3, tempo de CPU)\n");
+    std::printf("\nReferência: libofx no mesmo formato (arquivos em disco, mediana de 3, tempo de relógio)\n");
     for (int n : {1000, 10000})
         reportLibofx(n);
 #else

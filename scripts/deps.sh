@@ -13,6 +13,7 @@ packages=(
     dpkg-dev desktop-file-utils appstream
     fonts-dejavu-core
     dbus dbus-x11 gnome-keyring
+    xvfb xauth
     locales libc-l10n
 )
 if [ "${ORVALA_CROSS_CHECK:-}" = 1 ]; then

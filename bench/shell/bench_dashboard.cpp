@@ -9,6 +9,8 @@
 // not scheduled at all, so the UI thread's own CPU time between two ticks is
 // printed too (Linux): that is the work the dashboard itself did in one go.
 
+#include "bench/shell/salesdashboard.h"
+#include "bench/shell/stallmeter.h"
 #include "core/bridge/commandbridge.h"
 #include "core/bridge/readyfuture.h"
 #include "ui/services/clientlog.h"
@@ -45,6 +47,9 @@
 #endif
 
 using namespace orvala;
+using bench::Gap;
+using bench::longestGap;
+using bench::median;
 
 namespace {
 
@@ -151,163 +156,6 @@ private:
     quint64 m_sends = 0;
 };
 
-// The Sales dashboard's layout over the eleven commands.
-void declare(DashboardFrame &frame, CommandCatalogue &catalogue, theme::ThemeManager &themes)
-{
-    auto fields = [&frame] { return frame.period()->fields(); };
-    LoadSlot *kpis = frame.addSlot();
-    StatCard *sales = frame.addCard(QStringLiteral("Vendas do Período"), QStringLiteral("total faturado"), Tone::Info);
-    StatCard *orders = frame.addCard(QStringLiteral("Pedidos"), QStringLiteral("no período"), Tone::Success);
-    StatCard *ticket = frame.addCard(QStringLiteral("Ticket Médio"), QStringLiteral("por pedido"), Tone::Warning);
-    for (StatCard *c : {sales, orders, ticket})
-        c->follow(kpis);
-    frame.load(
-        kpis, [&catalogue, fields] { return catalogue.dashboardKpis(fields()); },
-        [=](const ServerAnswer &a) {
-            const QJsonObject k = a.data().value(u"kpis").toObject();
-            sales->setValue(fmt::money(k.value(u"total_vendas").toDouble()));
-            orders->setValue(fmt::count(k.value(u"total_pedidos").toDouble()));
-            ticket->setValue(fmt::money(k.value(u"ticket_medio").toDouble()));
-        });
-
-    auto chartPanel = [&](const QString &title, auto *chart, const QString &rowsField, const QString &label,
-                          const QString &value, std::function<CommandCatalogue::Reply()> request) {
-        DashboardPanel *panel = frame.addPanel(title);
-        panel->setContent(chart);
-        frame.load(panel->slot(), std::move(request), [=](const ServerAnswer &a) {
-            const QJsonArray rows = a.list(rowsField);
-            chart->setPoints(charts::pointsFromRows(rows, label, value));
-            panel->setEmpty(rows.isEmpty());
-        });
-    };
-    {
-        DashboardPanel *panel = frame.addPanel(QStringLiteral("Vendas Mensais (R$)"));
-        auto *chart = new charts::MonthLineChart(themes);
-        chart->setChartHeight(220);
-        panel->setContent(chart);
-        frame.load(
-            panel->slot(), [&catalogue] { return catalogue.dashboardVendasMensais(fmt::today().year()); },
-            [=](const ServerAnswer &a) {
-                chart->setPoints(charts::monthPointsFromRows(a.list(QStringLiteral("dados"))));
-            });
-    }
-    chartPanel(QStringLiteral("Top Produtos"), new charts::RankedBarList(themes), QStringLiteral("produtos"),
-               QStringLiteral("produto"), QStringLiteral("total_vendido"),
-               [&catalogue, fields] { return catalogue.dashboardVendasProduto(fields(), 10); });
-    chartPanel(QStringLiteral("Metas por Vendedor (R$)"), new charts::RankedBarList(themes),
-               QStringLiteral("vendedores"), QStringLiteral("vendedor"), QStringLiteral("total"),
-               [&catalogue, fields] { return catalogue.dashboardMetasVendedores(fields(), 10); });
-    chartPanel(QStringLiteral("Top Clientes"), new charts::DonutChart(themes), QStringLiteral("clientes"),
-               QStringLiteral("cliente"), QStringLiteral("total"),
-               [&catalogue, fields] { return catalogue.dashboardTopClientes(fields(), 6); });
-    {
-        DashboardPanel *panel = frame.addPanel(QStringLiteral("Status dos Pedidos"));
-        auto *alerts = new AlertList(themes, [](const QJsonObject &r) { return r.value(u"stavnd").toString(); });
-        alerts->model()->setDetail([](const QJsonObject &r) { return fmt::money(r.value(u"total").toDouble()); });
-        panel->setContent(alerts);
-        frame.load(
-            panel->slot(), [&catalogue, fields] { return catalogue.dashboardStatus(fields()); },
-            [=](const ServerAnswer &a) { alerts->setRows(a.list(QStringLiteral("status"))); });
-    }
-    chartPanel(QStringLiteral("Formas de Pagamento"), new charts::DonutChart(themes),
-               QStringLiteral("formas_pagamento"), QStringLiteral("forma_pagamento"), QStringLiteral("total"),
-               [&catalogue, fields] { return catalogue.dashboardVendasFormaPagamento(fields()); });
-    chartPanel(QStringLiteral("Canal de Vendas"), new charts::VerticalBarChart(themes), QStringLiteral("canais"),
-               QStringLiteral("canal"), QStringLiteral("total"),
-               [&catalogue, fields] { return catalogue.dashboardVendasCanal(fields()); });
-    chartPanel(QStringLiteral("Vendas por Hora do Dia"), new charts::VerticalBarChart(themes), QStringLiteral("horas"),
-               QStringLiteral("hora"), QStringLiteral("quantidade"),
-               [&catalogue, fields] { return catalogue.dashboardVendasHoraDia(fields()); });
-    auto tablePanel = [&](const QString &title, QList<JsonColumn> columns, const QString &rowsField,
-                          std::function<CommandCatalogue::Reply()> request) {
-        DashboardPanel *panel = frame.addPanel(title, 4);
-        auto *model = new JsonTableModel(std::move(columns));
-        panel->setTable(model);
-        frame.load(panel->slot(), std::move(request), [=](const ServerAnswer &a) {
-            model->setRows(a.list(rowsField));
-            panel->setEmpty(model->rowsHeld() == 0);
-        });
-    };
-    auto money = [](const char *field) {
-        return [field](const QJsonObject &r) { return fmt::money(r.value(QLatin1StringView(field)).toDouble()); };
-    };
-    tablePanel(QStringLiteral("Performance dos Vendedores"),
-               {JsonColumn(QStringLiteral("Vendedor"), QStringLiteral("vendedor")),
-                JsonColumn(QStringLiteral("Pedidos"), QStringLiteral("total_pedidos")),
-                JsonColumn(QStringLiteral("Total Vendas"), QStringLiteral("valor_total"), money("valor_total")),
-                JsonColumn(QStringLiteral("Ticket Médio"), QStringLiteral("ticket_medio"), money("ticket_medio"))},
-               QStringLiteral("vendedores"),
-               [&catalogue, fields] { return catalogue.dashboardPerformanceVendedores(fields(), 10); });
-    tablePanel(QStringLiteral("Pedidos em Aberto"),
-               {JsonColumn(QStringLiteral("Nº"), QStringLiteral("numero_pedido")),
-                JsonColumn(QStringLiteral("Data"), QStringLiteral("data"),
-                           [](const QJsonObject &r) { return fmt::date(r.value(u"data").toString()); }),
-                JsonColumn(QStringLiteral("Cliente"), QStringLiteral("cliente")),
-                JsonColumn(QStringLiteral("Vendedor"), QStringLiteral("vendedor")),
-                JsonColumn(QStringLiteral("Itens"), QStringLiteral("itens")),
-                JsonColumn(QStringLiteral("Valor"), QStringLiteral("valor"), money("valor"))},
-               QStringLiteral("pedidos"),
-               [&catalogue, fields] { return catalogue.dashboardPedidosAbertos(fields(), 15); });
-}
-
-// CPU time the calling thread has used, in ns (0 where unknown).
-qint64 threadCpuNs()
-{
-#ifdef __linux__
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-#else
-    return 0;
-#endif
-}
-
-struct Gap
-{
-    double wallMs = 0; // longest time between two ticks
-    double cpuMs = 0;  // the most UI-thread CPU time between two ticks
-};
-
-// Runs the event loop until `done` holds (and then `tailMs` more), with a
-// 1 ms timer on this thread; returns the longest gap between two ticks.
-template <typename Done>
-Gap longestGap(Done done, int tailMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 lastCpu = threadCpuNs();
-    qint64 worst = 0;
-    qint64 worstCpu = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    auto sample = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        worst = std::max(worst, now - last);
-        worstCpu = std::max(worstCpu, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    };
-    QObject::connect(&tick, &QTimer::timeout, sample);
-    tick.start();
-    qint64 doneAt = -1;
-    while (doneAt < 0 || clock.elapsed() - doneAt < tailMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (doneAt < 0 && done())
-            doneAt = clock.elapsed();
-    }
-    sample();
-    return {worst / 1e6, worstCpu / 1e6};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Figures
 {
     Gap first;
@@ -354,7 +202,7 @@ Figures measure(int rows, int rounds)
     Figures out;
     {
         DashboardFrame frame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard());
-        declare(frame, catalogue, themes);
+        bench::declareSalesDashboard(frame, catalogue, themes);
         frame.resize(1400, 900);
         // The first load starts when the frame is first shown.
         int finished = 0;

@@ -2,6 +2,10 @@
 // handed to the list, then its first paint (columns fitted to their content,
 // status pills and row actions drawn by the delegate, no widget per row),
 // beside the first paint of a bare table over an empty model in the same run.
+//
+// Then sorting by a text column ("Nome") at 10,000 and 100,000 rows (the sort
+// and the paint that follows), and a paint of 100,000 rows with a row's
+// detail open beside the same paint with none open.
 
 #include "core/bridge/commandbridge.h"
 #include "ui/services/clientlog.h"
@@ -117,5 +121,48 @@ int main(int argc, char **argv)
     std::printf("%-34s %10.2f ms\n", "list screen, 10,000 rows", median(listMs));
     std::printf("%-34s %10.2f ms\n", "bare table, no rows (baseline)", median(bareMs));
     std::printf("%-34s %10.1fx\n", "ratio", median(listMs) / std::max(median(bareMs), 1e-3));
+
+    for (const int n : {10000, 100000}) {
+        const QJsonArray many = answerRows(n);
+        ListSpec spec;
+        spec.title = QStringLiteral("Clientes");
+        spec.rowsField = QStringLiteral("itens");
+        spec.paging = ListSpec::Paging::Unpaged;
+        spec.columns = {col::code(QStringLiteral("Cód."), QStringLiteral("cod")),
+                        col::name(QStringLiteral("Nome"), QStringLiteral("nome")),
+                        col::money(QStringLiteral("Valor"), QStringLiteral("valor"))};
+        PagedList list(catalogue, spec);
+        list.resize(1280, 800);
+        list.show();
+        list.feed(many);
+        list.grab();
+        std::vector<double> sortMs, plainPaintMs, detailPaintMs;
+        for (int run = 0; run < 5; ++run) {
+            // Sorted by another column first, so that nothing of an earlier
+            // sort by "Nome" is left to reuse.
+            list.model()->sortBy(0, Qt::AscendingOrder);
+            const auto start = Clock::now();
+            list.model()->sortBy(1, run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+            list.grab();
+            sortMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        for (int run = 0; run < 5; ++run) {
+            list.model()->setExpanded(JsonTableModel::kNoRow);
+            list.table()->scrollToBottom();
+            auto start = Clock::now();
+            list.table()->viewport()->grab();
+            plainPaintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            // A row near the end, scrolled to: its detail row is found
+            // through the whole order.
+            list.model()->setExpanded(list.model()->sourceRow(n - 20));
+            list.table()->scrollToBottom();
+            start = Clock::now();
+            list.table()->viewport()->grab();
+            detailPaintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::printf("%d rows: sort by a text column and paint %8.2f ms; paint with a detail open %8.2f ms, "
+                    "with none %8.2f ms (medians of 5)\n",
+                    n, median(sortMs), median(detailPaintMs), median(plainPaintMs));
+    }
     return 0;
 }

@@ -2,8 +2,14 @@
 // (2000 lines, 10 of them new, the 10 oldest gone), against rebuilding the
 // whole list from the same lines, measured in the same run. Both include the
 // event-loop pass that lays out and paints the visible rows.
+//
+// Then the viewer opened on a full log of long answers: 2000 lines of 64 KiB
+// (the most of one text the native log keeps), the UI thread's longest stall
+// until the rows are shown, beside the same lines of 200 bytes.
 
+#include "bench/shell/stallmeter.h"
 #include "core/bridge/commandbridge.h"
+#include "core/log/logstate.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/logviewer/loglinemodel.h"
@@ -176,5 +182,45 @@ int main(int argc, char **argv)
     std::printf("  without the event loop: incremental %.3f ms, rebuild %.3f ms, ratio %.3f\n", median(updateOnly),
                 median(rebuildOnly), median(updateOnly) / median(rebuildOnly));
     std::printf("  ratio incremental / rebuild: %.2f\n", inc / full);
+
+    // Opening on 2000 long lines against 2000 short ones.
+    const QString longAnswer =
+        QStringLiteral("{\"data\":{\"itens\":[") + QString(LogState::kMaxTextBytes, u'x') + QStringLiteral("]}}");
+    auto openOn = [](const QStringList &lines) {
+        LogBridge longBridge;
+        longBridge.lines = lines;
+        ClientLog clientLog;
+        std::vector<double> stalls, totals;
+        for (int round = 0; round < 5; ++round) {
+            LogViewer opened(longBridge, clientLog);
+            opened.resize(1100, 700);
+            opened.setPollInterval(3'600'000);
+            QElapsedTimer span;
+            span.start();
+            bool shown = false;
+            const bench::Gap gap = bench::longestGap(
+                [&] {
+                    if (!shown) {
+                        opened.show();
+                        shown = true;
+                    }
+                    return opened.nativeModel()->rowCount() == lines.size();
+                },
+                30);
+            stalls.push_back(gap.wallMs);
+            totals.push_back(double(span.elapsed()));
+        }
+        return std::pair(bench::median(stalls), bench::median(totals));
+    };
+    QStringList longLines, shortLines;
+    for (int n = 0; n < 2000; ++n) {
+        longLines << line(n).section(u']', 0, 1) + u"] " + longAnswer;
+        shortLines << line(n);
+    }
+    const auto [longStall, longTotal] = openOn(longLines);
+    const auto [shortStall, shortTotal] = openOn(shortLines);
+    std::printf("log viewer opened on 2000 lines (median of 5): longest UI stall, time to rows shown\n");
+    std::printf("  lines of 64 KiB : stall %8.2f ms, shown after %8.1f ms\n", longStall, longTotal);
+    std::printf("  lines of ~200 B : stall %8.2f ms, shown after %8.1f ms\n", shortStall, shortTotal);
     return 0;
 }

@@ -85,33 +85,50 @@ void LogState::append(const QString &level, const QByteArray &utf8Prefix, const 
         m_lines.remove(0, kTrimBlock);
 }
 
+bool LogState::openFile()
+{
+    if (m_file)
+        return true;
+    auto file = std::make_unique<QFile>(*m_logPath);
+    if (!privatefile::open(*file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    m_fileSize = file->size();
+    m_file = std::move(file);
+    return true;
+}
+
 void LogState::writeToFile(QByteArray &line)
 {
-    // Opened and closed for every entry so that each line is on disk at once
-    // and no handle stays open. Failures are ignored on purpose: the line
-    // stays in memory.
-    QFile file(*m_logPath);
-    if (!privatefile::open(file, QIODevice::WriteOnly | QIODevice::Append))
+    // Kept open, each entry written at once (unbuffered), so that every line
+    // is in the file as soon as it is logged. Failures are ignored on
+    // purpose: the line stays in memory, and the next entry opens the file
+    // again.
+    if (!openFile())
         return;
-    if (file.size() > 0 && file.size() + line.size() + 1 > m_fileLimit) {
+    if (m_fileSize > 0 && m_fileSize + line.size() + 1 > m_fileLimit) {
         // Full: it becomes the previous file (replacing the one before) and
         // a new one starts.
-        file.close();
+        m_file.reset();
         const QString previous = *m_logPath + QStringLiteral(".1");
         QFile::remove(previous);
         QFile::rename(*m_logPath, previous);
-        if (!privatefile::open(file, QIODevice::WriteOnly | QIODevice::Append))
+        if (!openFile())
             return;
     }
     line.append('\n');
-    file.write(line);
-    file.close();
+    const qint64 written = m_file->write(line);
     line.chop(1);
+    if (written != line.size() + 1) {
+        m_file.reset();
+        return;
+    }
+    m_fileSize += written;
 }
 
 void LogState::set_log_path(const QString &path)
 {
     std::lock_guard lock(m_mutex);
+    m_file.reset();
     m_logPath = path;
 }
 

@@ -8,10 +8,12 @@
 // from any thread.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -60,10 +62,16 @@ private:
     };
 
     void writeToFile(QByteArray &line);
+    bool openFile();
 
     mutable std::mutex m_mutex;
     QList<Line> m_lines;
     std::optional<QString> m_logPath;
+    // The log file, kept open from the first entry after set_log_path; each
+    // entry is written with one unbuffered write. Closed after a failure, so
+    // that the next entry opens it again.
+    std::unique_ptr<QFile> m_file;
+    qint64 m_fileSize = 0;
     qint64 m_fileLimit = kMaxFileBytes;
 };
 

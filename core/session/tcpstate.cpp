@@ -293,12 +293,6 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
         closeLocked();
         return R::failure(error, kindOf(status), readProgress);
     }
-    if (!m_line.isValidUtf8()) {
-        // The whole line was consumed: the stream stays in step.
-        const QString error = QStringLiteral("Erro ao ler resposta de '%1': %2").arg(command, text(kInvalidUtf8));
-        m_log.append(kError, error);
-        return R::failure(error, FailureKind::Protocol, Progress::AnswerStarted);
-    }
     // Without a line feed at its end the line stopped at the end of the
     // stream: the server has closed the connection.
     const bool peerClosed = !m_line.endsWith('\n');
@@ -307,6 +301,14 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
     QJsonValue response;
     QString parseError;
     const bool parsed = !m_line.isEmpty() && wire::parseJson(m_line, response, &parseError);
+    // The JSON reader takes valid UTF-8 only: the bytes are walked apart only
+    // when it refused them, to tell a bad encoding from bad JSON.
+    if (!parsed && !m_line.isValidUtf8()) {
+        // The whole line was consumed: the stream stays in step.
+        const QString error = QStringLiteral("Erro ao ler resposta de '%1': %2").arg(command, text(kInvalidUtf8));
+        m_log.append(kError, error);
+        return R::failure(error, FailureKind::Protocol, Progress::AnswerStarted);
+    }
     // Answers can be megabytes long: logged as UTF-8 and clipped, converted
     // to text only where an error message needs it.
     const QByteArray loggedLine = loggedAnswer(m_line, parsed, response);

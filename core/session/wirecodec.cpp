@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace orvala::wire {
@@ -189,10 +191,38 @@ bool parseJson(const QByteArray &text, QJsonValue &out, QString *error)
 bool mayHoldSecretKey(QByteArrayView text)
 {
     // A key can only be a secret one if its name appears in the text, or if
-    // the text spells some name with escapes.
-    for (const char *name : {"password", "senha", "passuser", "cert_base64", "token", "\\u"}) {
-        if (text.contains(QByteArrayView(name)))
-            return true;
+    // the text spells some name with escapes. One pass over the bytes (answers
+    // run to megabytes): only a byte that starts a name is looked at further.
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const auto at = [&p, end](std::string_view name) {
+        return std::size_t(end - p) >= name.size() && std::memcmp(p, name.data(), name.size()) == 0;
+    };
+    for (; p < end; ++p) {
+        switch (*p) {
+        case 'p':
+            if (at("password") || at("passuser"))
+                return true;
+            break;
+        case 's':
+            if (at("senha"))
+                return true;
+            break;
+        case 'c':
+            if (at("cert_base64"))
+                return true;
+            break;
+        case 't':
+            if (at("token"))
+                return true;
+            break;
+        case '\\':
+            if (at("\\u"))
+                return true;
+            break;
+        default:
+            break;
+        }
     }
     return false;
 }

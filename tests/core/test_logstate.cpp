@@ -1,5 +1,6 @@
 #include "core/log/logstate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -82,6 +83,31 @@ TEST(LogState, UnwritablePathsAreIgnoredSilently)
         log.append(QStringLiteral("INFO"), path);
     }
     EXPECT_EQ(log.get_logs().size(), 3);
+}
+
+// The file stays open between entries: every entry is in it at once, and an
+// entry that could not be written does not stop the later ones.
+TEST(LogState, EachEntryIsInTheFileAtOnceAndAFolderThatAppearsLaterIsUsed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("logs"));
+    const QString path = folder + QStringLiteral("/orvala-erp.log");
+    LogState log;
+    log.set_log_path(path);
+    log.append(QStringLiteral("INFO"), QStringLiteral("sem pasta"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 1; i <= 3; ++i) {
+        log.append(QStringLiteral("INFO"), QStringLiteral("linha %1").arg(i));
+        const QStringList lines = fileLines(path);
+        ASSERT_EQ(lines.size(), i);
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("linha %1").arg(i)));
+    }
+    // A new path closes the old file; the old one keeps what it got.
+    log.set_log_path(dir.filePath(QStringLiteral("outro.log")));
+    log.append(QStringLiteral("INFO"), QStringLiteral("depois"));
+    EXPECT_EQ(fileLines(path).size(), 3);
+    EXPECT_EQ(fileLines(dir.filePath(QStringLiteral("outro.log"))).size(), 1);
+    EXPECT_EQ(log.get_logs().size(), 5);
 }
 
 TEST(LogState, KeepsTheFirst64KiBOfALongTextAndItsSize)

@@ -76,6 +76,45 @@ TEST(WireCodec, MaskedLogTextKeepsCleanLinesAndMasksEvenMalformedOnes)
     EXPECT_EQ(wire::maskedLogText(R"({"senha": "x\"y", "a":)"), QStringLiteral(R"({"senha": "********", "a":)"));
 }
 
+// The one-pass check that decides whether an answer needs masking: true
+// exactly when one of the names (or an escape) appears, at any place,
+// including the very start and the very end of the text.
+TEST(WireCodec, TheSecretKeyCheckFindsEveryNameAnywhere)
+{
+    struct Case
+    {
+        QByteArray text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", false},
+        {R"({"data":{"rows":[{"nome":"Produto","preco":1.5}]},"status":"ok"})", false},
+        {"password", true},
+        {"x passuser", true},
+        {R"({"senha":1})", true},
+        {"cert_base6", false},
+        {"cert_base64", true},
+        {"toke", false},
+        {"tokens", true},
+        {"tok en", false},
+        {"passwor", false},
+        {"pass", false},
+        {"sen", false},
+        {R"("\u0074oken")", true},
+        {"\\", false},
+        {"\\u", true},
+        {"trailing \\", false},
+        {"PASSWORD", false}, // keys are compared exactly
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wire::mayHoldSecretKey(c.text), c.expected) << c.text.constData();
+    // A large clean answer, with a name only at its end.
+    QByteArray big(3'000'000, 'a');
+    EXPECT_FALSE(wire::mayHoldSecretKey(big));
+    big.append("senha");
+    EXPECT_TRUE(wire::mayHoldSecretKey(big));
+}
+
 TEST(WireCodec, RequestIdsAreSixteenLowercaseHexDigitsFromAVersion4Uuid)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{12}4[0-9a-f]{3}$"));

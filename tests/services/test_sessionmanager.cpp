@@ -676,7 +676,9 @@ TEST_F(SessionTest, OnlyWhatCannotRunTwiceIsSentAgain)
         } else {
             EXPECT_TRUE(reply.ok) << reply.error.toStdString();
         }
-        // Whatever is resent, the dead connection is replaced.
+        // Whatever is resent, the dead connection is replaced (the answer may
+        // come back before the reconnection has run on a loaded machine).
+        EXPECT_TRUE(spinUntil([&] { return bridge.count(QStringLiteral("connect")) == 1 && session.isConnected(); }));
         EXPECT_EQ(bridge.count(QStringLiteral("connect")), 1);
         EXPECT_EQ(statuses, QList<Status>({{true, true}, {false, false}}));
         EXPECT_TRUE(session.isConnected());

@@ -82,3 +82,60 @@ TEST(WhenReady, AnswersForDestroyedReceiversAreDropped)
         delete receivers[static_cast<std::size_t>(i)];
     }
 }
+
+// One queued call per result: results reach their receivers in the order
+// their futures finished, whichever receivers they belong to, and receivers
+// destroyed while the futures finish on other threads get nothing.
+TEST(WhenReady, ResultsArriveInTheOrderTheirFuturesFinished)
+{
+    constexpr int kResults = 300;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QObject first, second;
+    std::vector<int> order;
+    for (int i = 0; i < kResults; ++i)
+        whenReady(i % 2 ? &first : &second, QtConcurrent::run(&pool, [i] { return i; }),
+                  [&order](int value) { order.push_back(value); });
+    pool.waitForDone();
+    ASSERT_TRUE(spinUntil([&] { return order.size() == std::size_t(kResults); }));
+    for (int i = 0; i < kResults; ++i)
+        EXPECT_EQ(order[std::size_t(i)], i);
+    EXPECT_TRUE(first.children().isEmpty());
+}
+
+TEST(WhenReady, ReceiversDestroyedWhileTheirFuturesFinishGetNothing)
+{
+    constexpr int kReceivers = 1000;
+    QThreadPool pool;
+    pool.setMaxThreadCount(3);
+    std::atomic<int> delivered{0};
+    std::vector<QObject *> receivers;
+    std::atomic<bool> go{false};
+    for (int i = 0; i < kReceivers; ++i) {
+        auto *receiver = new QObject;
+        receivers.push_back(receiver);
+        whenReady(receiver,
+                  QtConcurrent::run(&pool,
+                                    [&go, i] {
+                                        while (!go.load())
+                                            QThread::yieldCurrentThread();
+                                        return QString::number(i);
+                                    }),
+                  [receiver, &delivered](const QString &value) {
+                      receiver->setObjectName(value); // a dead receiver would be caught by ASan
+                      ++delivered;
+                  });
+    }
+    go = true;
+    // Deleted while the pool finishes their futures.
+    for (int i = 0; i < kReceivers; i += 2)
+        delete receivers[std::size_t(i)];
+    pool.waitForDone();
+    spinUntil([&] { return delivered.load() >= kReceivers / 2; }, 5000);
+    spinFor(20);
+    EXPECT_EQ(delivered.load(), kReceivers / 2);
+    for (int i = 1; i < kReceivers; i += 2) {
+        EXPECT_EQ(receivers[std::size_t(i)]->objectName(), QString::number(i));
+        delete receivers[std::size_t(i)];
+    }
+}

@@ -2,10 +2,13 @@
 #include "ui/shell/widgets/jsontext.h"
 
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QJsonArray>
 #include <QPersistentModelIndex>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orvala;
 
@@ -61,6 +64,105 @@ TEST(JsonTableModel, SortsThePageNumbersByValueTextInPortugueseOrderAbsentAsEmpt
     // The sort stays in force for the next page.
     model.setRows(QJsonArray{QJsonObject{{"vlr", 7}}, QJsonObject{{"vlr", 3}}});
     EXPECT_EQ(column(model, 2), (QStringList{"3", "7"}));
+}
+
+// The keys computed once per row must order rows exactly as comparing the
+// values does: pt-BR collation without case for text, numbers (and texts
+// holding only a number) by value, a number against a text as texts.
+TEST(JsonTableModel, SortKeysOrderRowsExactlyAsTheCollationAndNumbersDo)
+{
+    const QJsonArray values{
+        "Érica",    "erica",    "Erica",  "ébano", "Ebano", "ação",   "acao",  "Açúcar", "açougue", "Zé",
+        "zebra",    "Ângela",   "angela", "Ana",   "ana",   "Óculos", "ovo",   "ônibus", "Über",    "uva",
+        "São João", "Sao Joao", "saúde",  "sabão", "",      " ",      "10",    "9",      "9.5",     "-2",
+        "+3",       "007",      "10a",    "a10",   "a9",    "A9",     "1.2.3", 42,       -1.5,      0,
+        "Çedilha",  "cedilha",  "ñandu",  "nandu", "Ordem", "ordem",  "ª",     "º",      "x-y",     "x y",
+    };
+    QJsonArray table;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        table.append(QJsonObject{{"cod", int(i)}, {"v", values.at(i)}});
+    table.append(QJsonObject{{"cod", int(values.size())}}); // absent: empty text
+
+    JsonTableModel model({JsonColumn(QStringLiteral("Cód."), QStringLiteral("cod"), {}, true),
+                          JsonColumn(QStringLiteral("Valor"), QStringLiteral("v"), {}, true)});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(table);
+
+    // The order compare() gives, pair by pair, on the source rows.
+    auto expected = [&](Qt::SortOrder order) {
+        QList<int> rows;
+        for (int i = 0; i < table.size(); ++i)
+            rows.append(i);
+        std::stable_sort(rows.begin(), rows.end(), [&](int l, int r) {
+            const int c = model.compare(table.at(l)[QStringLiteral("v")], table.at(r)[QStringLiteral("v")]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        return rows;
+    };
+    auto shown = [&] {
+        QList<int> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows.append(model.sourceRow(r));
+        return rows;
+    };
+    model.sortBy(1, Qt::AscendingOrder);
+    EXPECT_EQ(shown(), expected(Qt::AscendingOrder));
+    model.sortBy(1, Qt::DescendingOrder);
+    EXPECT_EQ(shown(), expected(Qt::DescendingOrder));
+
+    // A column of texts alone: the order of a pt-BR collator without case.
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList texts{"Érica",    "erica",  "ébano",  "Ebano",   "ação",    "acao",   "Açúcar", "açougue", "Zé",
+                      "zebra",    "Ângela", "angela", "Óculos",  "ovo",     "ônibus", "Über",   "uva",     "São João",
+                      "Sao Joao", "saúde",  "sabão",  "Çedilha", "cedilha", "ñandu",  "nandu",  "x-y",     "x y"};
+    QJsonArray textRows;
+    for (const QString &t : texts)
+        textRows.append(QJsonObject{{"v", t}});
+    model.setRows(textRows);
+    model.sortBy(1, Qt::AscendingOrder);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    QStringList sorted;
+    for (int r = 0; r < model.rowCount(); ++r)
+        sorted.append(model.data(model.index(r, 1)).toString());
+    EXPECT_EQ(sorted, texts);
+    // Accents and case never push a word past the next letter.
+    EXPECT_LT(sorted.indexOf("Ângela"), sorted.indexOf("Ebano"));
+    EXPECT_LT(sorted.indexOf("Über"), sorted.indexOf("x y"));
+
+    // Numbers and numeric codes by value.
+    model.setRows(QJsonArray{QJsonObject{{"v", "10"}}, QJsonObject{{"v", 9}}, QJsonObject{{"v", "-2"}},
+                             QJsonObject{{"v", "9.5"}}, QJsonObject{{"v", "007"}}});
+    QStringList numbers;
+    for (int r = 0; r < model.rowCount(); ++r)
+        numbers.append(model.data(model.index(r, 1)).toString());
+    EXPECT_EQ(numbers, (QStringList{"-2", "007", "9", "9.5", "10"}));
+}
+
+// The detail row is found through the row's position, also after a sort and
+// on a long list.
+TEST(JsonTableModel, TheDetailRowIsWhereItsRowIsAfterSortingALongList)
+{
+    QJsonArray many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(QJsonObject{{"cod", (i * 7919) % 5000}, {"nome", QStringLiteral("Nome %1").arg(i)}});
+    JsonTableModel model(columns());
+    model.setRows(many);
+    model.sortBy(0, Qt::DescendingOrder);
+    const int source = 1234;
+    model.setExpanded(source);
+    const int at = model.viewRow(source);
+    EXPECT_EQ(model.detailViewRow(), at + 1);
+    EXPECT_TRUE(model.data(model.index(at + 1, 0), JsonTableModel::DetailRowRole).toBool());
+    EXPECT_EQ(model.sourceRow(at), source);
+    EXPECT_EQ(model.sourceRow(at + 1), JsonTableModel::kNoRow);
+    EXPECT_EQ(model.viewRow(model.sourceRow(at + 2)), at + 2);
+    EXPECT_EQ(model.rowCount(), 5001);
+    model.sortBy(0, Qt::AscendingOrder);
+    EXPECT_EQ(model.detailViewRow(), model.viewRow(source) + 1);
+    EXPECT_EQ(model.viewRow(-1), JsonTableModel::kNoRow);
+    EXPECT_EQ(model.viewRow(5000), JsonTableModel::kNoRow);
 }
 
 TEST(JsonTableModel, HeadersCarryTheSortMarksAndUnsortableColumnsIgnoreClicks)

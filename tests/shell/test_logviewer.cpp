@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -382,4 +383,60 @@ TEST_F(LogViewerTest, AFailedReadKeepsTheList)
     bridge.pendingLogs.takeFirst()->finish(); // no lines: the read failed
     spinFor(50);
     EXPECT_EQ(viewer->nativeModel()->rowCount(), 3);
+}
+
+// Long lines show a preview; the whole text stays reachable, from the row
+// and on screen, and the filter still searches all of it.
+TEST(LogText, ALongLineShowsAPreviewAndKeepsTheWholeLine)
+{
+    struct Case
+    {
+        qsizetype size;
+        bool clipped;
+        QString suffix;
+    };
+    const Case cases[] = {
+        {logview::kPreviewChars, false, {}},
+        {logview::kPreviewChars + 1, true, QStringLiteral("… (3 KB)")},
+        {100'000, true, QStringLiteral("… (100 KB)")},
+        {100'001, true, QStringLiteral("… (101 KB)")},
+    };
+    for (const Case &c : cases) {
+        QString message(c.size, u'x');
+        message[c.size - 1] = u'Z'; // only in the whole text
+        const QString line = QStringLiteral("[2024-05-02 10:00:00.000] [RECV] ") + message;
+        for (const LogRow &row :
+             {logview::nativeRow(line),
+              logview::clientRow({QStringLiteral("2024-05-02 10:00:00.000"), QStringLiteral("RECV"), message})}) {
+            EXPECT_EQ(logview::wholeText(row), message) << c.size;
+            EXPECT_TRUE(logview::matches(row, QStringLiteral("xz"))) << c.size;
+            if (!c.clipped) {
+                EXPECT_EQ(row.text, message);
+                continue;
+            }
+            EXPECT_EQ(row.text, QStringView(message).left(logview::kPreviewChars) + c.suffix) << c.size;
+            EXPECT_FALSE(logview::displayText(row).contains(u'Z'));
+        }
+    }
+    // A surrogate pair at the cut stays whole.
+    QString emoji(logview::kPreviewChars - 1, u'a');
+    emoji += QString::fromUtf8("😀") + QString(500, u'b');
+    EXPECT_EQ(logview::nativeRow(emoji).text, QString(logview::kPreviewChars - 1, u'a') + QStringLiteral("… (3 KB)"));
+}
+
+TEST_F(LogViewerTest, AWholeLongLineOpensFromItsRow)
+{
+    const QString answer = QStringLiteral("{\"data\":\"") + QString(150'000, u'y') + QStringLiteral("fim\"}");
+    bridge.nativeLog = QStringList{nativeLine(1), QStringLiteral("[2024-05-02 10:00:00.002] [RECV] ") + answer};
+    open();
+    ASSERT_TRUE(spinUntil([&] { return viewer->nativeModel()->rowCount() == 2; }));
+    const QModelIndex row = viewer->nativeModel()->index(1);
+    EXPECT_LT(row.data(LogLineModel::TextRole).toString().size(), logview::kPreviewChars + 20);
+    EXPECT_EQ(row.data(LogLineModel::WholeTextRole).toString(), answer);
+
+    viewer->showWholeLine(1);
+    auto *text = viewer->findChild<QPlainTextEdit *>(QStringLiteral("logLineText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), answer);
+    EXPECT_TRUE(text->isReadOnly());
 }

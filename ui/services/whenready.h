@@ -3,16 +3,18 @@
 // Delivery of an asynchronous result to one receiving object.
 //
 // The callback runs on the receiver's thread, at most once, and only while the
-// receiver lives: the watcher belongs to the receiver, so an answer that comes
-// after the receiver is gone is dropped with it.
+// receiver lives: an answer that comes after the receiver is gone is dropped.
 
 #include "core/bridge/readyfuture.h"
 #include "core/session/result.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
+#include <QThread>
 
 #include <memory>
 #include <type_traits>
@@ -42,28 +44,80 @@ T missingValue()
         return T{};
 }
 
-} // namespace detail
+// What whenReady keeps between the call and the delivery. `receiver` is
+// made, read and cleared on the receiver's thread only; the thread that
+// finishes the future never touches it.
+template <typename Callback>
+struct Delivery
+{
+    QPointer<QObject> receiver;
+    Callback callback;
+};
 
-// Calls `callback(value)` (or `callback()` for QFuture<void>) on `receiver`'s
-// thread once `future` has finished, unless `receiver` was destroyed first.
 template <typename T, typename Callback>
-void whenReady(QObject *receiver, QFuture<T> future, Callback &&callback)
+void deliver(Callback &callback, const QFuture<T> &done)
+{
+    if constexpr (std::is_void_v<T>) {
+        callback();
+    } else {
+        if (done.resultCount() > 0)
+            callback(done.result());
+        else
+            callback(detail::missingValue<T>());
+    }
+}
+
+// The same with a QFutureWatcher parented to the receiver: for receivers
+// outside the application's main thread.
+template <typename T, typename Callback>
+void whenReadyWatched(QObject *receiver, QFuture<T> future, Callback &&callback)
 {
     auto *watcher = new QFutureWatcher<T>(receiver);
     QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
                      [watcher, cb = std::forward<Callback>(callback)]() mutable {
                          watcher->deleteLater();
-                         QFuture<T> done = watcher->future();
-                         if constexpr (std::is_void_v<T>) {
-                             cb();
-                         } else {
-                             if (done.resultCount() > 0)
-                                 cb(done.result());
-                             else
-                                 cb(detail::missingValue<T>());
-                         }
+                         deliver<T>(cb, watcher->future());
                      });
     watcher->setFuture(std::move(future));
+}
+
+} // namespace detail
+
+// Calls `callback(value)` (or `callback()` for QFuture<void>) on `receiver`'s
+// thread once `future` has finished, unless `receiver` was destroyed first.
+//
+// On the main thread this costs one queued call per result: the thread that
+// finishes the future posts it to the application object (which outlives
+// every receiver), and the call, on the main thread, delivers only while the
+// receiver lives. Results reach their receivers in the order their futures
+// finished. A future that ends without a value (cancelled, or its promise
+// dropped) delivers missingValue().
+template <typename T, typename Callback>
+void whenReady(QObject *receiver, QFuture<T> future, Callback &&callback)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || receiver->thread() != app->thread() || QThread::currentThread() != app->thread()) {
+        detail::whenReadyWatched(receiver, std::move(future), std::forward<Callback>(callback));
+        return;
+    }
+    using Kept = detail::Delivery<std::decay_t<Callback>>;
+    auto kept = std::make_shared<Kept>(Kept{QPointer<QObject>(receiver), std::forward<Callback>(callback)});
+    // The application object lives as long as any receiver can.
+    auto post = [kept](auto deliverNow) {
+        if (QCoreApplication *home = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                home,
+                [kept, deliverNow]() mutable {
+                    if (kept->receiver)
+                        deliverNow(kept->callback);
+                },
+                Qt::QueuedConnection);
+        }
+    };
+    future
+        .then(QtFuture::Launch::Sync,
+              [post](QFuture<T> done) { post([done](auto &callback) { detail::deliver<T>(callback, done); }); })
+        .onCanceled([post] { post([](auto &callback) { detail::deliver<T>(callback, QFuture<T>()); }); });
 }
 
 // A promise that callbacks can share; finished once with `fulfil`.

@@ -31,6 +31,8 @@ QVariant LogLineModel::data(const QModelIndex &index, int role) const
         return row.time;
     case TextRole:
         return row.text;
+    case WholeTextRole:
+        return logview::wholeText(row);
     default:
         return {};
     }

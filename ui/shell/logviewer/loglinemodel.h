@@ -16,7 +16,9 @@ class LogLineModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { LevelRole = Qt::UserRole + 1, TimeRole, TextRole };
+    // TextRole: the message, or its preview when long; WholeTextRole: the
+    // whole message.
+    enum Role { LevelRole = Qt::UserRole + 1, TimeRole, TextRole, WholeTextRole };
 
     explicit LogLineModel(QObject *parent = nullptr);
 

@@ -16,6 +16,25 @@ const theme::Theme &dark()
 
 } // namespace
 
+QString preview(const QString &message, qsizetype from)
+{
+    const qsizetype size = message.size() - from;
+    if (size <= kPreviewChars)
+        return from == 0 ? message : message.mid(from);
+    qsizetype cut = kPreviewChars;
+    // A surrogate pair stays whole.
+    if (message.at(from + cut - 1).isHighSurrogate())
+        --cut;
+    // Kilobytes of 1000 characters, rounded up (log lines are mostly ASCII).
+    const qsizetype kb = (size + 999) / 1000;
+    return QStringView(message).mid(from, cut) + QStringLiteral("… (%1 KB)").arg(kb);
+}
+
+QString wholeText(const LogRow &row)
+{
+    return row.wholeFrom == 0 ? row.whole : row.whole.mid(row.wholeFrom);
+}
+
 LogRow nativeRow(const QString &line)
 {
     // "[ts] [LEVEL] rest": the level is the word in the second brackets.
@@ -28,16 +47,18 @@ LogRow nativeRow(const QString &line)
                 qsizetype restStart = levelEnd + 1;
                 if (restStart < line.size() && line.at(restStart) == u' ')
                     ++restStart;
-                return LogRow{{}, line.mid(levelStart, levelEnd - levelStart), line.mid(restStart), line, {}};
+                return LogRow{
+                    {},       line.mid(levelStart, levelEnd - levelStart), preview(line, restStart), line, {}, line,
+                    restStart};
             }
         }
     }
-    return LogRow{{}, QStringLiteral("INFO"), line, line, {}};
+    return LogRow{{}, QStringLiteral("INFO"), preview(line), line, {}, line, 0};
 }
 
 LogRow clientRow(const LogEntry &entry)
 {
-    return LogRow{entry.ts.mid(11), entry.level, entry.msg, entry.msg, entry.level};
+    return LogRow{entry.ts.mid(11), entry.level, preview(entry.msg), entry.msg, entry.level, entry.msg, 0};
 }
 
 bool matches(const LogRow &row, const QString &filter)

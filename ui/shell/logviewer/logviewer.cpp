@@ -11,6 +11,7 @@
 #include "ui/shell/theme/theme.h"
 #include "ui/shell/widgets/formatters.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -253,7 +255,37 @@ QListView *LogViewer::buildList(LogLineModel *model, const char *objectName)
     connect(list->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this, list](int) { operatorScrolled(list); });
     list->installEventFilter(this);
+    connect(list, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            showWholeLine(index.row());
+    });
     return list;
+}
+
+void LogViewer::showWholeLine(int row)
+{
+    LogLineModel *model = m_activeTab == Tab::Native ? m_nativeModel : m_clientModel;
+    if (row < 0 || row >= model->rowCount())
+        return;
+    const logview::LogRow &line = model->shownRow(row);
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("logLineDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString tag = u'[' + line.level + u']';
+    dialog->setWindowTitle(line.time.isEmpty() ? tag : line.time + u' ' + tag);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *text = new QPlainTextEdit(dialog);
+    text->setObjectName(QStringLiteral("logLineText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setPlainText(logview::wholeText(line));
+    layout->addWidget(text);
+    auto *close = new QPushButton(QStringLiteral("Fechar"), dialog);
+    close->setObjectName(QStringLiteral("logLineClose"));
+    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog->resize(900, 600);
+    dialog->open();
 }
 
 QListView *LogViewer::listOf(Tab tab) const

@@ -70,6 +70,10 @@ public:
     void download();
     // Empties the client log, the native log and both lists.
     void clearLogs();
+    // Shows the whole text of the active tab's row `row` in a window of its
+    // own (a double-click or Enter on the row); rows show a preview of long
+    // lines.
+    void showWholeLine(int row);
 
 Q_SIGNALS:
     void backRequested();

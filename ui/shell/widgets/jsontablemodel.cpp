@@ -28,6 +28,7 @@ void JsonTableModel::setColumns(QList<JsonColumn> columns)
     m_columns = std::move(columns);
     m_sortColumn = -1;
     m_expanded = kNoRow;
+    m_keysColumn = -1;
     applySort();
     endResetModel();
 }
@@ -37,6 +38,7 @@ void JsonTableModel::setRows(const QJsonArray &rows)
     beginResetModel();
     m_rows = rows;
     m_expanded = kNoRow;
+    m_keysColumn = -1;
     applySort();
     endResetModel();
 }
@@ -104,22 +106,60 @@ QJsonValue JsonTableModel::sortValue(const QJsonObject &row, int column) const
     return row.value(c.field);
 }
 
+void JsonTableModel::buildSortKeys()
+{
+    if (m_keysColumn == m_sortColumn && m_sortKeys.size() == size_t(m_rows.size()))
+        return;
+    m_sortKeys.assign(size_t(m_rows.size()), SortKey{});
+    QList<QJsonValue> values;
+    values.reserve(m_rows.size());
+    bool allNumbers = true;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        values.append(sortValue(m_rows.at(i).toObject(), m_sortColumn));
+        if (const std::optional<double> n = numericValue(values.constLast())) {
+            m_sortKeys[size_t(i)].number = *n;
+            m_sortKeys[size_t(i)].isNumber = true;
+        } else {
+            allNumbers = false;
+        }
+    }
+    // A text key for every row as soon as one is not a number: a number and a
+    // text compare as texts, as compare() does.
+    if (!allNumbers) {
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            m_sortKeys[size_t(i)].text.emplace(m_collator.sortKey(json::text(values.at(i))));
+    }
+    m_keysColumn = m_sortColumn;
+}
+
+void JsonTableModel::indexPositions()
+{
+    m_position.resize(m_order.size());
+    for (int i = 0; i < m_order.size(); ++i)
+        m_position[m_order.at(i)] = i;
+}
+
 void JsonTableModel::applySort()
 {
     m_order.resize(m_rows.size());
     for (int i = 0; i < m_order.size(); ++i)
         m_order[i] = i;
-    if (m_sortColumn < 0 || m_sortColumn >= m_columns.size())
-        return;
-    QList<QJsonValue> keys;
-    keys.reserve(m_rows.size());
-    for (const QJsonValue &row : std::as_const(m_rows))
-        keys.append(sortValue(row.toObject(), m_sortColumn));
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
-        const int c = compare(keys.at(l), keys.at(r));
-        return ascending ? c < 0 : c > 0;
-    });
+    if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
+        buildSortKeys();
+        const bool ascending = m_sortOrder == Qt::AscendingOrder;
+        const std::vector<SortKey> &keys = m_sortKeys;
+        std::stable_sort(m_order.begin(), m_order.end(), [&keys, ascending](int l, int r) {
+            const SortKey &a = keys[size_t(l)];
+            const SortKey &b = keys[size_t(r)];
+            int c = 0;
+            if (a.isNumber && b.isNumber)
+                c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+            else
+                c = a.text->compare(*b.text);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
+    indexPositions();
 }
 
 void JsonTableModel::toggleSort(int column)
@@ -176,7 +216,7 @@ int JsonTableModel::detailViewRow() const
 {
     if (m_expanded == kNoRow || m_placeholders > 0)
         return kNoRow;
-    return static_cast<int>(m_order.indexOf(m_expanded)) + 1;
+    return m_position.at(m_expanded) + 1;
 }
 
 void JsonTableModel::setExpanded(int source)
@@ -192,7 +232,7 @@ void JsonTableModel::setExpanded(int source)
         endRemoveRows();
     }
     if (source != kNoRow) {
-        const int at = static_cast<int>(m_order.indexOf(source)) + 1;
+        const int at = m_position.at(source) + 1;
         beginInsertRows({}, at, at);
         m_expanded = source;
         endInsertRows();
@@ -215,11 +255,9 @@ int JsonTableModel::sourceRow(int viewRow) const
 
 int JsonTableModel::viewRow(int source) const
 {
-    if (m_placeholders > 0)
+    if (m_placeholders > 0 || source < 0 || source >= m_position.size())
         return kNoRow;
-    const int position = static_cast<int>(m_order.indexOf(source));
-    if (position < 0)
-        return kNoRow;
+    const int position = m_position.at(source);
     const int detail = detailViewRow();
     return (detail != kNoRow && position >= detail) ? position + 1 : position;
 }

@@ -15,12 +15,15 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvala {
 
@@ -167,12 +170,27 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
+    // What one row sorts by in the sort column, computed once per row when
+    // the rows or the sort column change: comparing two rows then allocates
+    // nothing.
+    struct SortKey
+    {
+        double number = 0;
+        bool isNumber = false;
+        std::optional<QCollatorSortKey> text; // unset when every key is a number
+    };
+
     QJsonValue sortValue(const QJsonObject &row, int column) const;
     void applySort();
+    void buildSortKeys();
+    void indexPositions();
 
     QList<JsonColumn> m_columns;
     QJsonArray m_rows;
-    QList<int> m_order; // display order of rows()
+    QList<int> m_order;    // display order of rows()
+    QList<int> m_position; // position in m_order of each of rows()
+    std::vector<SortKey> m_sortKeys;
+    int m_keysColumn = -1; // the column m_sortKeys were built for (-1: none)
     int m_placeholders = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
