@@ -42,6 +42,18 @@ TEST(WhenReady, AFutureLeftWithoutValueDeliversACancelledResult)
     EXPECT_EQ(got->error, QStringLiteral("Operação cancelada"));
 }
 
+TEST(WhenReady, ASecondAnswerToTheSamePromiseIsDroppedNotDeliveredOrACrash)
+{
+    QObject receiver;
+    std::vector<int> got;
+    auto promise = startedPromise<Result<int>>();
+    whenReady(&receiver, promise->future(), [&](const Result<int> &r) { got.push_back(r.value); });
+    fulfil(promise, Result<int>::success(1));
+    fulfil(promise, Result<int>::success(2));
+    spinFor(50);
+    EXPECT_EQ(got, std::vector<int>{1});
+}
+
 // Receivers destroyed while their answers are produced on other threads: the
 // answers are dropped, nothing touches a dead receiver (run under ASan).
 TEST(WhenReady, AnswersForDestroyedReceiversAreDropped)

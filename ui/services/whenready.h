@@ -135,6 +135,10 @@ SharedPromise<T> startedPromise()
 template <typename T>
 void fulfil(const SharedPromise<T> &promise, T value)
 {
+    // A promise is finished once: its continuation has run and is gone, so
+    // a second answer is dropped.
+    if (promise->future().isFinished())
+        return;
     promise->addResult(std::move(value));
     promise->finish();
 }
