@@ -34,12 +34,17 @@ struct Free
 // Files exported by older tools encrypt with RC2 or 3DES, which OpenSSL 3
 // keeps in its legacy provider; loading a provider by hand stops the default
 // one from loading by itself, so both are loaded.
+// The providers stay loaded for the life of the process (held here, so
+// they are never taken for a leak).
+OSSL_PROVIDER *g_defaultProvider = nullptr;
+OSSL_PROVIDER *g_legacyProvider = nullptr;
+
 void loadProviders()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
+        g_defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+        g_legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
     });
 }
 

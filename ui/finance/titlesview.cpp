@@ -198,7 +198,8 @@ void TitlesView::bulk(const QString &question, CommandCatalogue::Reply (CommandC
         return;
     const QString joined = ids.join(u',');
     Confirmation::ask(this, question, [this, command, joined] {
-        whenReady(this, (m_catalogue.*command)(joined), [this](const Result<QJsonValue> &result) {
+        const QJsonValue ids(joined);
+        whenReady(this, (m_catalogue.*command)(ids), [this](const Result<QJsonValue> &result) {
             const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro"));
             if (!answer.ok()) {
                 m_list->showError(answer.errorText().isEmpty() ? QStringLiteral("Erro") : answer.errorText());
