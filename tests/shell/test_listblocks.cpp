@@ -260,6 +260,69 @@ TEST_F(ListBlocks, SelectionKeepsTheTickOrderAcrossPagesAndFeedsTheBulkActions)
     EXPECT_FALSE(find<QCheckBox>(list.get(), "listSelectPage")->isChecked());
 }
 
+// A bulk action the list sends itself: the question first, the ticked ids
+// joined, a refusal or a failed call shown above the rows (the selection
+// kept), and after success the server's message and the page read again.
+TEST_F(ListBlocks, ASentBulkActionAsksSendsTheIdsAndShowsWhatTheServerSaid)
+{
+    ListSpec s = spec();
+    s.selectable = true;
+    QStringList toasts;
+    s.bulkActions = {BulkAction::sending(
+        QStringLiteral("baixar"), QStringLiteral("Baixar"), QStringLiteral("Baixar os selecionados?"),
+        [](CommandCatalogue &c, const QJsonValue &ids) {
+            return c.send(QStringLiteral("coisa"), QStringLiteral("baixar"), QJsonObject{{"ids", ids}});
+        },
+        [&](const QString &message) { toasts.append(message); })};
+    make(std::move(s));
+    list->reload();
+    answer(rows(1, 10), 10);
+    JsonTableModel *m = list->model();
+    m->setData(m->index(3, 0), Qt::Checked, Qt::CheckStateRole);
+    m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    auto *button = find<QPushButton>(list.get(), "listBulk_baixar");
+
+    button->click();
+    QString question;
+    ASSERT_TRUE(answerConfirmation(list.get(), false, &question));
+    EXPECT_EQ(question, QStringLiteral("Baixar os selecionados?"));
+    EXPECT_EQ(h.count(QStringLiteral("coisa.baixar")), 0); // "Não" sends nothing
+
+    const struct
+    {
+        const char *name;
+        std::function<void(int)> reply;
+        QString shown;
+    } refusals[] = {
+        {"refused", [&](int i) { h.refuse(i, QStringLiteral("Título já baixado")); },
+         QStringLiteral("Título já baixado")},
+        {"refused without a message", [&](int i) { h.refuse(i, {}); }, QStringLiteral("Erro")},
+        {"failed", [&](int i) { h.fail(i); }, kFailure},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        button->click();
+        ASSERT_TRUE(answerConfirmation(list.get(), true));
+        EXPECT_EQ(h.lastParams(QStringLiteral("coisa.baixar")).value(u"ids").toString(), QStringLiteral("4,1"));
+        const int reads = h.count(QStringLiteral("coisa.listar"));
+        c.reply(h.indexOf(QStringLiteral("coisa.baixar")));
+        EXPECT_EQ(label(list.get(), "listError"), c.shown);
+        EXPECT_EQ(h.count(QStringLiteral("coisa.listar")), reads);
+        EXPECT_EQ(list->selectedIds(), (QStringList{"4", "1"}));
+        EXPECT_TRUE(toasts.isEmpty());
+    }
+
+    button->click();
+    ASSERT_TRUE(answerConfirmation(list.get(), true));
+    const int reads = h.count(QStringLiteral("coisa.listar"));
+    h.answer(h.indexOf(QStringLiteral("coisa.baixar")),
+             Result<QJsonValue>::success(envelope(QStringLiteral("ok"), {}, QStringLiteral("2 títulos baixados"))));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("2 títulos baixados")});
+    EXPECT_EQ(h.count(QStringLiteral("coisa.listar")), reads + 1); // the page read again
+    answer(rows(1, 10), 10);
+    EXPECT_TRUE(label(list.get(), "listError").isEmpty());
+}
+
 TEST_F(ListBlocks, TabsCombosChipsAndAClearableDateRangeShapeTheRequest)
 {
     ListSpec s = spec();

@@ -111,20 +111,22 @@ StatementView::StatementView(CommandCatalogue &catalogue, QPointer<ToastHost> to
     spec.rowActions = {edit};
     spec.selectable = true;
     spec.rowClickSelects = true;
+    const auto toast = [this](const QString &message) {
+        if (m_toasts)
+            m_toasts->success(message);
+    };
     spec.bulkActions = {
-        {QStringLiteral("reconcile"), QStringLiteral("Conciliar"),
-         [this](const QStringList &ids) {
-             bulk(QStringLiteral("Conciliar os registros selecionados?"), &CommandCatalogue::extratoConciliar, ids);
-         }},
-        {QStringLiteral("undo"), QStringLiteral("Desfazer"),
-         [this](const QStringList &ids) {
-             bulk(QStringLiteral("Desfazer a conciliação dos registros selecionados?"),
-                  &CommandCatalogue::extratoDesfazer, ids);
-         }},
-        {QStringLiteral("trash"), QStringLiteral("Excluir"),
-         [this](const QStringList &ids) {
-             bulk(QStringLiteral("Mover para a lixeira?"), &CommandCatalogue::extratoExcluir, ids);
-         }},
+        BulkAction::sending(
+            QStringLiteral("reconcile"), QStringLiteral("Conciliar"),
+            QStringLiteral("Conciliar os registros selecionados?"),
+            [](CommandCatalogue &c, const QJsonValue &ids) { return c.extratoConciliar(ids); }, toast),
+        BulkAction::sending(
+            QStringLiteral("undo"), QStringLiteral("Desfazer"),
+            QStringLiteral("Desfazer a conciliação dos registros selecionados?"),
+            [](CommandCatalogue &c, const QJsonValue &ids) { return c.extratoDesfazer(ids); }, toast),
+        BulkAction::sending(
+            QStringLiteral("trash"), QStringLiteral("Excluir"), QStringLiteral("Mover para a lixeira?"),
+            [](CommandCatalogue &c, const QJsonValue &ids) { return c.extratoExcluir(ids); }, toast),
     };
     spec.actionText = QStringLiteral("Novo Lançamento");
     spec.action = [this] { openEditor({}); };
@@ -154,28 +156,6 @@ PostingEditor *StatementView::openEditor(const QJsonObject &row)
     });
     editor->open();
     return editor;
-}
-
-void StatementView::bulk(const QString &question,
-                         CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &),
-                         const QStringList &ids)
-{
-    if (ids.isEmpty())
-        return;
-    const QString joined = ids.join(u',');
-    Confirmation::ask(this, question, [this, command, joined] {
-        const QJsonValue ids(joined);
-        whenReady(this, (m_catalogue.*command)(ids), [this](const Result<QJsonValue> &result) {
-            const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro"));
-            if (!answer.ok()) {
-                m_list->showError(answer.errorText().isEmpty() ? QStringLiteral("Erro") : answer.errorText());
-                return;
-            }
-            if (m_toasts)
-                m_toasts->success(json::text(result.value.toObject(), "message"));
-            m_list->loadPage(m_list->page());
-        });
-    });
 }
 
 } // namespace orvala::finance

@@ -32,9 +32,6 @@ public:
     PostingEditor *openEditor(const QJsonObject &row);
 
 private:
-    void bulk(const QString &question, CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &),
-              const QStringList &ids);
-
     CommandCatalogue &m_catalogue;
     QPointer<ToastHost> m_toasts;
     PagedList *m_list = nullptr;

@@ -115,18 +115,20 @@ TitlesView::TitlesView(CommandCatalogue &catalogue, QPointer<ToastHost> toasts, 
         }
         return fmt::money(total);
     };
+    const auto toast = [this](const QString &message) {
+        if (m_toasts)
+            m_toasts->success(message);
+    };
     spec.bulkActions = {
         {QStringLiteral("settle"), verb, [this](const QStringList &) { openSettlement(); }},
-        {QStringLiteral("undo"), QStringLiteral("Desfazer"),
-         [this](const QStringList &ids) {
-             bulk(QStringLiteral("Desfazer a baixa dos registros selecionados?"),
-                  &CommandCatalogue::previsaoDesfazerBaixa, ids);
-         }},
-        {QStringLiteral("trash"), QStringLiteral("Excluir"),
-         [this](const QStringList &ids) {
-             bulk(QStringLiteral("Mover os registros selecionados para a lixeira?"), &CommandCatalogue::previsaoExcluir,
-                  ids);
-         }},
+        BulkAction::sending(
+            QStringLiteral("undo"), QStringLiteral("Desfazer"),
+            QStringLiteral("Desfazer a baixa dos registros selecionados?"),
+            [](CommandCatalogue &c, const QJsonValue &ids) { return c.previsaoDesfazerBaixa(ids); }, toast),
+        BulkAction::sending(
+            QStringLiteral("trash"), QStringLiteral("Excluir"),
+            QStringLiteral("Mover os registros selecionados para a lixeira?"),
+            [](CommandCatalogue &c, const QJsonValue &ids) { return c.previsaoExcluir(ids); }, toast),
     };
     spec.actionText = QStringLiteral("Nova Conta");
     spec.action = [this] { openEditor({}); };
@@ -189,27 +191,6 @@ TitleEditor *TitlesView::openEditor(const QJsonObject &row)
     });
     editor->open();
     return editor;
-}
-
-void TitlesView::bulk(const QString &question, CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &),
-                      const QStringList &ids)
-{
-    if (ids.isEmpty())
-        return;
-    const QString joined = ids.join(u',');
-    Confirmation::ask(this, question, [this, command, joined] {
-        const QJsonValue ids(joined);
-        whenReady(this, (m_catalogue.*command)(ids), [this](const Result<QJsonValue> &result) {
-            const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro"));
-            if (!answer.ok()) {
-                m_list->showError(answer.errorText().isEmpty() ? QStringLiteral("Erro") : answer.errorText());
-                return;
-            }
-            if (m_toasts)
-                m_toasts->success(json::text(result.value.toObject(), "message"));
-            reloadCurrent();
-        });
-    });
 }
 
 } // namespace orvala::finance

@@ -40,8 +40,6 @@ public:
     TitleEditor *openEditor(const QJsonObject &row);
 
 private:
-    void bulk(const QString &question, CommandCatalogue::Reply (CommandCatalogue::*command)(const QJsonValue &),
-              const QStringList &ids);
     void reloadCurrent();
 
     CommandCatalogue &m_catalogue;

@@ -72,11 +72,33 @@ struct RowAction
 };
 
 // A button of the selection bar; gets the ticked ids in the order ticked.
+// Either `run` does the work itself, or the list does it: asks `question`
+// (yes/no), sends `command` with the ids joined by commas, shows a refusal
+// above the table, and on success reloads the page and hands the server's
+// `message` to `succeeded`.
 struct BulkAction
 {
+    using Command = std::function<CommandCatalogue::Reply(CommandCatalogue &, const QJsonValue &ids)>;
+
     QString id;
     QString label;
     std::function<void(const QStringList &ids)> run;
+    QString question{};
+    Command command{};
+    std::function<void(const QString &message)> succeeded{};
+    QString errorFallback = QStringLiteral("Erro"); // a refusal without a message
+
+    static BulkAction sending(QString id, QString label, QString question, Command command,
+                              std::function<void(const QString &message)> succeeded = {})
+    {
+        BulkAction a;
+        a.id = std::move(id);
+        a.label = std::move(label);
+        a.question = std::move(question);
+        a.command = std::move(command);
+        a.succeeded = std::move(succeeded);
+        return a;
+    }
 };
 
 // What a footer is computed from.

@@ -553,6 +553,32 @@ void PagedList::deleteRow(int source)
     }
 }
 
+void PagedList::runBulk(const BulkAction &action, const QStringList &ids)
+{
+    if (action.run) {
+        action.run(ids);
+        return;
+    }
+    if (!action.command || ids.isEmpty())
+        return;
+    auto send = [this, action, joined = QJsonValue(ids.join(u','))] {
+        whenReady(this, action.command(m_catalogue, joined), [this, action](const Result<QJsonValue> &result) {
+            const ServerAnswer answer = ServerAnswer::from(result, action.errorFallback);
+            if (!answer.ok()) {
+                showError(answer.errorText().isEmpty() ? action.errorFallback : answer.errorText());
+                return;
+            }
+            if (action.succeeded)
+                action.succeeded(json::text(result.value.toObject(), "message"));
+            loadPage(page());
+        });
+    };
+    if (action.question.isEmpty())
+        send();
+    else
+        Confirmation::ask(this, action.question, send);
+}
+
 void PagedList::refreshRowActions()
 {
     m_table->viewport()->update();

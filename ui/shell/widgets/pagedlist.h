@@ -135,6 +135,7 @@ private:
     void fitColumns();
     void selectionUpdated();
     void fetchAllPage(quint64 ticket, int page, QJsonArray rows);
+    void runBulk(const BulkAction &action, const QStringList &ids);
     bool serverPaged() const;
 
     CommandCatalogue &m_catalogue;

@@ -195,10 +195,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
         for (const BulkAction &a : std::as_const(m_spec.bulkActions)) {
             auto *button = new QPushButton(a.label, m_selectionBar);
             button->setObjectName(QStringLiteral("listBulk_") + a.id);
-            connect(button, &QPushButton::clicked, this, [this, run = a.run] {
-                if (run)
-                    run(m_model->selectedIds());
-            });
+            connect(button, &QPushButton::clicked, this, [this, a] { runBulk(a, m_model->selectedIds()); });
             m_bulkButtons.append(button);
             bar->addWidget(button);
         }
