@@ -4,12 +4,19 @@
 // a database in a temporary folder, and stops it by its process id. The
 // server is asked for port 0 and reports the port it got on its first line
 // of output, so two test runs never race for a port.
+// A start without a data file begins from a copy of the one seeded for the
+// same server, day and arguments (tests/support/seedcache.h).
 
+#include "tests/support/seedcache.h"
+
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -33,6 +40,11 @@ public:
     // another port (the one of an earlier run, say) is asked for as is.
     bool start(const QStringList &extraArgs = {}, QString *error = nullptr, int timeoutMs = 60000, quint16 port = 0)
     {
+        if (!QFile::exists(dataFile())) {
+            const QString seeded = seededTemplate(extraArgs, timeoutMs);
+            if (!seeded.isEmpty())
+                QFile::copy(seeded, dataFile());
+        }
         QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--data"),
                          dataFile()};
         args += extraArgs;
@@ -101,6 +113,38 @@ public:
     QByteArray standardError() { return m_process.readAllStandardError(); }
 
 private:
+    // Seeds a database at `file` with the server and `seedArgs`, stopping it
+    // once it listens.
+    static bool seedWithServer(const QStringList &seedArgs, const QString &file, int timeoutMs)
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral(ORVALA_DEMO_SERVER_PATH));
+        process.setArguments(
+            QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), file}
+            + seedArgs);
+        process.start();
+        bool listening = process.waitForStarted(timeoutMs);
+        while (listening && !process.canReadLine())
+            listening = process.waitForReadyRead(timeoutMs);
+        if (process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        if (!process.waitForFinished(timeoutMs))
+            process.kill();
+        process.waitForFinished(5000);
+        return listening && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // The seeded data file for a server started with `extraArgs` today.
+    static QString seededTemplate(const QStringList &extraArgs, int timeoutMs)
+    {
+        QStringList seedArgs = extraArgs;
+        seedArgs.removeAll(QStringLiteral("--fault")); // changes no data
+        const QByteArray key =
+            seedKeyOf(QStringLiteral(ORVALA_DEMO_SERVER_PATH),
+                      QDate::currentDate().toString(Qt::ISODate).toUtf8() + '\0' + seedArgs.join(QChar(0)).toUtf8());
+        return cachedSeed(key, [&](const QString &file) { return seedWithServer(seedArgs, file, timeoutMs); });
+    }
+
     bool fail(QString *error, const QString &text)
     {
         if (error)

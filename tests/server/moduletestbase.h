@@ -8,6 +8,7 @@
 #include "server/commanddispatcher.h"
 #include "server/database.h"
 #include "server/serversettings.h"
+#include "tests/support/seedcache.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,11 +22,27 @@ namespace orvala::test {
 class ModuleTest : public ::testing::Test
 {
 public:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { openDatabase(); }
+
+    // The suite's database, seeded for `today` (invalid: the real date),
+    // from a copy of the one seeded by an earlier test process when there is
+    // one.
+    static void openDatabase(const QDate &today = {})
     {
         s_dir = new QTemporaryDir;
         s_settings = new server::ServerSettings;
+        s_settings->fixedToday = today;
         s_settings->dataFile = s_dir->filePath(QStringLiteral("demo.sqlite"));
+        const QByteArray key = seedKeyOf(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                                         s_settings->today().toString(Qt::ISODate).toUtf8());
+        const server::ServerSettings &settings = *s_settings;
+        copyCachedSeed(
+            key,
+            [&settings](const QString &file) {
+                server::Database seeding;
+                return !seeding.open(file, settings).has_value();
+            },
+            s_settings->dataFile);
         s_db = new server::Database;
         const auto error = s_db->open(s_settings->dataFile, *s_settings);
         ASSERT_FALSE(error.has_value()) << qPrintable(*error);

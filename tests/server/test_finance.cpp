@@ -15,17 +15,7 @@ const QDate kToday(2026, 3, 15);
 class Books : public ModuleTest
 {
 public:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        s_settings = new server::ServerSettings;
-        s_settings->fixedToday = kToday;
-        s_settings->dataFile = s_dir->filePath(QStringLiteral("demo.sqlite"));
-        s_db = new server::Database;
-        const auto error = s_db->open(s_settings->dataFile, *s_settings);
-        ASSERT_FALSE(error.has_value()) << qPrintable(*error);
-        s_dispatcher = new server::CommandDispatcher(*s_settings, *s_db);
-    }
+    static void SetUpTestSuite() { openDatabase(kToday); }
 
     static qint64 first(const QString &sql, int empresa = 1) { return static_cast<qint64>(scalar(sql, {empresa})); }
     static qint64 account(int empresa = 1)

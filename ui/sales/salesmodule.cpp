@@ -2,6 +2,7 @@
 
 #include "ui/sales/cashregistersview.h"
 #include "ui/sales/customersview.h"
+#include "ui/sales/pdvgroupsview.h"
 #include "ui/sales/salesordersview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -21,6 +22,10 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         return new CashRegistersView(context.catalogue, context.toasts, parent);
     };
 
+    const auto pdvGroups = [context](QWidget *parent) -> QWidget * {
+        return new PdvGroupsView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
     module.name = QStringLiteral("Comercial");
@@ -33,7 +38,7 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         {QStringLiteral("clientes"), QStringLiteral("Clientes"), QStringLiteral("users"), false, customers},
         {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, {}},
         {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false, registers},
-        {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, {}},
+        {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, pdvGroups},
         {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, {}},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, {}},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},

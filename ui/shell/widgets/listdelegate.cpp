@@ -44,10 +44,47 @@ QRect ListDelegate::actionRect(const QRect &cell, int shown, int count)
     return QRect(left, cell.top() + (cell.height() - kIconSize) / 2, kIconSize, kIconSize);
 }
 
+namespace {
+
+constexpr int kButtonPadding = 8; // each side of a text button's icon and text
+
+int actionWidth(const RowAction &a, const QFontMetrics &metrics)
+{
+    if (a.text.isEmpty())
+        return ListDelegate::kIconSize;
+    return kButtonPadding + ListDelegate::kIconSize + 4 + metrics.horizontalAdvance(a.text) + kButtonPadding;
+}
+
+} // namespace
+
+QList<QRect> ListDelegate::actionRects(const QRect &cell, const QJsonObject &row, const QFontMetrics &metrics) const
+{
+    const QList<int> shown = visibleActions(row);
+    QList<int> widths;
+    int total = 0;
+    for (int i : shown) {
+        widths.append(actionWidth(m_actions.at(i), metrics));
+        total += widths.last();
+    }
+    total += std::max(0, static_cast<int>(shown.size()) - 1) * kIconGap;
+    QList<QRect> rects;
+    int left = cell.left() + (cell.width() - total) / 2;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool button = !m_actions.at(shown.at(i)).text.isEmpty();
+        const int height = button ? std::min(cell.height() - 4, metrics.height() + 8) : kIconSize;
+        rects.append(QRect(left, cell.top() + (cell.height() - height) / 2, widths.at(i), height));
+        left += widths.at(i) + kIconGap;
+    }
+    return rects;
+}
+
 int ListDelegate::actionsWidth() const
 {
-    const int n = static_cast<int>(m_actions.size());
-    return std::max(64, n * kIconSize + std::max(0, n - 1) * kIconGap + 24);
+    const QFontMetrics metrics(QApplication::font());
+    int width = 0;
+    for (const RowAction &a : m_actions)
+        width += actionWidth(a, metrics) + kIconGap;
+    return std::max(64, width - kIconGap + 24);
 }
 
 void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -62,14 +99,32 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
         const QList<int> shown = visibleActions(row);
+        const QList<QRect> rects = actionRects(option.rect, row, option.fontMetrics);
         for (int i = 0; i < shown.size(); ++i) {
             const RowAction &a = m_actions.at(shown.at(i));
             const bool busy = a.busy && a.busy(row);
             const QColor colour = busy                      ? toneColour(Tone::Muted)
                                   : a.tone == Tone::Neutral ? option.palette.color(QPalette::Text)
                                                             : toneColour(a.tone);
-            painter->drawPixmap(actionRect(option.rect, i, static_cast<int>(shown.size())),
-                                icons::pixmap(busy ? QStringLiteral("refresh") : a.icon, colour, kIconSize));
+            const QPixmap icon = icons::pixmap(busy ? QStringLiteral("refresh") : a.icon, colour, kIconSize);
+            const QRect r = rects.at(i);
+            if (a.text.isEmpty()) {
+                painter->drawPixmap(r, icon);
+                continue;
+            }
+            // A small outlined button in the action's tone: icon, then text.
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            QColor fill = colour;
+            fill.setAlpha(28);
+            painter->setBrush(fill);
+            painter->setPen(colour);
+            painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+            const int iconTop = r.top() + (r.height() - kIconSize) / 2;
+            painter->drawPixmap(QRect(r.left() + kButtonPadding, iconTop, kIconSize, kIconSize), icon);
+            painter->drawText(r.adjusted(kButtonPadding + kIconSize + 4, 0, -kButtonPadding, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter, a.text);
+            painter->restore();
         }
         return;
     }
@@ -147,8 +202,9 @@ bool ListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const Q
     if (kind == ColumnKind::Actions) {
         const QJsonObject row = index.data(JsonTableModel::RowObjectRole).toJsonObject();
         const QList<int> shown = visibleActions(row);
+        const QList<QRect> rects = actionRects(option.rect, row, option.fontMetrics);
         for (int i = 0; i < shown.size(); ++i) {
-            if (actionRect(option.rect, i, static_cast<int>(shown.size())).contains(event->pos()))
+            if (rects.at(i).contains(event->pos()))
                 tip = m_actions.at(shown.at(i)).tooltip;
         }
     } else {
@@ -179,8 +235,9 @@ bool ListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
             return false;
         const QJsonObject row = index.data(JsonTableModel::RowObjectRole).toJsonObject();
         const QList<int> shown = visibleActions(row);
+        const QList<QRect> rects = actionRects(option.rect, row, option.fontMetrics);
         for (int i = 0; i < shown.size(); ++i) {
-            if (actionRect(option.rect, i, static_cast<int>(shown.size())).contains(mouse->position().toPoint())) {
+            if (rects.at(i).contains(mouse->position().toPoint())) {
                 Q_EMIT actionClicked(shown.at(i), index);
                 return true;
             }

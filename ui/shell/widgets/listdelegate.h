@@ -23,6 +23,9 @@ public:
     QList<int> visibleActions(const QJsonObject &row) const;
     // The rectangle of the n-th shown action icon of a cell.
     static QRect actionRect(const QRect &cell, int shown, int count);
+    // Where each action shown on `row` is drawn in `cell` (text buttons are
+    // wider than icons), in the order of visibleActions().
+    QList<QRect> actionRects(const QRect &cell, const QJsonObject &row, const QFontMetrics &metrics) const;
     // Width the actions column needs.
     int actionsWidth() const;
 

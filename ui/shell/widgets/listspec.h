@@ -69,6 +69,9 @@ struct RowAction
     // (without one, the action asks its own question).
     bool deletes = false;
     std::function<QString(const QJsonObject &row)> confirmation;
+    // Drawn as a small button with this text beside the icon ("Ocultar");
+    // empty: the icon alone.
+    QString text{};
 };
 
 // A button of the selection bar; gets the ticked ids in the order ticked.

@@ -236,6 +236,12 @@ void PagedList::showError(const QString &text)
     refresh();
 }
 
+void PagedList::setEmptyText(const QString &text)
+{
+    m_spec.emptyText = text;
+    m_empty->setText(text);
+}
+
 void PagedList::feedLoading()
 {
     m_loads.invalidate();

@@ -72,6 +72,9 @@ public:
     // Shows `text` in the error line (an action on the rows that failed);
     // the rows stay. The next load clears it.
     void showError(const QString &text);
+    // The text under an empty answer, for lists whose wording follows a
+    // filter of their own ("Nenhum grupo encontrado para …").
+    void setEmptyText(const QString &text);
     // data of the last successful answer.
     const QJsonObject &lastData() const { return m_data; }
 
