@@ -60,7 +60,7 @@ PdvGroupsView::PdvGroupsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     QLabel *title = plainLabel(QStringLiteral("Grupos / Categorias no PDV"), this, QStringLiteral("pdvGroupsTitle"));
-    title->setProperty("role", QStringLiteral("title"));
+    title->setProperty("textSize", QStringLiteral("title"));
     layout->addWidget(title);
     QLabel *line = plainLabel(QStringLiteral("Controle quais categorias de produtos aparecem no OrvalaPDV. O PDV "
                                              "atualiza automaticamente na próxima carga."),

@@ -446,7 +446,11 @@ void PagedList::fitColumns()
 {
     m_sized = true;
     QHeaderView *header = m_table->horizontalHeader();
-    const QFontMetrics headerMetrics = header->fontMetrics();
+    // Measured bold: the theme draws headers bold, and its font may not be
+    // on the header yet when the first rows arrive.
+    QFont headerFont = header->font();
+    headerFont.setBold(true);
+    const QFontMetrics headerMetrics(headerFont);
     const QFontMetrics cellMetrics = m_table->fontMetrics();
     const int rows = std::min(m_model->rowsHeld(), kMeasuredRows);
     for (int c = 0; c < m_model->columnCount(); ++c) {
