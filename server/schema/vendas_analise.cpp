@@ -112,17 +112,22 @@ bool seed(SeedContext &s)
                            q.value(4).toString()});
 
         for (Order &o : orders) {
-            const QString channel = QString::fromUtf8(
-                kChannels[pick(rng, kChannels, +[](const Weighted &w) { return w.weight; })].name);
+            const QString channel =
+                QString::fromUtf8(kChannels[pick(
+                                                rng, kChannels, +[](const Weighted &w) { return w.weight; })]
+                                      .name);
             QVariant vendedor;
             if (rng.between(0, 99) >= 5)
-                vendedor = sellers[std::min<qsizetype>(
-                    pick(rng, kSellerWeights, +[](const int &w) { return w; }), sellers.size() - 1)];
+                vendedor = sellers[std::min<qsizetype>(pick(
+                                                           rng, kSellerWeights, +[](const int &w) { return w; }),
+                                                       sellers.size() - 1)];
             const bool placedToday = o.placed.startsWith(today);
             if (!placedToday) {
                 // Busy late mornings and afternoons; the closing keeps its
                 // lag behind the placing.
-                const int hour = 8 + pick(rng, kHourWeights, +[](const int &w) { return w; });
+                const int hour = 8
+                                 + pick(
+                                     rng, kHourWeights, +[](const int &w) { return w; });
                 o.placed = withHour(o.placed, hour);
                 if (!o.closed.isNull() && o.closed.toString().left(10) == o.placed.left(10))
                     o.closed = withHour(o.closed.toString(), std::min(hour + rng.between(0, 2), 23));
