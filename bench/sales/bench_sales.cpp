@@ -76,8 +76,8 @@ QJsonObject answer(const QString &command, const QJsonObject &params)
         return {{"clientes", ranked("cliente", "total", 6)}};
     if (name == u"status")
         return {{"status", rows(4, [](int i) {
-                     return QJsonObject{{"stavnd", QString(QStringLiteral("VODC").at(i))}, {"qtd", 40 - i * 9},
-                                        {"total", 900.0 - i}};
+                     return QJsonObject{
+                         {"stavnd", QString(QStringLiteral("VODC").at(i))}, {"qtd", 40 - i * 9}, {"total", 900.0 - i}};
                  })}};
     if (name == u"vendas_canal")
         return {{"canais", ranked("canal", "total", 5)}};
@@ -86,25 +86,26 @@ QJsonObject answer(const QString &command, const QJsonObject &params)
     if (name == u"vendas_forma_pagamento")
         return {{"formas_pagamento", ranked("forma_pagamento", "total", 8)}};
     if (name == u"pedidos_abertos")
-        return {{"pedidos", rows(15, [](int i) {
-                     return QJsonObject{{"numero_pedido", i},      {"data", "2025-01-10"}, {"cliente", "Cliente"},
-                                        {"vendedor", "Vendedor"}, {"itens", 3},           {"valor", 99.9},
-                                        {"dias_aberto", i * 3}};
-                 })},
+        return {{"pedidos", rows(15,
+                                 [](int i) {
+                                     return QJsonObject{{"numero_pedido", i},   {"data", "2025-01-10"},
+                                                        {"cliente", "Cliente"}, {"vendedor", "Vendedor"},
+                                                        {"itens", 3},           {"valor", 99.9},
+                                                        {"dias_aberto", i * 3}};
+                                 })},
                 {"totais", QJsonObject{{"total_pedidos", 15}, {"valor_total", 1500}, {"max_dias_aberto", 42}}}};
     if (command == u"pdv.listarVendas") {
         const int offset = params.value(u"offset").toInt();
         const int n = std::clamp(kYearOrders - offset, 0, 500);
-        return {{"total", kYearOrders},
-                {"vendas", rows(n, [offset](int i) {
-                     return QJsonObject{{"cod", offset + i + 1},
-                                        {"data_pedido", "2025-03-10T10:00:00"},
-                                        {"nomecli", QStringLiteral("Cliente %1").arg(i % 300)},
-                                        {"nomevend", "Vendedor"},
-                                        {"stavnd", i % 7 == 0 ? "C" : "F"},
-                                        {"qtditns", 3},
-                                        {"vlrtotliq", 123.45 + i}};
-                 })}};
+        return {{"total", kYearOrders}, {"vendas", rows(n, [offset](int i) {
+                                             return QJsonObject{{"cod", offset + i + 1},
+                                                                {"data_pedido", "2025-03-10T10:00:00"},
+                                                                {"nomecli", QStringLiteral("Cliente %1").arg(i % 300)},
+                                                                {"nomevend", "Vendedor"},
+                                                                {"stavnd", i % 7 == 0 ? "C" : "F"},
+                                                                {"qtditns", 3},
+                                                                {"vlrtotliq", 123.45 + i}};
+                                         })}};
     }
     return {};
 }

@@ -88,8 +88,7 @@ Reply listar(CommandContext &ctx)
     }
 
     Database &db = ctx.services.db;
-    QSqlQuery *q = db.cached(
-        QStringLiteral("SELECT COUNT(*), ROUND(COALESCE(SUM(n.vl_doc), 0), 2)") + where, values);
+    QSqlQuery *q = db.cached(QStringLiteral("SELECT COUNT(*), ROUND(COALESCE(SUM(n.vl_doc), 0), 2)") + where, values);
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
     const qint64 total = q->value(0).toLongLong();

@@ -35,10 +35,11 @@ bool seed(SeedContext &s)
 {
     SeedRandom rng(20250601);
     SeedStatement insert(
-        s, QStringLiteral("INSERT INTO nfe (empresa_cod, venda_cod, nnf, serie, tpamb, situacao, cstat, msnstat, "
-                          "cli_nome, cli_cnpjcpf, cli_uf, demi, dsaient, dtaaut, nprot, vl_doc, idnfe, natop, cfop, "
-                          "emailsend, obs, lixeira) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?)"));
+        s,
+        QStringLiteral("INSERT INTO nfe (empresa_cod, venda_cod, nnf, serie, tpamb, situacao, cstat, msnstat, "
+                       "cli_nome, cli_cnpjcpf, cli_uf, demi, dsaient, dtaaut, nprot, vl_doc, idnfe, natop, cfop, "
+                       "emailsend, obs, lixeira) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?)"));
     const QString today = s.today.toString(Qt::ISODate);
     QSqlQuery companies(s.db);
     if (!companies.exec(QStringLiteral("SELECT cod, cnpj, uf FROM empresa ORDER BY cod"))) {
@@ -94,19 +95,37 @@ bool seed(SeedContext &s)
                 protocol = QStringLiteral("%1%2%3")
                                .arg(nfekey::stateCode(company.uf), 2, 10, QChar(u'0'))
                                .arg(day.year() % 100, 2, 10, QChar(u'0'))
-                               .arg(static_cast<qint64>(rng.between(0, 99999)) * 100000 + rng.between(0, 99999), 11,
-                                    10, QChar(u'0'));
+                               .arg(static_cast<qint64>(rng.between(0, 99999)) * 100000 + rng.between(0, 99999), 11, 10,
+                                    QChar(u'0'));
                 authorised = QDateTime::fromString(issued.left(19), Qt::ISODate)
                                  .addSecs(rng.between(5, 90))
                                  .toString(Qt::ISODate);
             }
             // A few notes were moved to the trash (never today's).
             const bool trash = !ofToday && rng.between(0, 999) < 25;
-            const QString note = rng.between(0, 5) == 0 ? QString::fromUtf8(kObservations[rng.between(0, 3)]) : QString();
-            if (!insert.run({company.cod, q.value(0), number, environment, QString::fromUtf8(sit.situacao), sit.cstat,
-                             QString::fromUtf8(sit.mensagem), q.value(3), q.value(4), uf, issued.left(19),
-                             issued.left(10), authorised, protocol, q.value(2), key,
-                             QStringLiteral("Venda de mercadoria"), cfop, rng.between(0, 3), note, trash ? 1 : 0}))
+            const QString note =
+                rng.between(0, 5) == 0 ? QString::fromUtf8(kObservations[rng.between(0, 3)]) : QString();
+            if (!insert.run({company.cod,
+                             q.value(0),
+                             number,
+                             environment,
+                             QString::fromUtf8(sit.situacao),
+                             sit.cstat,
+                             QString::fromUtf8(sit.mensagem),
+                             q.value(3),
+                             q.value(4),
+                             uf,
+                             issued.left(19),
+                             issued.left(10),
+                             authorised,
+                             protocol,
+                             q.value(2),
+                             key,
+                             QStringLiteral("Venda de mercadoria"),
+                             cfop,
+                             rng.between(0, 3),
+                             note,
+                             trash ? 1 : 0}))
                 return false;
         }
     }

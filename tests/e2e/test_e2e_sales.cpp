@@ -86,8 +86,9 @@ TEST_F(EndToEndSales, TheIssuedNfeListShowsItsGrandTotalAndANotesDetails)
     ASSERT_TRUE(spinUntil([&] { return !list->isLoading(); }));
     EXPECT_TRUE(list->errorText().isEmpty()) << list->errorText().toStdString();
     ASSERT_GT(list->model()->rowsHeld(), 0);
-    EXPECT_TRUE(view.findChild<QLabel *>(QStringLiteral("listHeaderTotal0"))->text().startsWith(
-        QStringLiteral("Total geral: R$")));
+    EXPECT_TRUE(view.findChild<QLabel *>(QStringLiteral("listHeaderTotal0"))
+                    ->text()
+                    .startsWith(QStringLiteral("Total geral: R$")));
     list->toggleDetail(0);
     auto *fields = view.findChild<DetailSection *>(QStringLiteral("nfeFields"));
     ASSERT_NE(fields, nullptr);

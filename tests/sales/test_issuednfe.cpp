@@ -65,8 +65,8 @@ TEST(IssuedNfeRules, RequestProtocolBadgesAndEmails)
     EXPECT_EQ(nfe::protocol(QString()), QStringLiteral("—"));
 
     const std::pair<const char *, Tone> situations[] = {
-        {"Autorizada", Tone::Success}, {"Cancelada", Tone::Danger},      {"DENEGADA", Tone::Warning},
-        {"Inutilizada", Tone::Muted},  {"EM PROCESSO", Tone::Info},      {"Rejeitada", Tone::Muted},
+        {"Autorizada", Tone::Success}, {"Cancelada", Tone::Danger}, {"DENEGADA", Tone::Warning},
+        {"Inutilizada", Tone::Muted},  {"EM PROCESSO", Tone::Info}, {"Rejeitada", Tone::Muted},
     };
     for (const auto &[text, tone] : situations)
         EXPECT_EQ(nfe::situationTone(QString::fromLatin1(text)), tone) << text;
@@ -142,11 +142,13 @@ TEST_F(IssuedNfeTest, TheTabsDatesAndSearchFollowTheRequestRules)
 
     tabs()->setCurrentIndex(3); // "Canceladas"
     EXPECT_TRUE(shown("listStartDate"));
-    EXPECT_EQ(h.lastParams(kListar),
-              obj(R"({"limite":50,"offset":0,"tipo_filtro":8,"data1":"2025-03-07","data2":"2025-03-07","situacao":"Cancelada"})"));
+    EXPECT_EQ(
+        h.lastParams(kListar),
+        obj(R"({"limite":50,"offset":0,"tipo_filtro":8,"data1":"2025-03-07","data2":"2025-03-07","situacao":"Cancelada"})"));
     view->findChild<QPushButton *>(QStringLiteral("listClearDates"))->click();
-    EXPECT_EQ(h.lastParams(kListar),
-              obj(R"({"limite":50,"offset":0,"tipo_filtro":8,"data1":"2025-03-07","data2":"2025-03-07","situacao":"Cancelada"})"))
+    EXPECT_EQ(
+        h.lastParams(kListar),
+        obj(R"({"limite":50,"offset":0,"tipo_filtro":8,"data1":"2025-03-07","data2":"2025-03-07","situacao":"Cancelada"})"))
         << "emptied dates are sent as today's";
 
     tabs()->setCurrentIndex(4); // "Lixeira"
@@ -162,9 +164,10 @@ TEST_F(IssuedNfeTest, TheTabsDatesAndSearchFollowTheRequestRules)
 
 TEST_F(IssuedNfeTest, RowsBadgesTotalsDetailsAndFailures)
 {
-    h.ok(0, page(QJsonArray{note(1, "Autorizada", 100.5), note(2, "EM PROCESSO", 20, QStringLiteral("1352500000123456")),
-                            note(3, "", 9.5, QString())},
-                 120, 12345.67));
+    h.ok(0,
+         page(QJsonArray{note(1, "Autorizada", 100.5), note(2, "EM PROCESSO", 20, QStringLiteral("1352500000123456")),
+                         note(3, "", 9.5, QString())},
+              120, 12345.67));
     EXPECT_EQ(cell(0, 0), QStringLiteral("1001"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("Prod"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("Hml"));
@@ -178,7 +181,7 @@ TEST_F(IssuedNfeTest, RowsBadgesTotalsDetailsAndFailures)
     EXPECT_EQ(cell(2, 6), QStringLiteral("—"));
     EXPECT_EQ(cell(0, 7), QStringLiteral("R$ 100,50"));
     EXPECT_EQ(label("listHeaderTotal0"), QStringLiteral("Total geral: R$ 12.345,67"));
-    EXPECT_EQ(label("listSummary"), QStringLiteral("1–3 de 120"));
+    EXPECT_EQ(label("listSummary"), QStringLiteral("1–50 de 120"));
     EXPECT_EQ(label("listFooter"), QStringLiteral("Total desta página (3 notas)"));
     EXPECT_EQ(label("listFooterValue"), QStringLiteral("R$ 130,00"));
 
@@ -203,7 +206,7 @@ TEST_F(IssuedNfeTest, RowsBadgesTotalsDetailsAndFailures)
     view->list()->reload();
     h.refuse(1, QString());
     EXPECT_EQ(label("listError"), QStringLiteral("Erro ao carregar NF-e"));
-    EXPECT_EQ(model()->rowCount(), 3);
+    EXPECT_EQ(model()->rowsHeld(), 3);
     EXPECT_FALSE(shown("listEmpty"));
     view->list()->reload();
     h.ok(2, page(QJsonArray{}, 0, 0));

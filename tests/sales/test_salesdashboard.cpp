@@ -8,6 +8,7 @@
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/dashboardframe.h"
 #include "ui/shell/widgets/dashboardpanel.h"
+#include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/loaderrorbox.h"
@@ -160,8 +161,9 @@ protected:
     // A full answer to every command of the last run.
     void answerAll(double scale = 1)
     {
-        h.ok(index("dashboard.kpis"),
-             {{"kpis", QJsonObject{{"total_vendas", 1500.5 * scale}, {"total_pedidos", 12}, {"ticket_medio", 125.04}}}});
+        h.ok(
+            index("dashboard.kpis"),
+            {{"kpis", QJsonObject{{"total_vendas", 1500.5 * scale}, {"total_pedidos", 12}, {"ticket_medio", 125.04}}}});
         h.ok(index("dashboard.vendas_mensais"),
              {{"dados", rows({{{"mes", 1}, {"total", 100 * scale}}, {{"mes", 3}, {"total", 400 * scale}}})}});
         h.ok(index("dashboard.vendas_produto"),
@@ -178,14 +180,12 @@ protected:
         h.ok(index("dashboard.vendas_canal"),
              {{"canais", rows({{{"canal", "Loja Física"}, {"total", 70}}, {{"canal", "WhatsApp"}, {"total", 30}}})}});
         h.ok(index("dashboard.vendas_hora_dia"), {{"horas", rows({{{"hora", 8}, {"quantidade", 4}},
-                                                                   {{"hora", 10}, {"quantidade", 9}},
-                                                                   {{"hora", 15}, {"quantidade", 9}},
-                                                                   {{"hora", 30}, {"quantidade", 99}}})}});
+                                                                  {{"hora", 10}, {"quantidade", 9}},
+                                                                  {{"hora", 15}, {"quantidade", 9}},
+                                                                  {{"hora", 30}, {"quantidade", 99}}})}});
         h.ok(index("dashboard.performance_vendedores"),
-             {{"vendedores", rows({{{"vendedor", "Ana"},
-                                    {"total_pedidos", 3},
-                                    {"valor_total", 50},
-                                    {"ticket_medio", 16.67}}})}});
+             {{"vendedores",
+               rows({{{"vendedor", "Ana"}, {"total_pedidos", 3}, {"valor_total", 50}, {"ticket_medio", 16.67}}})}});
         h.ok(index("dashboard.pedidos_abertos"),
              {{"pedidos", rows({{{"numero_pedido", 7},
                                  {"data", "2024-12-10"},
@@ -194,10 +194,9 @@ protected:
                                  {"itens", 2},
                                  {"valor", 99.9},
                                  {"dias_aberto", 41}}})},
-              {"totais", QJsonObject{{"total_pedidos", 1},
-                                     {"valor_total", 99.9},
-                                     {"valor_medio", 99.9},
-                                     {"max_dias_aberto", 41}}}});
+              {"totais",
+               QJsonObject{
+                   {"total_pedidos", 1}, {"valor_total", 99.9}, {"valor_medio", 99.9}, {"max_dias_aberto", 41}}}});
     }
 
     ViewHarness h;
@@ -325,7 +324,8 @@ TEST_F(SalesDashboardTest, ARefusedCommandKeepsItsPanelAndShowsTheRefusal)
     EXPECT_EQ(customers->points().size(), 1) << "keeps its content";
     EXPECT_EQ(panel("panelCustomers")->errorBox()->errorText(), QStringLiteral("Sem permissão"));
     EXPECT_TRUE(panel("panelCustomers")->errorBox()->isShowingError());
-    EXPECT_EQ(card("cardSales")->value(), QStringLiteral("—")) << "the old period's figures never pass as the new one's";
+    EXPECT_EQ(card("cardSales")->value(), QStringLiteral("—"))
+        << "the old period's figures never pass as the new one's";
     EXPECT_EQ(panel("panelMonthly")->badge(), QStringLiteral("2024"));
 }
 
@@ -339,7 +339,8 @@ TEST_F(SalesDashboardTest, AnOlderRunAnsweringLastIsDroppedAndCustomDatesReloadA
     EXPECT_EQ(h.lastParams(QStringLiteral("dashboard.vendas_mensais")), (QJsonObject{{"ano", 2025}}));
     view->frame()->period()->startField()->setIso(QStringLiteral("2024-11-05"));
     EXPECT_EQ(h.count(QStringLiteral("dashboard.kpis")), 3) << "one date is enough to reload";
-    EXPECT_EQ(h.lastParams(QStringLiteral("dashboard.kpis")), (QJsonObject{{"dataini", "2024-11-05"}, {"datafim", ""}}));
+    EXPECT_EQ(h.lastParams(QStringLiteral("dashboard.kpis")),
+              (QJsonObject{{"dataini", "2024-11-05"}, {"datafim", ""}}));
 
     answerAll();
     EXPECT_EQ(panel("panelMonthly")->badge(), QString()) << "no badge for a custom range";

@@ -109,14 +109,8 @@ protected:
     ~SalesReportsTest() override { fmt::setTodayForTesting({}); }
 
     QString label(const char *name) const { return view->findChild<QLabel *>(QLatin1StringView(name))->text(); }
-    QString box(int i) const
-    {
-        return view->findChild<StatCard *>(QStringLiteral("reportBox%1").arg(i))->value();
-    }
-    QString cell(int row, int column) const
-    {
-        return view->model()->index(row, column).data().toString();
-    }
+    QString box(int i) const { return view->findChild<StatCard *>(QStringLiteral("reportBox%1").arg(i))->value(); }
+    QString cell(int row, int column) const { return view->model()->index(row, column).data().toString(); }
     QString errorText() const { return view->findChild<LoadErrorBox *>(QStringLiteral("reportError"))->errorText(); }
 
     ViewHarness h;
@@ -193,8 +187,7 @@ TEST_F(SalesReportsTest, RankingsSharesLimitsAndFailures)
 {
     view->select(SalesReportsView::Kind::Customers);
     view->generate();
-    EXPECT_EQ(h.lastParams(QStringLiteral("dashboard.top_clientes")),
-              obj(R"({"ano":2024,"mes":3,"limit":100})"));
+    EXPECT_EQ(h.lastParams(QStringLiteral("dashboard.top_clientes")), obj(R"({"ano":2024,"mes":3,"limit":100})"));
     h.okLast(QStringLiteral("dashboard.top_clientes"),
              {{"clientes", QJsonArray{QJsonObject{{"cliente", "Ana"}, {"total", 50}},
                                       QJsonObject{{"cliente", "Bia"}, {"total", 50}}}}});
@@ -231,8 +224,7 @@ TEST_F(SalesReportsTest, RankingsSharesLimitsAndFailures)
     for (int i = 0; i < SalesReportsView::kProductLimit; ++i)
         products.append(QJsonObject{{"produto", QStringLiteral("P%1").arg(i)}, {"total_vendido", 1000 - i}});
     h.okLast(QStringLiteral("dashboard.vendas_produto"), {{"produtos", products}});
-    EXPECT_EQ(label("reportNote"),
-              QStringLiteral("Percentuais e classes relativos aos 200 produtos listados"));
+    EXPECT_EQ(label("reportNote"), QStringLiteral("Percentuais e classes relativos aos 200 produtos listados"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("A"));
     EXPECT_EQ(cell(199, 0), QStringLiteral("C"));
 

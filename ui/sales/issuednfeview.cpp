@@ -50,7 +50,8 @@ DetailPanel *IssuedNfeView::details(const QJsonObject &row)
     });
     layout->addWidget(grid);
     auto *buttons = new QHBoxLayout;
-    const std::pair<const char *, const char *> soon[] = {{"📄 DANFE", "nfeDanfe"}, {"✉️ Enviar e-mail", "nfeEmail"}};
+    const std::pair<const char *, const char *> soon[] = {{"📄 DANFE", "nfeDanfe"},
+                                                          {"✉️ Enviar e-mail", "nfeEmail"}};
     for (const auto &[text, name] : soon) {
         auto *button = new QPushButton(QString::fromUtf8(text), panel);
         button->setObjectName(QLatin1StringView(name));

@@ -39,7 +39,7 @@ struct OrderTotals
     int orders = 0;
     double value = 0;
     double items = 0;
-    std::optional<double> ticket; // none without orders
+    std::optional<double> ticket;            // none without orders
     QList<std::pair<QString, int>> statuses; // stavnd as received, first met first
 };
 OrderTotals orderTotals(const QJsonArray &rows);

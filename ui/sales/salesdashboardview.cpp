@@ -209,10 +209,9 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
     m_channels->setObjectName(QStringLiteral("panelChannels"));
     m_channelBars = new charts::VerticalBarChart(themes);
     m_channelBars->setChartHeight(210);
-    m_channels->setContent(stack(
-        {boxRow({QStringLiteral("Total"), QStringLiteral("Canais"), QStringLiteral("Líder")}, m_channelBoxes,
-                "channelBoxes"),
-         m_channelBars}));
+    m_channels->setContent(stack({boxRow({QStringLiteral("Total"), QStringLiteral("Canais"), QStringLiteral("Líder")},
+                                         m_channelBoxes, "channelBoxes"),
+                                  m_channelBars}));
 
     m_hours = m_frame->addPanel(QStringLiteral("Vendas por Hora do Dia"));
     m_hours->setObjectName(QStringLiteral("panelHours"));
@@ -220,8 +219,8 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
     m_hourBars->setChartHeight(210);
     m_hourBars->setValueFormatter([](double v) { return fmt::count(v); });
     m_hours->setContent(
-        stack({boxRow({QStringLiteral("Total Vendas"), QStringLiteral("Horários"), QStringLiteral("Pico")},
-                      m_hourBoxes, "hourBoxes"),
+        stack({boxRow({QStringLiteral("Total Vendas"), QStringLiteral("Horários"), QStringLiteral("Pico")}, m_hourBoxes,
+                      "hourBoxes"),
                m_hourBars}));
 
     m_performance = m_frame->addPanel(QStringLiteral("Performance dos Vendedores"), 4);
@@ -274,8 +273,8 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
                 [](const QJsonObject &r) { return fmt::money(num(r, "valor")); }, false, {}, {}, right),
             JsonColumn(
                 QStringLiteral("Dias"), QStringLiteral("dias_aberto"),
-                [](const QJsonObject &r) { return fmt::count(num(r, "dias_aberto")) + QStringLiteral("d"); }, false,
-                {}, [](const QJsonObject &r) { return openDaysTone(num(r, "dias_aberto")); }, right),
+                [](const QJsonObject &r) -> QString { return fmt::count(num(r, "dias_aberto")) + QStringLiteral("d"); },
+                false, {}, [](const QJsonObject &r) { return openDaysTone(num(r, "dias_aberto")); }, right),
         },
         this);
     QTableView *openTable = m_open->setTable(m_openModel);
@@ -373,8 +372,7 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
                 applyHours(listOf(a, "horas"));
         });
     m_frame->load(
-        m_performance->slot(),
-        [c, period] { return c->dashboardPerformanceVendedores(period(), kPerformanceLimit); },
+        m_performance->slot(), [c, period] { return c->dashboardPerformanceVendedores(period(), kPerformanceLimit); },
         [this](const ServerAnswer &a) {
             if (!has(a, "vendedores"))
                 return;
@@ -421,7 +419,7 @@ void SalesDashboardView::applyMonthly(const QJsonArray &rows)
     m_monthBoxes[0]->setValue(fmt::money(yearTotal(slots)));
     m_monthBoxes[1]->setValue(fmt::money(monthlyMean(slots)));
     m_monthBoxes[2]->setValue(QStringLiteral("%1 · %2").arg(fmt::monthAbbreviation(best + 1),
-                                                           fmt::money(slots[static_cast<std::size_t>(best)])));
+                                                            fmt::money(slots[static_cast<std::size_t>(best)])));
     m_monthly->setEmpty(rows.isEmpty());
 }
 
@@ -445,7 +443,8 @@ void SalesDashboardView::applyChannels(const QJsonArray &rows)
         sum += num(v.toObject(), "total");
     m_channelBoxes[0]->setValue(fmt::money(sum));
     m_channelBoxes[1]->setValue(fmt::count(static_cast<double>(rows.size())));
-    m_channelBoxes[2]->setValue(rows.isEmpty() ? QStringLiteral("—") : json::textOrDash(rows.first().toObject(), "canal"));
+    m_channelBoxes[2]->setValue(rows.isEmpty() ? QStringLiteral("—")
+                                               : json::textOrDash(rows.first().toObject(), "canal"));
     m_channelBars->setPoints(points(rows, "canal", "total"));
     m_channels->setEmpty(rows.isEmpty());
 }
@@ -465,8 +464,9 @@ void SalesDashboardView::applyHours(const QJsonArray &rows)
     const std::optional<HourPeak> peak = peakHour(rows);
     m_hourBoxes[0]->setValue(fmt::count(sum));
     m_hourBoxes[1]->setValue(fmt::count(static_cast<double>(bars.size())));
-    m_hourBoxes[2]->setValue(peak ? QStringLiteral("%1 · %2 vnd").arg(hourLabel(peak->hora), fmt::count(peak->quantidade))
-                                  : QStringLiteral("—"));
+    m_hourBoxes[2]->setValue(
+        peak ? QStringLiteral("%1 · %2 vnd").arg(hourLabel(peak->hora), fmt::count(peak->quantidade))
+             : QStringLiteral("—"));
     m_hourBars->setPoints(bars);
     m_hours->setEmpty(bars.isEmpty());
 }

@@ -26,10 +26,9 @@ std::optional<int> wholeOf(const QJsonObject &row, const char *field)
     const QJsonValue v = row.value(QLatin1StringView(field));
     if (!v.isDouble() && !v.isString())
         return std::nullopt;
-    const double d = fmt::number(v);
-    if (v.isString() && v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    if (!std::isfinite(d) || d != std::floor(d))
+    bool ok = v.isDouble();
+    const double d = ok ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d))
         return std::nullopt;
     return static_cast<int>(d);
 }
@@ -122,7 +121,8 @@ QString topBadge(qsizetype count, int fallback)
 
 QString plural(qsizetype n, const QString &word)
 {
-    return QStringLiteral("%1 %2%3").arg(fmt::count(static_cast<double>(n)), word, n == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("%1 %2%3").arg(fmt::count(static_cast<double>(n)), word,
+                                         n == 1 ? QString() : QStringLiteral("s"));
 }
 
 Tone openDaysTone(double days)

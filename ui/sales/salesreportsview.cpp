@@ -65,6 +65,12 @@ QString titleOf(SalesReportsView::Kind kind)
 
 const auto kRight = Qt::AlignRight | Qt::AlignVCenter;
 
+QChar classOf(const QJsonObject &row)
+{
+    const QString abc = text(row, "classe");
+    return abc.isEmpty() ? QChar(u'C') : abc.at(0);
+}
+
 JsonColumn moneyColumn(const QString &header, const char *field)
 {
     return JsonColumn(
@@ -82,16 +88,14 @@ JsonColumn percentColumn(const QString &header, const char *field, JsonColumn::T
 JsonColumn rankColumn()
 {
     return JsonColumn(QStringLiteral("#"), QStringLiteral("posicao"),
-                      [](const QJsonObject &r) { return text(r, "posicao") + QStringLiteral("º"); });
+                      [](const QJsonObject &r) -> QString { return text(r, "posicao") + QStringLiteral("º"); });
 }
 
 JsonColumn barColumn(Tone fixed, bool byClass)
 {
     JsonColumn c(
         QStringLiteral("Participação"), QStringLiteral("barra"), [](const QJsonObject &) { return QString(); }, false,
-        {}, [fixed, byClass](const QJsonObject &r) {
-            return byClass ? report::abcTone(text(r, "classe").value(0)) : fixed;
-        });
+        {}, [fixed, byClass](const QJsonObject &r) { return byClass ? report::abcTone(classOf(r)) : fixed; });
     c.kind = ColumnKind::ShareBar;
     c.stretch = true;
     return c;
@@ -278,22 +282,19 @@ void SalesReportsView::generate()
         requestOrders(0);
         return;
     case Kind::Customers:
-        m_slot->load([c, fields] { return c->dashboardTopClientes(fields, kCustomerLimit); },
-                     [this](const ServerAnswer &a) {
-                         showResult(Kind::Customers, a.list(QStringLiteral("clientes")), -1);
-                     });
+        m_slot->load(
+            [c, fields] { return c->dashboardTopClientes(fields, kCustomerLimit); },
+            [this](const ServerAnswer &a) { showResult(Kind::Customers, a.list(QStringLiteral("clientes")), -1); });
         break;
     case Kind::Products:
-        m_slot->load([c, fields] { return c->dashboardVendasProduto(fields, kProductLimit); },
-                     [this](const ServerAnswer &a) {
-                         showResult(Kind::Products, a.list(QStringLiteral("produtos")), -1);
-                     });
+        m_slot->load(
+            [c, fields] { return c->dashboardVendasProduto(fields, kProductLimit); },
+            [this](const ServerAnswer &a) { showResult(Kind::Products, a.list(QStringLiteral("produtos")), -1); });
         break;
     case Kind::Sellers:
-        m_slot->load([c, fields] { return c->dashboardPerformanceVendedores(fields, kSellerLimit); },
-                     [this](const ServerAnswer &a) {
-                         showResult(Kind::Sellers, a.list(QStringLiteral("vendedores")), -1);
-                     });
+        m_slot->load(
+            [c, fields] { return c->dashboardPerformanceVendedores(fields, kSellerLimit); },
+            [this](const ServerAnswer &a) { showResult(Kind::Sellers, a.list(QStringLiteral("vendedores")), -1); });
         break;
     case Kind::None:
         break;
@@ -353,10 +354,10 @@ void SalesReportsView::showResult(Kind kind, const QJsonArray &rows, int total)
     case Kind::Orders: {
         const report::OrderTotals t = report::orderTotals(rows);
         const bool complete = n >= total;
-        setBoxes({{QStringLiteral("Total de Pedidos"), fmt::count(total)},
-                  {QStringLiteral("Valor Total"), complete ? fmt::money(t.value) : QStringLiteral("—")},
-                  {QStringLiteral("Ticket Médio"),
-                   complete && t.ticket ? fmt::money(*t.ticket) : QStringLiteral("—")}});
+        setBoxes(
+            {{QStringLiteral("Total de Pedidos"), fmt::count(total)},
+             {QStringLiteral("Valor Total"), complete ? fmt::money(t.value) : QStringLiteral("—")},
+             {QStringLiteral("Ticket Médio"), complete && t.ticket ? fmt::money(*t.ticket) : QStringLiteral("—")}});
         if (!complete)
             m_note->setText(QStringLiteral("Exibindo %1 de %2 pedidos").arg(fmt::count(n), fmt::count(total)));
         QStringList chips;
@@ -409,15 +410,14 @@ void SalesReportsView::showResult(Kind kind, const QJsonArray &rows, int total)
                   {QStringLiteral("Volume Total"), fmt::money(sum)},
                   {QStringLiteral("Média por Cliente"), n ? fmt::money(sum / n) : QStringLiteral("—")}});
         if (n >= kCustomerLimit)
-            m_note->setText(
-                QStringLiteral("Percentuais relativos aos %1 clientes listados").arg(fmt::count(n)));
+            m_note->setText(QStringLiteral("Percentuais relativos aos %1 clientes listados").arg(fmt::count(n)));
         m_model->setColumns({
             rankColumn(),
             nameColumn(QStringLiteral("Cliente"), "cliente"),
             moneyColumn(QStringLiteral("Total Comprado"), "total"),
             percentColumn(QStringLiteral("% do Total"), "percentual"),
             percentColumn(QStringLiteral("% Acumulado"), "acumulado",
-                          [](const QJsonObject &r) { return report::abcTone(text(r, "classe").value(0)); }),
+                          [](const QJsonObject &r) { return report::abcTone(classOf(r)); }),
         });
         m_footerCells = {QStringLiteral("TOTAL"), fmt::money(sum), QStringLiteral("100%")};
         break;
@@ -446,9 +446,8 @@ void SalesReportsView::showResult(Kind kind, const QJsonArray &rows, int total)
         if (n >= kProductLimit)
             m_note->setText(
                 QStringLiteral("Percentuais e classes relativos aos %1 produtos listados").arg(fmt::count(n)));
-        JsonColumn abc(
-            QStringLiteral("ABC"), QStringLiteral("classe"), {}, false, {},
-            [](const QJsonObject &r) { return report::abcTone(text(r, "classe").value(0)); });
+        JsonColumn abc(QStringLiteral("ABC"), QStringLiteral("classe"), {}, false, {},
+                       [](const QJsonObject &r) { return report::abcTone(classOf(r)); });
         abc.kind = ColumnKind::Badge;
         JsonColumn position(QStringLiteral("#"), QStringLiteral("posicao"));
         m_model->setColumns({
@@ -481,8 +480,7 @@ void SalesReportsView::showResult(Kind kind, const QJsonArray &rows, int total)
                   {QStringLiteral("Volume Total"), fmt::money(sum)},
                   {QStringLiteral("Total de Pedidos"), fmt::count(orders)}});
         if (n >= kSellerLimit)
-            m_note->setText(
-                QStringLiteral("Percentuais relativos aos %1 vendedores listados").arg(fmt::count(n)));
+            m_note->setText(QStringLiteral("Percentuais relativos aos %1 vendedores listados").arg(fmt::count(n)));
         m_model->setColumns({
             rankColumn(),
             nameColumn(QStringLiteral("Vendedor"), "vendedor"),
