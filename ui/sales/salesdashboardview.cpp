@@ -61,6 +61,9 @@ QWidget *boxRow(const QStringList &labels, QList<StatCard *> &boxes, const char 
     for (const QString &label : labels) {
         auto *box = new StatCard(label, {}, Tone::Neutral, row);
         box->setValue(QStringLiteral("—"));
+        // Small boxes inside a panel: the figure a size down.
+        if (auto *value = box->findChild<QLabel *>(QStringLiteral("statValue")))
+            value->setProperty("textSize", QStringLiteral("subtitle"));
         boxes.append(box);
         layout->addWidget(box);
     }
@@ -108,9 +111,9 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
     // Figure cards.
     m_kpiSlot = m_frame->addSlot(QStringLiteral("Erro ao carregar indicadores"));
     m_cards = {
-        m_frame->addCard(QStringLiteral("🤝 Vendas do Período"), QStringLiteral("total faturado"), Tone::Info),
-        m_frame->addCard(QStringLiteral("📋 Pedidos"), QStringLiteral("no período"), Tone::Success),
-        m_frame->addCard(QStringLiteral("🎫 Ticket Médio"), QStringLiteral("por pedido"), Tone::Warning),
+        m_frame->addCard(QStringLiteral("Vendas do Período"), QStringLiteral("total faturado"), Tone::Info),
+        m_frame->addCard(QStringLiteral("Pedidos"), QStringLiteral("no período"), Tone::Success),
+        m_frame->addCard(QStringLiteral("Ticket Médio"), QStringLiteral("por pedido"), Tone::Warning),
     };
     m_cards[0]->setObjectName(QStringLiteral("cardSales"));
     m_cards[1]->setObjectName(QStringLiteral("cardOrders"));
@@ -119,7 +122,6 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
         card->follow(m_kpiSlot);
         card->setValue(card == m_cards[1] ? fmt::count(0) : fmt::money(0));
     }
-    m_frame->addWidget(new QWidget, 1); // the row of three ends here
 
     // The open-orders strip.
     const struct
@@ -225,8 +227,10 @@ SalesDashboardView::SalesDashboardView(CommandCatalogue &catalogue, theme::Theme
 
     m_performance = m_frame->addPanel(QStringLiteral("Performance dos Vendedores"), 4);
     m_performance->setObjectName(QStringLiteral("panelPerformance"));
-    JsonColumn seller(QStringLiteral("Vendedor"), QStringLiteral("vendedor"),
-                      [](const QJsonObject &r) { return json::textOrDash(r, "vendedor"); });
+    JsonColumn seller(QStringLiteral("Vendedor"), QStringLiteral("vendedor"), [](const QJsonObject &r) {
+        const QString name = text(r, "vendedor");
+        return name.isEmpty() ? QStringLiteral("(sem vendedor)") : name;
+    });
     seller.stretch = true;
     m_performanceModel = new JsonTableModel(
         {

@@ -15,6 +15,7 @@
 #include "ui/shell/widgets/reportprinter.h"
 #include "ui/shell/widgets/statcard.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,19 +134,31 @@ SalesReportsView::SalesReportsView(CommandCatalogue &catalogue, QWidget *parent)
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     layout->addWidget(heading);
     layout->addWidget(plainLabel(QStringLiteral("Selecione o Relatório"), body, QStringLiteral("reportsChoose")));
-    auto *cards = new QHBoxLayout;
+    auto *cards = new QGridLayout;
     for (const CardInfo &c : kCards) {
-        auto *card = new QPushButton(
-            QStringLiteral("%1\n%2").arg(QString::fromUtf8(c.title), QString::fromUtf8(c.description)), body);
+        // A card: its title over its description, which wraps.
+        auto *card = new QPushButton(body);
         card->setObjectName(QLatin1StringView(c.name));
         card->setCheckable(true);
-        card->setMinimumHeight(72);
-        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        card->setMinimumHeight(64);
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         card->setProperty("tone", toneStyleName(c.tone));
+        card->setAccessibleName(QString::fromUtf8(c.title));
+        auto *inside = new QVBoxLayout(card);
+        inside->setContentsMargins(12, 8, 12, 8);
+        auto *title = plainLabel(QString::fromUtf8(c.title), card, QStringLiteral("reportCardTitle"));
+        title->setProperty("textSize", QStringLiteral("subtitle"));
+        auto *description = plainLabel(QString::fromUtf8(c.description), card, QStringLiteral("reportCardText"));
+        description->setProperty("tone", QStringLiteral("muted"));
+        description->setWordWrap(true);
+        for (QLabel *l : {title, description}) {
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            inside->addWidget(l);
+        }
         const Kind kind = c.kind;
         connect(card, &QPushButton::clicked, this, [this, kind] { select(kind); });
+        cards->addWidget(card, static_cast<int>(m_cards.size()) / 2, static_cast<int>(m_cards.size()) % 2);
         m_cards.append(card);
-        cards->addWidget(card);
     }
     layout->addLayout(cards);
 
