@@ -252,7 +252,7 @@ int main(int argc, char **argv)
         reports.generate();
         spin([&] { return reports.resultShown(); });
         // The preview's pages: the same layout the preview window paints.
-        const print::ReportLayout layout = print::layoutReport(reports.printArea()->report(), QSizeF(794, 1123));
+        const print::ReportLayout layout = print::layoutReport(reports.printedReport(), QSizeF(794, 1123));
         QCoreApplication::processEvents();
         report.push_back(t.nsecsElapsed() / 1e6);
         if (r == 0)

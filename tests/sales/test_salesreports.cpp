@@ -153,7 +153,7 @@ TEST_F(SalesReportsTest, TheOrderReportFetchesEveryPageBeforeTotalling)
     EXPECT_TRUE(view->findChild<QPushButton *>(QStringLiteral("reportPrint"))->isVisibleTo(view.get()));
 
     // The printed form: the same rows, black on white, on pages.
-    const print::Report printed = view->printArea()->report();
+    const print::Report printed = view->printedReport();
     ASSERT_FALSE(printed.blocks().isEmpty());
     EXPECT_EQ(printed.blocks().last().table.rows.size(), 1234);
     EXPECT_EQ(printed.blocks().last().table.footer.first(), QStringLiteral("TOTAL (1.234 pedidos)"));

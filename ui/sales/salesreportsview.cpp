@@ -234,9 +234,12 @@ SalesReportsView::SalesReportsView(CommandCatalogue &catalogue, QWidget *parent)
 
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
     connect(m_clear, &QPushButton::clicked, this, [this] { clear(); });
+    // The printed pages are laid out when asked for, not on every generation.
     connect(m_print, &QPushButton::clicked, this, [this] {
-        if (m_area->hasReport())
-            m_area->preview();
+        if (!resultShown())
+            return;
+        m_area->setReport(printedReport(), m_title->text());
+        m_area->preview();
     });
     connect(m_slot, &LoadSlot::stateChanged, this, [this] { updateState(); });
     connect(m_slot, &LoadSlot::failed, this, [this] {
@@ -515,11 +518,18 @@ void SalesReportsView::showResult(Kind kind, const QJsonArray &rows, int total)
     m_model->setRows(shown);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int col = 0; col < m_model->columnCount(); ++col) {
-        if (m_model->columns().at(col).stretch)
+        const JsonColumn &column = m_model->columns().at(col);
+        if (column.stretch) {
             m_table->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
+        } else if (column.kind == ColumnKind::Badge) {
+            // A pill is wider than its text: room for the longest label.
+            m_table->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Interactive);
+            m_table->horizontalHeader()->resizeSection(
+                col, m_table->fontMetrics().horizontalAdvance(QStringLiteral("Finalizado")) + 36);
+        }
     }
     m_footer->setText(m_footerCells.join(QStringLiteral("   ·   ")));
-    m_area->setReport(printedReport(), titleOf(kind));
+    m_area->clear();
     m_shown = true;
     updateState();
 }
