@@ -108,8 +108,10 @@ bool seed(SeedContext &s)
             return false;
         }
         while (q.next())
-            orders.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3),
-                           q.value(4).toString()});
+            // A closing date that is NULL stays NULL (a null text would be
+            // stored as an empty one).
+            orders.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).isNull() ? QVariant() : q.value(3), q.value(4).toString()});
 
         for (Order &o : orders) {
             const QString channel =
