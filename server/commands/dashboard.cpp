@@ -1,6 +1,7 @@
-// dashboard: the sales figures of the Sales dashboard and the launcher,
-// computed from the company's orders. Sales are the finished orders (stavnd
-// F) placed in the period; open orders are those with stavnd A.
+// dashboard: the sales figures of the Sales dashboard, the sales reports and
+// the launcher, computed from the company's orders. Sales are the finished
+// orders (stavnd F) placed in the period; open orders are those with stavnd
+// A. Rankings are by value, highest first, ties by name.
 
 #include "server/commandtable.h"
 #include "server/database.h"
@@ -110,10 +111,178 @@ Reply pedidosAbertos(CommandContext &ctx)
         QJsonObject{{QStringLiteral("pedidos"), Database::rows(*q)}, {QStringLiteral("totais"), totais}});
 }
 
+// The period and `limit` of a ranking; the refusal text when either is bad.
+struct Ranking
+{
+    QVariantList filter; // empresa, from, until
+    qint64 limit = 0;
+    QString error;
+};
+
+Ranking ranking(CommandContext &ctx, qint64 defaultLimit)
+{
+    Ranking r;
+    Params p(ctx.data);
+    r.limit = p.integer(QStringLiteral("limit"), defaultLimit, 1, 500);
+    if (!p.ok()) {
+        r.error = p.error();
+        return r;
+    }
+    const std::optional<Period> period = Period::fromRequest(ctx.data, QDate::currentDate(), r.error);
+    if (period)
+        r.filter = QVariantList{ctx.empresaCod()} + period->values();
+    return r;
+}
+
+// Runs `sql` (its first three values the company and period, then `limit`
+// when `limited`) and answers its rows as `data.{field}`.
+Reply listOf(CommandContext &ctx, const QString &field, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery *q = ctx.services.db.cached(sql, values);
+    if (!q)
+        return Envelope::failure(Database::internalError());
+    return Envelope::success(QJsonObject{{field, Database::rows(*q)}});
+}
+
+const QString kSales = QStringLiteral(" FROM venda v WHERE v.empresa_cod = ? AND v.stavnd = 'F' "
+                                      "AND v.data_pedido >= ? AND v.data_pedido < ?");
+
+// vendas_produto: produto, total_vendido (and quantidade) of the `limit`
+// best-selling products.
+Reply vendasProduto(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("produtos"),
+                  QStringLiteral("SELECT p.cod AS produto_cod, p.nome AS produto, "
+                                 "ROUND(SUM(i.vlrtot), 2) AS total_vendido, SUM(i.qtde) AS quantidade "
+                                 "FROM venda v JOIN venda_item i ON i.codvnd = v.cod "
+                                 "JOIN produto p ON p.cod = i.produto_cod "
+                                 "WHERE v.empresa_cod = ? AND v.stavnd = 'F' AND v.data_pedido >= ? "
+                                 "AND v.data_pedido < ? GROUP BY p.cod "
+                                 "ORDER BY total_vendido DESC, p.nome COLLATE ptbr, p.cod LIMIT ?"),
+                  r.filter + QVariantList{r.limit});
+}
+
+// The sales of each seller; orders without one count as seller "".
+const QString kBySeller = QStringLiteral(
+    "SELECT COALESCE(vd.nome, '') AS vendedor, COUNT(*) AS total_pedidos, ROUND(SUM(v.vlrtotliq), 2) AS total "
+    "FROM venda v LEFT JOIN vendedor vd ON vd.cod = v.vendedor_cod "
+    "WHERE v.empresa_cod = ? AND v.stavnd = 'F' AND v.data_pedido >= ? AND v.data_pedido < ? "
+    "GROUP BY v.vendedor_cod ORDER BY total DESC, vendedor COLLATE ptbr LIMIT ?");
+
+// metas_vendedores: vendedor, total.
+Reply metasVendedores(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("vendedores"), kBySeller, r.filter + QVariantList{r.limit});
+}
+
+// performance_vendedores: vendedor, total_pedidos, valor_total,
+// ticket_medio.
+Reply performanceVendedores(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("vendedores"),
+                  QStringLiteral("SELECT vendedor, total_pedidos, total AS valor_total, "
+                                 "ROUND(total / total_pedidos, 2) AS ticket_medio FROM (")
+                      + kBySeller + QStringLiteral(")"),
+                  r.filter + QVariantList{r.limit});
+}
+
+// top_clientes: cliente, total (and total_pedidos).
+Reply topClientes(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 5);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("clientes"),
+                  QStringLiteral("SELECT c.cod AS cliente_cod, c.nome AS cliente, COUNT(*) AS total_pedidos, "
+                                 "ROUND(SUM(v.vlrtotliq), 2) AS total FROM venda v "
+                                 "JOIN cliente c ON c.cod = v.cliente_cod "
+                                 "WHERE v.empresa_cod = ? AND v.stavnd = 'F' AND v.data_pedido >= ? "
+                                 "AND v.data_pedido < ? GROUP BY c.cod "
+                                 "ORDER BY total DESC, c.nome COLLATE ptbr, c.cod LIMIT ?"),
+                  r.filter + QVariantList{r.limit});
+}
+
+// status: stavnd V (finished), O (quotation), D (returned), C (cancelled),
+// with qtd and total of the orders placed in the period.
+Reply status(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("status"),
+                  QStringLiteral("SELECT CASE v.stavnd WHEN 'F' THEN 'V' ELSE v.stavnd END AS stavnd, "
+                                 "COUNT(*) AS qtd, ROUND(SUM(v.vlrtotliq), 2) AS total "
+                                 "FROM venda v WHERE v.empresa_cod = ? AND v.data_pedido >= ? AND v.data_pedido < ? "
+                                 "AND v.stavnd IN ('F', 'O', 'D', 'C') GROUP BY v.stavnd "
+                                 "ORDER BY qtd DESC, stavnd"),
+                  r.filter);
+}
+
+// vendas_canal: canal, total (and quantidade).
+Reply vendasCanal(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(ctx, QStringLiteral("canais"),
+                  QStringLiteral("SELECT v.canal AS canal, COUNT(*) AS quantidade, ROUND(SUM(v.vlrtotliq), 2) AS total")
+                      + kSales + QStringLiteral(" GROUP BY v.canal ORDER BY total DESC, canal COLLATE ptbr"),
+                  r.filter);
+}
+
+// vendas_hora_dia: hora (0–23, from the order's time), quantidade, total.
+Reply vendasHoraDia(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(
+        ctx, QStringLiteral("horas"),
+        QStringLiteral("SELECT CAST(substr(v.data_pedido, 12, 2) AS INTEGER) AS hora, COUNT(*) AS quantidade, "
+                       "ROUND(SUM(v.vlrtotliq), 2) AS total")
+            + kSales
+            + QStringLiteral(" AND length(v.data_pedido) >= 13 GROUP BY hora HAVING hora BETWEEN 0 AND 23 "
+                             "ORDER BY hora"),
+        r.filter);
+}
+
+// vendas_forma_pagamento: forma_pagamento (the form's name, "" when the
+// code is not in the company's table), sigla, total, quantidade.
+Reply vendasFormaPagamento(CommandContext &ctx)
+{
+    const Ranking r = ranking(ctx, 10);
+    if (!r.error.isEmpty())
+        return Envelope::failure(r.error);
+    return listOf(
+        ctx, QStringLiteral("formas_pagamento"),
+        QStringLiteral("SELECT COALESCE((SELECT f.nome FROM forma_pagamento f WHERE f.empresa_cod = "
+                       "v.empresa_cod AND f.abv = v.formapgto ORDER BY f.id LIMIT 1), '') AS forma_pagamento, "
+                       "v.formapgto AS sigla, COUNT(*) AS quantidade, ROUND(SUM(v.vlrtotliq), 2) AS total")
+            + kSales + QStringLiteral(" GROUP BY v.formapgto ORDER BY total DESC, sigla"),
+        r.filter);
+}
+
 const CommandTable kTable{
     {"dashboard.kpis", Access::Company, &kpis, "comercial.dashboard"},
     {"dashboard.vendas_mensais", Access::Company, &vendasMensais, "comercial.dashboard"},
     {"dashboard.pedidos_abertos", Access::Company, &pedidosAbertos, "comercial.dashboard"},
+    {"dashboard.vendas_produto", Access::Company, &vendasProduto, "comercial.dashboard"},
+    {"dashboard.metas_vendedores", Access::Company, &metasVendedores, "comercial.dashboard"},
+    {"dashboard.top_clientes", Access::Company, &topClientes, "comercial.dashboard"},
+    {"dashboard.status", Access::Company, &status, "comercial.dashboard"},
+    {"dashboard.vendas_canal", Access::Company, &vendasCanal, "comercial.dashboard"},
+    {"dashboard.vendas_hora_dia", Access::Company, &vendasHoraDia, "comercial.dashboard"},
+    {"dashboard.vendas_forma_pagamento", Access::Company, &vendasFormaPagamento, "comercial.dashboard"},
+    {"dashboard.performance_vendedores", Access::Company, &performanceVendedores, "comercial.dashboard"},
 };
 
 } // namespace

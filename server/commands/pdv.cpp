@@ -29,7 +29,7 @@ std::optional<QString> dateParam(const QJsonObject &data, const QString &key, co
 }
 
 // listarVendas: `limite` (1–500, 50), `offset`, optional `status` (A, O, F,
-// C or L), `busca` (customer name, order number or note), `dtainicio` and
+// C, L or D), `busca` (customer name, order number or note), `dtainicio` and
 // `dtafim` (order date, both ends included). Newest first.
 Reply listarVendas(CommandContext &ctx)
 {
@@ -40,7 +40,7 @@ Reply listarVendas(CommandContext &ctx)
     const QString busca = p.text(QStringLiteral("busca"), QString()).trimmed();
     if (!p.ok())
         return Envelope::failure(p.error());
-    if (!status.isEmpty() && (status.size() != 1 || !QStringLiteral("AOFCL").contains(status)))
+    if (!status.isEmpty() && (status.size() != 1 || !QStringLiteral("AOFCLD").contains(status)))
         return Envelope::failure(QStringLiteral("Status de pedido inválido: %1").arg(status));
     QString error;
     const std::optional<QString> from = dateParam(ctx.data, QStringLiteral("dtainicio"), QStringLiteral("Data inicial"),

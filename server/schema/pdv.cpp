@@ -197,7 +197,8 @@ const SchemaPart kPart{
         QStringLiteral(
             "CREATE TABLE vendedor (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
             "nome TEXT NOT NULL)"),
-        // stavnd: A open, O quotation, F finished, C cancelled, L bin.
+        // stavnd: A open, O quotation, F finished, C cancelled, L bin (and D
+        // returned, from the sales analyses part).
         QStringLiteral(
             "CREATE TABLE venda (cod INTEGER PRIMARY KEY, empresa_cod INTEGER NOT NULL REFERENCES empresa(cod), "
             "stavnd TEXT NOT NULL, data_pedido TEXT NOT NULL, cliente_cod INTEGER REFERENCES cliente(cod), "

@@ -483,7 +483,7 @@ TEST_F(Books, LookupsBelongToTheSessionCompany)
     EXPECT_TRUE(histories.first().toObject().contains(QStringLiteral("cod")));
     const QJsonArray forms =
         dataOf(run(QStringLiteral("pdv.listarFormasPgto"))).value(QStringLiteral("formas")).toArray();
-    EXPECT_EQ(forms.size(), 7);
+    EXPECT_EQ(forms.size(), 8); // the seven of the books and the meal voucher of the sales
     for (const char *f : {"id", "nome", "abv"})
         EXPECT_TRUE(forms.first().toObject().contains(QLatin1String(f)));
     const QJsonArray other = dataOf(call(QStringLiteral("cntfin.listar"), {}, token(QStringLiteral("admin"), 2)))

@@ -366,3 +366,36 @@ TEST_F(DashboardTest, APeriodChangeResendsTheBatchAndDropsTheAnswersOfThePreviou
     EXPECT_FALSE(products->errorBox()->isShowingError()) << "a late refusal of the old batch is dropped too";
     EXPECT_EQ(refreshText(), QStringLiteral("Carregando... (2 de 3)"));
 }
+
+TEST_F(DashboardTest, AllOrNothingAppliesARunOnlyWhenNoCallFailed)
+{
+    frame->batch()->setAllOrNothing(true);
+    frame->show();
+    settle();
+    h.ok(index("dashboard.vendas_produto"), QJsonObject{{"produtos", QJsonArray{QJsonObject{{"produto", "Café"}}}}});
+    h.ok(index("dashboard.kpis"), QJsonObject{{"kpis", QJsonObject{{"total_vendas", 10}}}});
+    EXPECT_EQ(productList->model()->rowCount(), 0) << "held until the whole run has answered";
+    h.ok(index("dashboard.top_clientes"), QJsonObject{{"clientes", QJsonArray{QJsonObject{{"cliente", "Ana"}}}}});
+    EXPECT_EQ(productList->model()->rowCount(), 1);
+    EXPECT_EQ(sales->value(), fmt::money(10));
+
+    // One failed call among the three: nothing of that run is shown.
+    frame->reload();
+    h.ok(index("dashboard.vendas_produto"),
+         QJsonObject{{"produtos", QJsonArray{QJsonObject{{"produto", "Chá"}}, QJsonObject{{"produto", "Mate"}}}}});
+    h.fail(index("dashboard.kpis"));
+    h.ok(index("dashboard.top_clientes"), QJsonObject{{"clientes", QJsonArray{}}});
+    EXPECT_EQ(productList->model()->rowCount(), 1);
+    EXPECT_EQ(customerList->model()->rowCount(), 1);
+    EXPECT_EQ(sales->value(), fmt::money(10));
+    EXPECT_TRUE(connectionShown());
+
+    // A refusal is not a failed call: the others are applied.
+    frame->reload();
+    h.ok(index("dashboard.vendas_produto"), QJsonObject{{"produtos", QJsonArray{}}});
+    h.refuse(index("dashboard.kpis"), QStringLiteral("Sem permissão"));
+    h.ok(index("dashboard.top_clientes"), QJsonObject{{"clientes", QJsonArray{}}});
+    EXPECT_EQ(productList->model()->rowCount(), 0);
+    EXPECT_EQ(customerList->model()->rowCount(), 0);
+    EXPECT_EQ(sales->value(), fmt::money(10));
+}

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace orvala;
 using namespace orvala::test;
@@ -498,4 +499,24 @@ TEST_F(ListBlocks, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     h.refuse(h.indexOf(QStringLiteral("coisa.listar")), QStringLiteral("Sem permissão"));
     EXPECT_EQ(result, QStringLiteral("Sem permissão"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("y.csv"))));
+}
+
+TEST(ShareBar, FillsItsShareAndNothingUnreadable)
+{
+    const struct
+    {
+        QVariant share;
+        double filled;
+    } cases[] = {
+        {42.0, 0.42},
+        {QStringLiteral("80"), 0.8},
+        {-5.0, 0.0},
+        {150.0, 1.0},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {std::numeric_limits<double>::infinity(), 0.0},
+        {QStringLiteral("abc"), 0.0},
+        {QVariant(), 0.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(orvala::ListDelegate::shareFraction(c.share), c.filled) << c.share.toString().toStdString();
 }

@@ -19,6 +19,7 @@ const CodeTable &SalesOrdersView::statuses()
             {QStringLiteral("O"), QStringLiteral("Orçamento"), Tone::Warning},
             {QStringLiteral("F"), QStringLiteral("Finalizado"), Tone::Success},
             {QStringLiteral("C"), QStringLiteral("Cancelado"), Tone::Danger},
+            {QStringLiteral("D"), QStringLiteral("Devolvido"), Tone::Danger},
             {QStringLiteral("L"), QStringLiteral("Lixeira"), Tone::Muted},
         },
         CodeTable::Match::FirstLetter);

@@ -1,12 +1,23 @@
 #include "ui/shell/widgets/batchloader.h"
 
+#include <algorithm>
+
 namespace orvala {
 
 BatchLoader::BatchLoader(QObject *parent) : QObject(parent) {}
 
 void BatchLoader::add(LoadSlot *slot, LoadSlot::Request request, LoadSlot::Apply apply)
 {
-    m_entries.append({slot, std::move(request), std::move(apply), false});
+    const qsizetype index = m_entries.size();
+    // The slot hands its answer here; all or nothing keeps it for the end.
+    LoadSlot::Apply deliver = [this, index](const ServerAnswer &answer) {
+        Entry &entry = m_entries[index];
+        if (m_allOrNothing)
+            entry.held = answer;
+        else if (entry.target)
+            entry.target(answer);
+    };
+    m_entries.append({slot, std::move(request), std::move(deliver), std::move(apply), false, std::nullopt});
     // One handler for every change, so that a run's last failure is known
     // before finished() reports the run over.
     connect(slot, &LoadSlot::stateChanged, this, [this, slot](LoadSlot::State state) {
@@ -40,6 +51,7 @@ void BatchLoader::retryFailed()
 void BatchLoader::send(Entry &entry)
 {
     entry.failedCall = false;
+    entry.held.reset();
     if (entry.slot)
         entry.slot->load(entry.request, entry.apply);
 }
@@ -84,9 +96,28 @@ void BatchLoader::recount()
         return;
     const bool ended = now == 0;
     m_lastInFlight = now;
+    if (ended)
+        applyHeld();
     Q_EMIT inFlightChanged(now, size());
     if (ended)
         Q_EMIT finished();
+}
+
+void BatchLoader::applyHeld()
+{
+    if (!m_allOrNothing)
+        return;
+    const bool complete =
+        std::none_of(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return e.failedCall; });
+    // Taken out first: an apply may start the next run.
+    QList<std::pair<LoadSlot::Apply, ServerAnswer>> ready;
+    for (Entry &entry : m_entries) {
+        if (complete && entry.held && entry.target)
+            ready.append({entry.target, *entry.held});
+        entry.held.reset();
+    }
+    for (const auto &[apply, answer] : ready)
+        apply(answer);
 }
 
 } // namespace orvala

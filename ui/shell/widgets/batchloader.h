@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace orvala {
 
 class BatchLoader : public QObject
@@ -24,6 +26,13 @@ public:
     // Adds a command: on every run `slot` sends `request()` and applies its
     // answer with `apply`.
     void add(LoadSlot *slot, LoadSlot::Request request, LoadSlot::Apply apply);
+
+    // All or nothing: the answers of a run are held until every command has
+    // answered, then applied together; when any call failed (the link, not
+    // a refusal) none of them is, so no panel shows figures of a run that
+    // did not complete. Off by default: each answer is applied on arrival.
+    void setAllOrNothing(bool on) { m_allOrNothing = on; }
+    bool allOrNothing() const { return m_allOrNothing; }
 
     // Sends every command at once.
     void run();
@@ -49,8 +58,10 @@ private:
     {
         QPointer<LoadSlot> slot;
         LoadSlot::Request request;
-        LoadSlot::Apply apply;
+        LoadSlot::Apply apply;  // what the slot calls
+        LoadSlot::Apply target; // what the dashboard declared
         bool failedCall = false;
+        std::optional<ServerAnswer> held; // all or nothing: the answer kept until the run ends
     };
 
     void send(Entry &entry);
@@ -58,11 +69,13 @@ private:
     void markFailedCall(LoadSlot *slot, bool failed);
     void setConnectionError(const QString &text);
     void recount();
+    void applyHeld();
 
     QList<Entry> m_entries;
     QString m_connectionError;
     int m_runs = 0;
     int m_lastInFlight = 0;
+    bool m_allOrNothing = false;
 };
 
 } // namespace orvala

@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/dashboardpanel.h"
 
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/loaderrorbox.h"
 
 #include <QHBoxLayout>
@@ -108,6 +109,8 @@ QTableView *DashboardPanel::setTable(QAbstractItemModel *model)
     auto *table = new QTableView(this);
     table->setObjectName(QStringLiteral("panelTable"));
     table->setModel(model);
+    // Badges and share bars drawn as in the lists.
+    table->setItemDelegate(new ListDelegate({}, table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);

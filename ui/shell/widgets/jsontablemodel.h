@@ -42,6 +42,7 @@ enum class ColumnKind {
     Badge,      // a status drawn as a coloured pill
     Check,      // the multi-select tick box
     Actions,    // the row's action icons
+    ShareBar,   // a share of a whole: a bar as long as the sort value (0–100) in the cell's tone, the text beside it
 };
 
 struct JsonColumn

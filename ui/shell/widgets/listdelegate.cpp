@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvala {
 
 namespace {
@@ -87,6 +90,54 @@ int ListDelegate::actionsWidth() const
     return std::max(64, width - kIconGap + 24);
 }
 
+double ListDelegate::shareFraction(const QVariant &share)
+{
+    bool ok = false;
+    const double v = share.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0;
+    return std::clamp(v, 0.0, 100.0) / 100.0;
+}
+
+void ListDelegate::paintShareBar(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    const QString text = background.text;
+    background.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    const QVariant toneValue = index.data(JsonTableModel::ToneRole);
+    const Tone tone = toneValue.isValid() ? static_cast<Tone>(toneValue.toInt()) : Tone::Info;
+    const QColor colour = toneColour(tone == Tone::Neutral ? Tone::Info : tone);
+    const QFontMetrics metrics(option.font);
+    const int textWidth = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 8;
+    const QRect area = option.rect.adjusted(6, 0, -6, 0);
+    const int trackWidth = std::max(0, area.width() - textWidth);
+    const int height = 8;
+    const QRect track(area.left(), area.center().y() - height / 2, trackWidth, height);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    QColor trackColour = colour;
+    trackColour.setAlpha(40);
+    painter->setBrush(trackColour);
+    painter->drawRoundedRect(track, height / 2.0, height / 2.0);
+    const double fraction = shareFraction(index.data(JsonTableModel::SortValueRole));
+    if (fraction > 0) {
+        painter->setBrush(colour);
+        painter->drawRoundedRect(QRectF(track.left(), track.top(), std::max(2.0, trackWidth * fraction), height),
+                                 height / 2.0, height / 2.0);
+    }
+    if (!text.isEmpty()) {
+        painter->setPen(colour);
+        painter->drawText(QRect(track.right() + 8, option.rect.top(), textWidth - 8, option.rect.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    painter->restore();
+}
+
 void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const ColumnKind kind = kindOf(index);
@@ -156,6 +207,10 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->drawText(pill.adjusted(6, 0, -6, 0), Qt::AlignCenter,
                           metrics.elidedText(text, Qt::ElideRight, pill.width() - 12));
         painter->restore();
+        return;
+    }
+    if (kind == ColumnKind::ShareBar && !row.isEmpty()) {
+        paintShareBar(painter, option, index);
         return;
     }
     const QString subtitle = index.data(JsonTableModel::SubtitleRole).toString();

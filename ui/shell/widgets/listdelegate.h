@@ -30,6 +30,9 @@ public:
     int actionsWidth() const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The part of a share bar that is filled: the share (0–100) as 0–1;
+    // anything unreadable or not finite is 0.
+    static double shareFraction(const QVariant &share);
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
@@ -42,6 +45,8 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    void paintShareBar(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     QList<RowAction> m_actions;
 };
 
