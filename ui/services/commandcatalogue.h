@@ -250,7 +250,8 @@ public:
     // conciliacao
     Reply conciliacaoComparar(const QJsonObject &object);
     Reply conciliacaoImportar(const QJsonObject &object);
-    Reply conciliacaoConciliar(const QJsonValue &ids);
+    // `idcnt`, when given, is the account every posting must be on.
+    Reply conciliacaoConciliar(const QJsonValue &ids, const QJsonValue &idcnt = {});
 
     // dre
     Reply dreListar(const QJsonObject &object = {});
