@@ -79,11 +79,16 @@ QByteArray ofx(const QList<Posting> &postings)
         lines.append({p.date.addDays(shift), p.cents, p.memo, QStringLiteral("SIC%1").arg(++n, 6, 10, QChar(u'0'))});
     }
     static const std::pair<const char *, qint64> kBankOnly[] = {
-        {"TARIFA MANUTENÇÃO CONTA", -1290},  {"IOF", -347},
-        {"JUROS CHEQUE ESPECIAL", -2188},    {"RENDIMENTO APLICAÇÃO", 1873},
-        {"DEPÓSITO NÃO IDENTIFICADO", 2150}, {"TARIFA TED", -1050},
-        {"ESTORNO TARIFA", 990},             {"CESTA DE SERVIÇOS", -3290},
-        {"TARIFA BOLETO", -275},             {"CRÉDITO PIX DEVOLVIDO", 1234},
+        {"TARIFA MANUTENÇÃO CONTA", -1290},
+        {"IOF", -347},
+        {"JUROS CHEQUE ESPECIAL", -2188},
+        {"RENDIMENTO APLICAÇÃO", 1873},
+        {"DEPÓSITO NÃO IDENTIFICADO", 2150},
+        {"TARIFA TED", -1050},
+        {"ESTORNO TARIFA", 990},
+        {"CESTA DE SERVIÇOS", -3290},
+        {"TARIFA BOLETO", -275},
+        {"CRÉDITO PIX DEVOLVIDO", 1234},
     };
     const QDate first = postings.isEmpty() ? QDate::currentDate() : postings.first().date;
     int k = 0;
@@ -105,8 +110,7 @@ QByteArray ofx(const QList<Posting> &postings)
         text += QStringLiteral("<STMTTRN>\r\n<TRNTYPE>%1\r\n<DTPOSTED>%2\r\n<TRNAMT>%3\r\n"
                                "<FITID>%4\r\n<MEMO>%5\r\n</STMTTRN>\r\n")
                     .arg(l.cents >= 0 ? QStringLiteral("CREDIT") : QStringLiteral("DEBIT"),
-                         day(l.date) + QStringLiteral("120000[-3:BRT]"),
-                         amount(l.cents, u'.'), l.fitid, l.memo);
+                         day(l.date) + QStringLiteral("120000[-3:BRT]"), amount(l.cents, u'.'), l.fitid, l.memo);
     }
     text += QStringLiteral("</BANKTRANLIST>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n");
     // Windows-1252 and Latin-1 agree on every letter written here.

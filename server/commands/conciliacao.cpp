@@ -83,8 +83,10 @@ std::optional<QString> readAccount(CommandContext &ctx, qint64 &idcnt)
 
 QJsonObject bankJson(const Line &l)
 {
-    return {{QStringLiteral("fitid"), l.bank.fitid},   {QStringLiteral("dtposted"), l.dtposted},
-            {QStringLiteral("trnamt"), l.trnamt},      {QStringLiteral("memo"), l.memo},
+    return {{QStringLiteral("fitid"), l.bank.fitid},
+            {QStringLiteral("dtposted"), l.dtposted},
+            {QStringLiteral("trnamt"), l.trnamt},
+            {QStringLiteral("memo"), l.memo},
             {QStringLiteral("trntype"), l.trntype}};
 }
 
@@ -152,10 +154,9 @@ Reply comparar(CommandContext &ctx)
     }
     return Envelope::success(QJsonObject{
         {QStringLiteral("idcnt"), idcnt},
-        {QStringLiteral("resumo"),
-         QJsonObject{{QStringLiteral("tot_matches"), matches.size()},
-                     {QStringLiteral("tot_somente_banco"), bankOnly.size()},
-                     {QStringLiteral("tot_somente_sistema"), bookOnly.size()}}},
+        {QStringLiteral("resumo"), QJsonObject{{QStringLiteral("tot_matches"), matches.size()},
+                                               {QStringLiteral("tot_somente_banco"), bankOnly.size()},
+                                               {QStringLiteral("tot_somente_sistema"), bookOnly.size()}}},
         {QStringLiteral("matches"), matches},
         {QStringLiteral("somente_banco"), bankOnly},
         {QStringLiteral("somente_sistema"), bookOnly},
@@ -228,9 +229,9 @@ Reply importar(CommandContext &ctx)
     }
     if (!tx.commit())
         return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject{{QStringLiteral("importados"), imported},
-                                         {QStringLiteral("ignorados"), lines.size() - imported}},
-                             QStringLiteral("%1 lançamento(s) importado(s)").arg(imported));
+    return Envelope::success(
+        QJsonObject{{QStringLiteral("importados"), imported}, {QStringLiteral("ignorados"), lines.size() - imported}},
+        QStringLiteral("%1 lançamento(s) importado(s)").arg(imported));
 }
 
 // conciliar: the pending postings among `ids` become reconciled; with

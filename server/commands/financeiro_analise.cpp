@@ -47,10 +47,11 @@ Reply openTitles(CommandContext &ctx, const QString &tiplnc, const char *key)
         return Envelope::failure(p.error());
     const QString today = ctx.services.settings.today().toString(Qt::ISODate);
     QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT nomefav AS nome_favorecido, histcmp AS historico, dtavnc, vlrsld / 100.0 AS valor_saldo, "
-                       "MAX(0, CAST(julianday(?) - julianday(dtavnc) AS INTEGER)) AS dias_atraso FROM previsao "
-                       "WHERE empresa_cod = ? AND tiplnc = ? AND status IN ('A', 'P', 'I') "
-                       "ORDER BY dtavnc, id LIMIT ?"),
+        QStringLiteral(
+            "SELECT nomefav AS nome_favorecido, histcmp AS historico, dtavnc, vlrsld / 100.0 AS valor_saldo, "
+            "MAX(0, CAST(julianday(?) - julianday(dtavnc) AS INTEGER)) AS dias_atraso FROM previsao "
+            "WHERE empresa_cod = ? AND tiplnc = ? AND status IN ('A', 'P', 'I') "
+            "ORDER BY dtavnc, id LIMIT ?"),
         {today, ctx.empresaCod(), tiplnc, std::min<qint64>(limit, kMaxLimit)});
     if (!q)
         return Envelope::failure(Database::internalError());
@@ -127,7 +128,8 @@ Reply perCategory(CommandContext &ctx, bool revenue)
         return Envelope::failure(Database::internalError());
     QJsonArray rows;
     for (const books::Category &cat : revenue ? c->revenueReal : c->expenseReal)
-        rows.append(QJsonObject{{QStringLiteral("categoria"), cat.nome}, {QStringLiteral("valor_total"), money(cat.cents)}});
+        rows.append(
+            QJsonObject{{QStringLiteral("categoria"), cat.nome}, {QStringLiteral("valor_total"), money(cat.cents)}});
     return Envelope::success(QJsonObject{{revenue ? QStringLiteral("receitas") : QStringLiteral("despesas"), rows}});
 }
 

@@ -26,14 +26,22 @@ struct Category
 };
 
 const Category kCategories[] = {
-    {"Venda de mercadorias", "R", 9000, 16000, false},  {"Prestação de serviços", "R", 3000, 7000, false},
-    {"Contratos de manutenção", "R", 2000, 4000, false}, {"Receitas financeiras", "R", 150, 600, false},
-    {"Aluguel recebido", "R", 1800, 1800, false},        {"Outras receitas", "R", 200, 900, false},
-    {"Locação de equipamentos", "R", 900, 2500, true},   {"Comissões recebidas", "R", 400, 1500, true},
-    {"Combustível", "D", 600, 1400, false},              {"Material de escritório", "D", 150, 500, false},
-    {"Fretes", "D", 700, 2200, false},                   {"Marketing e publicidade", "D", 800, 2500, false},
-    {"Seguros", "D", 450, 450, false},                   {"Manutenção e reparos", "D", 300, 1500, false},
-    {"Tarifas bancárias", "D", 80, 250, false},          {"Impostos e taxas", "D", 1200, 3500, false},
+    {"Venda de mercadorias", "R", 9000, 16000, false},
+    {"Prestação de serviços", "R", 3000, 7000, false},
+    {"Contratos de manutenção", "R", 2000, 4000, false},
+    {"Receitas financeiras", "R", 150, 600, false},
+    {"Aluguel recebido", "R", 1800, 1800, false},
+    {"Outras receitas", "R", 200, 900, false},
+    {"Locação de equipamentos", "R", 900, 2500, true},
+    {"Comissões recebidas", "R", 400, 1500, true},
+    {"Combustível", "D", 600, 1400, false},
+    {"Material de escritório", "D", 150, 500, false},
+    {"Fretes", "D", 700, 2200, false},
+    {"Marketing e publicidade", "D", 800, 2500, false},
+    {"Seguros", "D", 450, 450, false},
+    {"Manutenção e reparos", "D", 300, 1500, false},
+    {"Tarifas bancárias", "D", 80, 250, false},
+    {"Impostos e taxas", "D", 1200, 3500, false},
 };
 
 class Seeder
@@ -44,11 +52,13 @@ public:
           m_title(s, QStringLiteral("INSERT INTO previsao (empresa_cod, tiplnc, tipfav, nomefav, idhistp, idcnt, "
                                     "dtaemiss, dtavnc, vlr, vlrsld, histcmp, status, origem) VALUES (?, ?, ?, ?, ?, "
                                     "?, ?, ?, ?, ?, ?, ?, 'MANUAL')")),
-          m_settlement(s, QStringLiteral("INSERT INTO baixa (empresa_cod, dtabaixa, vlr, criado_em) VALUES (?, ?, ?, ?)")),
+          m_settlement(s,
+                       QStringLiteral("INSERT INTO baixa (empresa_cod, dtabaixa, vlr, criado_em) VALUES (?, ?, ?, ?)")),
           m_link(s, QStringLiteral("INSERT INTO baixa_titulo (baixa_id, previsao_id, vlr, status_antes) VALUES (?, ?, "
                                    "?, 'A')")),
-          m_posting(s, QStringLiteral("INSERT INTO lancamento (empresa_cod, tiplnc, tipfav, nomefav, idhistp, idcnt, "
-                                      "dtalnc, vlr, histcmp, status, baixa_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+          m_posting(s,
+                    QStringLiteral("INSERT INTO lancamento (empresa_cod, tiplnc, tipfav, nomefav, idhistp, idcnt, "
+                                   "dtalnc, vlr, histcmp, status, baixa_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
     {
     }
 
@@ -93,7 +103,7 @@ private:
                               what, QStringLiteral("F")}))
                 return std::nullopt;
             const qint64 title = m_title.lastId();
-            if (!m_settlement.run({empresa, iso(on), cents, iso(on) + QStringLiteral("T10:00:00")}))
+            if (!m_settlement.run({empresa, iso(on), cents, QString(iso(on) + QStringLiteral("T10:00:00"))}))
                 return std::nullopt;
             settlement = m_settlement.lastId();
             if (!m_link.run({settlement, title, cents}))
@@ -155,9 +165,9 @@ private:
             }
             const QDate bonusDay = month.addDays(4);
             if (bonusDay <= m_s.today) {
-                const auto moved = realised(empresa, bonus, idcnt, true, bonusDay,
-                                            std::llround(m_rng.between(200, 800) * 100 * scale),
-                                            QStringLiteral("Bonificação de fornecedor"), false);
+                const auto moved =
+                    realised(empresa, bonus, idcnt, true, bonusDay, std::llround(m_rng.between(200, 800) * 100 * scale),
+                             QStringLiteral("Bonificação de fornecedor"), false);
                 if (!moved)
                     return false;
                 net += *moved;
@@ -179,12 +189,14 @@ private:
             if (!open(empresa, grant, idcnt, true, month.addDays(24), std::llround(3500 * 100 * scale),
                       QStringLiteral("Subvenção estadual %1").arg(month.toString(QStringLiteral("MM/yyyy")))))
                 return false;
-            if (m >= 1 && !open(empresa, ids.at(12), idcnt, false, month.addDays(9), std::llround(450 * 100 * scale),
-                                QStringLiteral("Seguro empresarial %1").arg(month.toString(QStringLiteral("MM/yyyy")))))
+            if (m >= 1
+                && !open(empresa, ids.at(12), idcnt, false, month.addDays(9), std::llround(450 * 100 * scale),
+                         QStringLiteral("Seguro empresarial %1").arg(month.toString(QStringLiteral("MM/yyyy")))))
                 return false;
         }
         // The account ends today where it did.
-        return m_s.exec(QStringLiteral("UPDATE cntfin SET saldo_inicial = saldo_inicial - ? WHERE id = ?"), {net, idcnt});
+        return m_s.exec(QStringLiteral("UPDATE cntfin SET saldo_inicial = saldo_inicial - ? WHERE id = ?"),
+                        {net, idcnt});
     }
 
     SeedContext &m_s;

@@ -73,11 +73,9 @@ TEST(FinanceSeries, ProjectionLabelsAndEndRollOver)
         QDate today, end;
     };
     const Case cases[] = {
-        {QDate(2025, 3, 10), QDate(2025, 9, 10)},
-        {QDate(2025, 8, 31), QDate(2026, 3, 3)},
+        {QDate(2025, 3, 10), QDate(2025, 9, 10)}, {QDate(2025, 8, 31), QDate(2026, 3, 3)},
         {QDate(2027, 8, 31), QDate(2028, 3, 2)}, // leap year
-        {QDate(2025, 12, 31), QDate(2026, 7, 1)},
-        {QDate(2025, 7, 31), QDate(2026, 1, 31)},
+        {QDate(2025, 12, 31), QDate(2026, 7, 1)}, {QDate(2025, 7, 31), QDate(2026, 1, 31)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(series::sixMonthsAhead(c.today), c.end) << qPrintable(c.today.toString(Qt::ISODate));
@@ -94,8 +92,7 @@ protected:
         window.resize(1200, 900);
         window.show();
         settle();
-        h.okLast(QStringLiteral("cntfin.listar"),
-                 {{"items", QJsonArray{QJsonObject{{"id", 4}, {"nome", "Itaú"}}}}});
+        h.okLast(QStringLiteral("cntfin.listar"), {{"items", QJsonArray{QJsonObject{{"id", 4}, {"nome", "Itaú"}}}}});
     }
     void TearDown() override { fmt::setTodayForTesting(QDate()); }
     static QJsonObject answer(int count)

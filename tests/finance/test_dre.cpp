@@ -31,8 +31,12 @@ TEST(IncomeStatement, DifferencesAndPercents)
         const char *value, *pct;
     };
     const Case cases[] = {
-        {1200, 1000, "+R$ 200,00", "+20.0%"}, {800, 1000, "-R$ 200,00", "-20.0%"}, {350, 0, "+R$ 350,00", "—"},
-        {1000, 1000, "—", "+0.0%"},           {0.3, 0.1 + 0.2, "—", "+0.0%"},      {-50, -100, "+R$ 50,00", "+50.0%"},
+        {1200, 1000, "+R$ 200,00", "+20.0%"},
+        {800, 1000, "-R$ 200,00", "-20.0%"},
+        {350, 0, "+R$ 350,00", "—"},
+        {1000, 1000, "—", "+0.0%"},
+        {0.3, 0.1 + 0.2, "—", "+0.0%"},
+        {-50, -100, "+R$ 50,00", "+50.0%"},
         {0, 0, "—", "—"},
     };
     for (const Case &c : cases) {
@@ -76,8 +80,8 @@ QJsonObject statement(double revenue, double expenses)
 {
     return {{"receitas_real", QJsonArray{QJsonObject{{"idhistp", 1}, {"nomehistp", "Vendas"}, {"total", revenue}},
                                          QJsonObject{{"idhistp", 2}, {"nomehistp", "Juros"}, {"total", 0}}}},
-            {"receitas_prev", QJsonArray{QJsonObject{{"idhistp", 1}, {"total", 1000}},
-                                         QJsonObject{{"idhistp", 9}, {"total", 500}}}},
+            {"receitas_prev",
+             QJsonArray{QJsonObject{{"idhistp", 1}, {"total", 1000}}, QJsonObject{{"idhistp", 9}, {"total", 500}}}},
             {"despesas_real", QJsonArray{QJsonObject{{"idhistp", 5}, {"nomehistp", "Aluguel"}, {"total", expenses}}}},
             {"despesas_prev", QJsonArray{QJsonObject{{"idhistp", 5}, {"total", 1000}}}},
             {"total_rec_real", revenue},

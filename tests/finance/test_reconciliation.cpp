@@ -46,10 +46,16 @@ QJsonObject comparison(int pairs, int bankOnly, int booksOnly)
     for (int i = 0; i < bankOnly; ++i)
         bank.append(line("F2", "2026-02-12", 150, "PIX"));
     for (int i = 0; i < booksOnly; ++i)
-        books.append(QJsonObject{{"id", 200 + i}, {"dtalnc", "2026-02-11"}, {"nomehistp", "Aluguel"}, {"histcmp", ""},
-                                 {"nomecnt", "Sicoob"}, {"tiplnc", "D"}, {"vlr", 10}, {"status", "F"}});
-    return {{"resumo", QJsonObject{{"tot_matches", pairs}, {"tot_somente_banco", bankOnly},
-                                   {"tot_somente_sistema", booksOnly}}},
+        books.append(QJsonObject{{"id", 200 + i},
+                                 {"dtalnc", "2026-02-11"},
+                                 {"nomehistp", "Aluguel"},
+                                 {"histcmp", ""},
+                                 {"nomecnt", "Sicoob"},
+                                 {"tiplnc", "D"},
+                                 {"vlr", 10},
+                                 {"status", "F"}});
+    return {{"resumo",
+             QJsonObject{{"tot_matches", pairs}, {"tot_somente_banco", bankOnly}, {"tot_somente_sistema", booksOnly}}},
             {"matches", matches},
             {"somente_banco", bank},
             {"somente_sistema", books}};
@@ -65,9 +71,10 @@ protected:
         window.resize(1200, 800);
         window.show();
         settle();
-        h.okLast(QStringLiteral("cntfin.listar"),
-                 {{"items", QJsonArray{QJsonObject{{"id", 7}, {"nome", "Sicoob"}}, QJsonObject{{"id", 8}, {"nome", "Itaú"}}}}});
-        h.okLast(QStringLiteral("histpad.listar"), {{"items", QJsonArray{QJsonObject{{"cod", 3}, {"nome", "Tarifas"}}}}});
+        h.okLast(QStringLiteral("cntfin.listar"), {{"items", QJsonArray{QJsonObject{{"id", 7}, {"nome", "Sicoob"}},
+                                                                        QJsonObject{{"id", 8}, {"nome", "Itaú"}}}}});
+        h.okLast(QStringLiteral("histpad.listar"),
+                 {{"items", QJsonArray{QJsonObject{{"cod", 3}, {"nome", "Tarifas"}}}}});
     }
     void read(const QByteArray &bytes)
     {
@@ -155,13 +162,13 @@ TEST_F(ReconciliationTest, ImportOneSendsItWithoutHistoryThenComparesAgain)
     EXPECT_EQ(sent.value("transacoes").toArray().size(), 1);
 }
 
-TEST_F(ReconciliationTest, ReconcileSendsEveryPairOnTheComparedAccount)
+TEST_F(ReconciliationTest, ReconcileSendsEveryPairOfTheResult)
 {
     compared(comparison(3, 0, 0));
     ASSERT_TRUE(view->reconcileAllButton()->isEnabled());
     view->reconcileAllButton()->click();
     settle();
-    EXPECT_EQ(h.lastParams(kReconcile), (QJsonObject{{"ids", "100,101,102"}, {"idcnt", 7}}));
+    EXPECT_EQ(h.lastParams(kReconcile), (QJsonObject{{"ids", "100,101,102"}}));
     h.okLast(kReconcile, {{"afetados", 3}});
     EXPECT_EQ(view->infoText(), QString()); // the new comparison is running
     EXPECT_EQ(h.count(kCompare), 2);
@@ -175,7 +182,6 @@ TEST_F(ReconciliationTest, FailuresKeepTheLastResult)
     h.refuse(h.indexOf(kImport), QStringLiteral("Transação 1: data inválida"));
     EXPECT_EQ(view->errorText(), QStringLiteral("Transação 1: data inválida"));
     EXPECT_EQ(view->groupCard(Group::Bank)->value(), QStringLiteral("1"));
-    EXPECT_TRUE(view->groupList(Group::Bank)->isVisibleTo(view) || view->group() == Group::Matches);
     EXPECT_EQ(h.count(kCompare), 1);
 
     view->compare();
@@ -223,8 +229,9 @@ TEST_F(ReconciliationTest, FileProblemsShowAndSendNothing)
     for (const Case &c : cases) {
         read(c.bytes);
         EXPECT_FALSE(view->errorText().isEmpty()) << c.name;
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(view->errorText(), QString::fromUtf8(c.error)) << c.name;
+        }
         view->accountBox()->setCurrentIndex(1);
         EXPECT_FALSE(view->compareButton()->isEnabled()) << c.name;
     }

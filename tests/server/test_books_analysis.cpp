@@ -60,8 +60,8 @@ public:
 
 TEST_F(Analysis, CashFlowIsOneRowPerDayAndAddsUp)
 {
-    const QJsonObject data = ok(QStringLiteral("fluxocaixa.listar"),
-                                {{"dtaini", "2026-03-01"}, {"dtafim", "2026-04-30"}});
+    const QJsonObject data =
+        ok(QStringLiteral("fluxocaixa.listar"), {{"dtaini", "2026-03-01"}, {"dtafim", "2026-04-30"}});
     const QJsonArray days = data.value("fluxo").toArray();
     ASSERT_EQ(days.size(), 61);
     const double opening =
@@ -82,11 +82,12 @@ TEST_F(Analysis, CashFlowIsOneRowPerDayAndAddsUp)
         prevD += d.value("prev_d").toDouble();
     }
     EXPECT_NEAR(data.value("saldo_previsto").toDouble(), running, 0.005);
-    EXPECT_NEAR(realC,
-                cents(QStringLiteral("SELECT SUM(vlr) FROM lancamento WHERE empresa_cod = 1 AND tiplnc = 'C' AND status "
-                                     "IN ('A', 'F') AND dtalnc BETWEEN '2026-03-01' AND '2026-04-30'"),
-                      {}),
-                0.005);
+    EXPECT_NEAR(
+        realC,
+        cents(QStringLiteral("SELECT SUM(vlr) FROM lancamento WHERE empresa_cod = 1 AND tiplnc = 'C' AND status "
+                             "IN ('A', 'F') AND dtalnc BETWEEN '2026-03-01' AND '2026-04-30'"),
+              {}),
+        0.005);
     // Overdue open payables count on the first day.
     EXPECT_NEAR(prevD,
                 cents(QStringLiteral("SELECT SUM(vlrsld) FROM previsao WHERE empresa_cod = 1 AND tiplnc = 'D' AND "
@@ -97,10 +98,13 @@ TEST_F(Analysis, CashFlowIsOneRowPerDayAndAddsUp)
     EXPECT_GT(days.at(0).toObject().value("prev_d").toDouble(), days.at(1).toObject().value("prev_d").toDouble());
 
     // The dashboard's projection is the same engine from today.
-    const QJsonArray projection = ok(QStringLiteral("financeiro.fluxo_caixa"), {{"dias", 30}}).value("projecao").toArray();
+    const QJsonArray projection =
+        ok(QStringLiteral("financeiro.fluxo_caixa"), {{"dias", 30}}).value("projecao").toArray();
     ASSERT_EQ(projection.size(), 30);
     const QJsonArray fromToday =
-        ok(QStringLiteral("fluxocaixa.listar"), {{"dtaini", "2026-03-15"}, {"dtafim", "2026-04-13"}}).value("fluxo").toArray();
+        ok(QStringLiteral("fluxocaixa.listar"), {{"dtaini", "2026-03-15"}, {"dtafim", "2026-04-13"}})
+            .value("fluxo")
+            .toArray();
     for (int i = 0; i < 30; ++i) {
         const QJsonObject a = projection.at(i).toObject(), b = fromToday.at(i).toObject();
         EXPECT_NEAR(a.value("entradas").toDouble(), b.value("real_c").toDouble() + b.value("prev_c").toDouble(), 0.005);
@@ -108,11 +112,13 @@ TEST_F(Analysis, CashFlowIsOneRowPerDayAndAddsUp)
     }
 
     // One account: its balance alone.
-    const qint64 account = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM cntfin WHERE empresa_cod = 1")));
+    const qint64 account =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM cntfin WHERE empresa_cod = 1")));
     const QJsonObject one = ok(QStringLiteral("fluxocaixa.listar"),
                                {{"dtaini", "2026-03-01"}, {"dtafim", "2026-03-31"}, {"idcnt", account}});
     ASSERT_EQ(one.value("contas").toArray().size(), 1);
-    EXPECT_EQ(one.value("saldo_total").toDouble(), one.value("contas").toArray().at(0)[QStringLiteral("saldo")].toDouble());
+    EXPECT_EQ(one.value("saldo_total").toDouble(),
+              one.value("contas").toArray().at(0)[QStringLiteral("saldo")].toDouble());
 }
 
 TEST_F(Analysis, CategorySumsAndTheStatementShareOneQuery)
@@ -120,9 +126,11 @@ TEST_F(Analysis, CategorySumsAndTheStatementShareOneQuery)
     const QJsonObject dre = ok(QStringLiteral("dre.listar"), {{"dtaini", "2026-02-01"}, {"dtafim", "2026-02-28"}});
     const QJsonObject month{{"ano", 2026}, {"mes", 2}};
     double revenue = 0, expenses = 0;
-    for (const QJsonValue &r : ok(QStringLiteral("financeiro.receitas_por_categoria"), month).value("receitas").toArray())
+    for (const QJsonValue &r :
+         ok(QStringLiteral("financeiro.receitas_por_categoria"), month).value("receitas").toArray())
         revenue += r[QStringLiteral("valor_total")].toDouble();
-    for (const QJsonValue &r : ok(QStringLiteral("financeiro.despesas_por_categoria"), month).value("despesas").toArray())
+    for (const QJsonValue &r :
+         ok(QStringLiteral("financeiro.despesas_por_categoria"), month).value("despesas").toArray())
         expenses += r[QStringLiteral("valor_total")].toDouble();
     EXPECT_NEAR(revenue, dre.value("total_rec_real").toDouble(), 0.005);
     EXPECT_NEAR(expenses, dre.value("total_dep_real").toDouble(), 0.005);
@@ -137,7 +145,8 @@ TEST_F(Analysis, CategorySumsAndTheStatementShareOneQuery)
     EXPECT_FALSE(dre.value("por_conta").toArray().isEmpty());
 
     // A new posting shows at once.
-    const qint64 account = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM cntfin WHERE empresa_cod = 1")));
+    const qint64 account =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(id) FROM cntfin WHERE empresa_cod = 1")));
     ok(QStringLiteral("conciliacao.importar"),
        {{"idcnt", account},
         {"transacoes", QJsonArray{QJsonObject{{"fitid", "DRE1"}, {"dtposted", "2026-02-14"}, {"trnamt", 123.45}}}}});
@@ -176,29 +185,31 @@ TEST_F(Analysis, BadPeriodsAreRefused)
     for (const Case &c : cases) {
         const QJsonObject a = run(QString::fromLatin1(c.command), c.data);
         EXPECT_FALSE(isOk(a)) << c.command;
-        EXPECT_TRUE(messageOf(a).contains(QString::fromUtf8(c.message))) << c.command << ": " << qPrintable(messageOf(a));
+        EXPECT_TRUE(messageOf(a).contains(QString::fromUtf8(c.message)))
+            << c.command << ": " << qPrintable(messageOf(a));
     }
 }
 
 TEST_F(Analysis, OverdueListsAndThePaymentProjection)
 {
-    const QJsonArray overdue = ok(QStringLiteral("financeiro.titulos_vencidos"), {{"limit", 100000}})
-                                   .value("titulos_vencidos")
-                                   .toArray();
+    const QJsonArray overdue =
+        ok(QStringLiteral("financeiro.titulos_vencidos"), {{"limit", 100000}}).value("titulos_vencidos").toArray();
     const double count = scalar(QStringLiteral("SELECT COUNT(*) FROM previsao WHERE empresa_cod = 1 AND status IN "
                                                "('A', 'P', 'I') AND dtavnc < '2026-03-15'"));
     EXPECT_EQ(overdue.size(), std::min(count, 500.0));
     QSet<QString> kinds;
     for (int i = 1; i < overdue.size(); ++i) {
-        EXPECT_GE(overdue.at(i - 1)[QStringLiteral("dias_vencido")].toInt(), overdue.at(i)[QStringLiteral("dias_vencido")].toInt());
+        EXPECT_GE(overdue.at(i - 1)[QStringLiteral("dias_vencido")].toInt(),
+                  overdue.at(i)[QStringLiteral("dias_vencido")].toInt());
         kinds.insert(overdue.at(i)[QStringLiteral("tipo")].toString());
     }
     EXPECT_EQ(kinds, (QSet<QString>{"A RECEBER", "A PAGAR"}));
 
     const QJsonObject delinquency = ok(QStringLiteral("financeiro.inadimplencia"), {});
-    EXPECT_EQ(delinquency.value("inadimplencia")[QStringLiteral("total_titulos_vencidos")].toDouble(),
-              scalar(QStringLiteral("SELECT COUNT(*) FROM previsao WHERE empresa_cod = 1 AND tiplnc = 'C' AND status IN "
-                                    "('A', 'P', 'I') AND dtavnc < '2026-03-15'")));
+    EXPECT_EQ(
+        delinquency.value("inadimplencia")[QStringLiteral("total_titulos_vencidos")].toDouble(),
+        scalar(QStringLiteral("SELECT COUNT(*) FROM previsao WHERE empresa_cod = 1 AND tiplnc = 'C' AND status IN "
+                              "('A', 'P', 'I') AND dtavnc < '2026-03-15'")));
     EXPECT_FALSE(delinquency.value("clientes_inadimplentes").toArray().isEmpty());
 
     const QJsonArray months = ok(QStringLiteral("financeiro.projecao_pagamentos"),
@@ -208,14 +219,16 @@ TEST_F(Analysis, OverdueListsAndThePaymentProjection)
     double total = 0;
     for (const QJsonValue &m : months)
         total += m[QStringLiteral("total")].toDouble();
-    EXPECT_NEAR(total,
-                cents(QStringLiteral("SELECT SUM(vlrsld) FROM previsao WHERE empresa_cod = 1 AND tiplnc = 'D' AND status "
-                                     "IN ('A', 'P', 'I') AND dtavnc BETWEEN '2026-03-15' AND '2026-09-15'"),
-                      {}),
-                0.005);
+    EXPECT_NEAR(
+        total,
+        cents(QStringLiteral("SELECT SUM(vlrsld) FROM previsao WHERE empresa_cod = 1 AND tiplnc = 'D' AND status "
+                             "IN ('A', 'P', 'I') AND dtavnc BETWEEN '2026-03-15' AND '2026-09-15'"),
+              {}),
+        0.005);
     ASSERT_FALSE(months.isEmpty());
     for (int i = 1; i < months.size(); ++i)
-        EXPECT_LT(months.at(i - 1)[QStringLiteral("ano")].toInt() * 100 + months.at(i - 1)[QStringLiteral("mes")].toInt(),
+        EXPECT_LT(months.at(i - 1)[QStringLiteral("ano")].toInt() * 100
+                      + months.at(i - 1)[QStringLiteral("mes")].toInt(),
                   months.at(i)[QStringLiteral("ano")].toInt() * 100 + months.at(i)[QStringLiteral("mes")].toInt());
 }
 

@@ -81,8 +81,8 @@ public:
 
     static qint64 accountNamed(const char *name)
     {
-        return static_cast<qint64>(
-            scalar(QStringLiteral("SELECT id FROM cntfin WHERE empresa_cod = 1 AND nome = ?"), {QString::fromUtf8(name)}));
+        return static_cast<qint64>(scalar(QStringLiteral("SELECT id FROM cntfin WHERE empresa_cod = 1 AND nome = ?"),
+                                          {QString::fromUtf8(name)}));
     }
     static QJsonArray readFixture(const QString &file)
     {
@@ -146,7 +146,7 @@ TEST_F(Reconciliation, FixtureComparesImportsReconcilesAndPairsEverything)
               server::kFixtureBankOnly);
     const double before = postings();
     imported = run(QStringLiteral("conciliacao.importar"),
-                   {{QStringLiteral("idcnt"), sicoob}, {QStringLiteral("transacoes"), lines}});
+                   {{QStringLiteral("idcnt"), sicoob}, {QStringLiteral("transacoes"), bankOnly}});
     EXPECT_EQ(dataOf(imported).value(QStringLiteral("importados")).toInt(), 0);
     EXPECT_EQ(postings(), before);
 
@@ -159,10 +159,10 @@ TEST_F(Reconciliation, FixtureComparesImportsReconcilesAndPairsEverything)
     QStringList ids;
     for (const QJsonValue &m : dataOf(answer).value(QStringLiteral("matches")).toArray())
         ids << QString::number(m[QStringLiteral("sistema")][QStringLiteral("id")].toInteger());
-    const double pending = scalar(
-        QStringLiteral("SELECT COUNT(*) FROM lancamento WHERE idcnt = ? AND status = 'A' AND id IN (%1)")
-            .arg(ids.join(u',')),
-        {sicoob});
+    const double pending =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM lancamento WHERE idcnt = ? AND status = 'A' AND id IN (%1)")
+                   .arg(ids.join(u',')),
+               {sicoob});
     EXPECT_LT(pending, lines.size());
     const QJsonObject done = run(QStringLiteral("conciliacao.conciliar"),
                                  {{QStringLiteral("ids"), ids.join(u',')}, {QStringLiteral("idcnt"), sicoob}});
@@ -198,7 +198,8 @@ TEST_F(Reconciliation, GeneratedIdsDedupeOnDateAmountAndMemo)
     QJsonObject a = run(QStringLiteral("conciliacao.importar"),
                         {{QStringLiteral("idcnt"), itau}, {QStringLiteral("transacoes"), first}});
     EXPECT_EQ(dataOf(a).value(QStringLiteral("importados")).toInt(), 2);
-    const QJsonArray second{line("csv-1", "2026-03-04", -12.34, "TARIFA A"), line("csv-2", "2026-03-02", -12.34, "TARIFA A")};
+    const QJsonArray second{line("csv-1", "2026-03-04", -12.34, "TARIFA A"),
+                            line("csv-2", "2026-03-02", -12.34, "TARIFA A")};
     a = run(QStringLiteral("conciliacao.importar"),
             {{QStringLiteral("idcnt"), itau}, {QStringLiteral("transacoes"), second}});
     EXPECT_EQ(dataOf(a).value(QStringLiteral("importados")).toInt(), 1);

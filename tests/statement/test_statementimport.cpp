@@ -91,7 +91,7 @@ const Case kOfxCases[] = {
     {"xml: statement dates under the root",
      "<OFX><DTSTART>20240101</DTSTART><DTEND>20240131</DTEND></OFX>",
      nullptr},
-    {"a text starting with <OFX> goes to the xml reader",
+    {"a text starting with <OFX> that is no xml is read as sgml",
      "<OFX>\n<STMTTRN>\n<DTPOSTED>20240301\n<TRNAMT>5", nullptr},
     {"xml that is not well-formed", "<?xml version=\"1.0\"?><OFX><STMTTRN></OFX>", nullptr},
 };
@@ -116,7 +116,7 @@ const std::string kOfxExpected[] = {
              TX("F", "2024-04-01", "-2", "N", "") ","
              TX("auto-2024-04-02-1", "2024-04-02", "10.5", "A B C", "DEP")),
     expected("2024-01-01", "2024-01-31", "ofx-xml", "", ""),
-    expected("", "", "ofx-xml", "\"Erro ao parsear XML: Premature end of document.\"", ""),
+    expected("2024-03-01", "2024-03-01", "ofx-sgml", "", TX("auto-2024-03-01-1", "2024-03-01", "5", "", "")),
     expected("", "", "ofx-xml", "\"Erro ao parsear XML: Opening and ending tag mismatch.\"", ""),
 };
 
@@ -157,11 +157,11 @@ const std::string kCsvExpected[] = {
     expected("2024-03-05", "2024-03-06", "csv", "",
              TX("csv-2024-03-05-1", "2024-03-05", "-12.5", "TARIFA, \\\"DOC\\\"", "DEBIT") ","
              TX("csv-2024-03-06-2", "2024-03-06", "1000", "say \\\"hi\\\"", "CREDIT")),
-    expected("2024-03-04", "2024-13-32", "csv", "",
+    // A date out of the calendar is reported, never imported.
+    expected("2024-03-04", "2024-03-06", "csv", "\"Linha 6: data inválida (32/13/2024)\"",
              TX("csv-2024-03-04-2", "2024-03-04", "3", "", "CREDIT") ","
              TX("csv-2024-03-05-1", "2024-03-05", "2", "", "CREDIT") ","
-             TX("csv-2024-03-06-3", "2024-03-06", "4", "", "CREDIT") ","
-             TX("csv-2024-13-32-4", "2024-13-32", "5", "", "CREDIT")),
+             TX("csv-2024-03-06-3", "2024-03-06", "4", "", "CREDIT")),
     expected("2024-03-06", "2024-03-06", "csv", "", TX("csv-2024-03-06-1", "2024-03-06", "-3", "A B", "DEBIT")),
     expected("2024-03-01", "2024-03-03", "csv", "",
              TX("csv-2024-03-01-1", "2024-03-01", "-45.9", "D", "DEBIT") ","
@@ -297,8 +297,9 @@ TEST(StatementImport, DatesThatAreNoCalendarDatesAndHeaderlessSgml)
             }
             EXPECT_EQ(dates, c.dates) << c.name;
             EXPECT_EQ(r.errors, c.errors) << c.name;
-            if (!c.amounts.isEmpty())
+            if (!c.amounts.isEmpty()) {
                 EXPECT_EQ(amounts, c.amounts) << c.name;
+            }
         }
     }
 }

@@ -132,7 +132,7 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     auto *weekly = new QVBoxLayout(m_weekly);
     weekly->setContentsMargins(14, 10, 14, 10);
     weekly->addWidget(plainLabel(QStringLiteral("Fluxo Semanal — Entradas vs Saídas"), "cashWeeklyTitle", m_weekly));
-    auto *charts = new QHBoxLayout;
+    auto *chartRow = new QHBoxLayout;
     m_in = new charts::LineChart(themes, m_weekly);
     m_in->setObjectName(QStringLiteral("cashInflowChart"));
     m_out = new charts::LineChart(themes, m_weekly);
@@ -144,9 +144,9 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
         c->setShowArea(true);
         c->setMinimumHeight(150);
     }
-    charts->addWidget(chartBox(QStringLiteral("Entradas (R$)"), m_in, m_weekly));
-    charts->addWidget(chartBox(QStringLiteral("Saídas (R$)"), m_out, m_weekly));
-    weekly->addLayout(charts);
+    chartRow->addWidget(chartBox(QStringLiteral("Entradas (R$)"), m_in, m_weekly));
+    chartRow->addWidget(chartBox(QStringLiteral("Saídas (R$)"), m_out, m_weekly));
+    weekly->addLayout(chartRow);
     m_weekly->hide();
     layout->addWidget(m_weekly);
 
@@ -161,9 +161,9 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     spec.placeholderRows = 6;
     spec.exportName = QStringLiteral("fluxo-de-caixa");
     spec.summary = [this](int) { return periodText(); };
-    JsonColumn day = col::computed(QStringLiteral("Saldo Dia"), QStringLiteral("saldo_dia"),
-                                   [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"saldo_dia"))); },
-                                   ColumnKind::Money);
+    JsonColumn day = col::computed(
+        QStringLiteral("Saldo Dia"), QStringLiteral("saldo_dia"),
+        [](const QJsonObject &r) { return fmt::money(fmt::number(r.value(u"saldo_dia"))); }, ColumnKind::Money);
     day.tone = [](const QJsonObject &r) {
         return fmt::number(r.value(u"saldo_dia")) < 0 ? Tone::Danger : Tone::Success;
     };
@@ -203,7 +203,8 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
                          [this](const ServerAnswer &answer) {
                              const QSignalBlocker block(m_account);
                              for (const QJsonValue &v : answer.list(QStringLiteral("items")))
-                                 m_account->addItem(json::text(v.toObject(), "nome"), v[QStringLiteral("id")].toInteger());
+                                 m_account->addItem(json::text(v.toObject(), "nome"),
+                                                    v[QStringLiteral("id")].toInteger());
                          });
     connect(m_account, &QComboBox::currentIndexChanged, this, &CashFlowView::load);
     choosePreset(Days60);

@@ -22,8 +22,8 @@ namespace orvala::finance {
 
 namespace {
 
-const char *const kPeriodLabels[] = {"Este Mês", "Mês Anterior", "Este Ano", "1º Semestre", "2º Semestre",
-                                     "Personalizado"};
+const char *const kPeriodLabels[] = {"Este Mês",    "Mês Anterior", "Este Ano",
+                                     "1º Semestre", "2º Semestre",  "Personalizado"};
 
 Tone toneOf(const QJsonObject &r, const char *field)
 {
@@ -129,8 +129,8 @@ DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent)
     auto *split = new QVBoxLayout(m_split);
     split->setContentsMargins(14, 10, 14, 10);
     auto *caption = new QHBoxLayout;
-    caption->addWidget(plainLabel(QStringLiteral("Distribuição Receitas × Despesas"), "dreSplitCaption", m_split,
-                                  "secondary"));
+    caption->addWidget(
+        plainLabel(QStringLiteral("Distribuição Receitas × Despesas"), "dreSplitCaption", m_split, "secondary"));
     caption->addStretch();
     m_splitPeriod = plainLabel({}, "dreSplitPeriod", m_split, "muted");
     caption->addWidget(m_splitPeriod);
@@ -175,13 +175,15 @@ DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent)
         return kind == u"total" || kind == u"margin" ? Tone::Muted : Tone::Neutral;
     };
     JsonColumn category = textColumn(QStringLiteral("Categoria"), QStringLiteral("categoria"), false);
-    category.format = [](const QJsonObject &r) {
+    category.format = [](const QJsonObject &r) -> QString {
         return (json::text(r, "kind") == u"line" ? QStringLiteral("    ") : QString()) + json::text(r, "categoria");
     };
     category.tone = [](const QJsonObject &r) { return toneOf(r, "tone"); };
     category.stretch = true;
     JsonColumn realised = textColumn(QStringLiteral("Realizado"), QStringLiteral("realizado"), true);
-    realised.tone = [](const QJsonObject &r) { return json::text(r, "kind") == u"total" ? toneOf(r, "tone") : Tone::Neutral; };
+    realised.tone = [](const QJsonObject &r) {
+        return json::text(r, "kind") == u"total" ? toneOf(r, "tone") : Tone::Neutral;
+    };
     JsonColumn forecast = textColumn(QStringLiteral("Previsto"), QStringLiteral("previsto"), true);
     JsonColumn dvalue = textColumn(QStringLiteral("Δ Valor"), QStringLiteral("dvalor"), true);
     JsonColumn dpct = textColumn(QStringLiteral("Δ %"), QStringLiteral("dpct"), true);

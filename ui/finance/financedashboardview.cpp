@@ -56,10 +56,11 @@ ListSpec titleSpec(const QString &title, const QString &partyHeader, Tone tone)
     party.stretch = true;
     JsonColumn value = col::money(QStringLiteral("Valor"), QStringLiteral("valor_saldo"));
     value.tone = [tone](const QJsonObject &) { return tone; };
-    JsonColumn late = col::computed(QStringLiteral("Atraso"), QStringLiteral("dias_atraso"), [](const QJsonObject &r) {
-        const double days = fmt::number(r.value(u"dias_atraso"));
-        return days > 0 ? json::text(r, "dias_atraso") + u'd' : QStringLiteral("—");
-    });
+    JsonColumn late =
+        col::computed(QStringLiteral("Atraso"), QStringLiteral("dias_atraso"), [](const QJsonObject &r) -> QString {
+            const double days = fmt::number(r.value(u"dias_atraso"));
+            return days > 0 ? json::text(r, "dias_atraso") + u'd' : QStringLiteral("—");
+        });
     late.tone = [](const QJsonObject &r) {
         return fmt::number(r.value(u"dias_atraso")) > 0 ? Tone::Danger : Tone::Muted;
     };
@@ -117,20 +118,22 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
         m_cards.append(m_frame->addCard(QString::fromUtf8(k.label), QString::fromUtf8(k.caption), k.tone, k.span));
     for (int i = 0; i < 4; ++i)
         m_cards.at(i)->follow(balances);
-    m_frame->load(balances, [c] { return c->financeiroSaldoAtual(); },
-                  [this](const ServerAnswer &answer) {
-                      if (answer.data().value(u"saldos").isObject())
-                          m_saldos = answer.data().value(u"saldos").toObject();
-                  });
+    m_frame->load(
+        balances, [c] { return c->financeiroSaldoAtual(); },
+        [this](const ServerAnswer &answer) {
+            if (answer.data().value(u"saldos").isObject())
+                m_saldos = answer.data().value(u"saldos").toObject();
+        });
     LoadSlot *delinquency = m_frame->addSlot(QStringLiteral("Erro ao carregar inadimplência"));
-    m_frame->load(delinquency, [c] { return c->financeiroInadimplencia(); },
-                  [this](const ServerAnswer &answer) {
-                      const QJsonObject data = answer.data();
-                      if (data.value(u"inadimplencia").isObject())
-                          m_delinquency = data.value(u"inadimplencia").toObject();
-                      if (data.value(u"clientes_inadimplentes").isArray())
-                          m_customers = data.value(u"clientes_inadimplentes").toArray();
-                  });
+    m_frame->load(
+        delinquency, [c] { return c->financeiroInadimplencia(); },
+        [this](const ServerAnswer &answer) {
+            const QJsonObject data = answer.data();
+            if (data.value(u"inadimplencia").isObject())
+                m_delinquency = data.value(u"inadimplencia").toObject();
+            if (data.value(u"clientes_inadimplentes").isArray())
+                m_customers = data.value(u"clientes_inadimplentes").toArray();
+        });
 
     // The cash projection by week and the payment projection.
     m_cashPanel = m_frame->addPanel(QStringLiteral("Fluxo de Caixa — próximos 30 dias"), 2);
@@ -141,13 +144,14 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
     m_cash->setColour(charts::defaultLineColour());
     m_cash->setChartHeight(160);
     m_cashPanel->setContent(m_cash);
-    m_frame->load(m_cashPanel->slot(), [c] { return c->financeiroFluxoCaixa(30); },
-                  [this](const ServerAnswer &answer) {
-                      if (!answer.data().value(u"projecao").isArray())
-                          return;
-                      m_cash->setPoints(series::weeklyBalance(answer.list(QStringLiteral("projecao"))));
-                      m_cashPanel->setEmpty(m_cash->points().isEmpty());
-                  });
+    m_frame->load(
+        m_cashPanel->slot(), [c] { return c->financeiroFluxoCaixa(30); },
+        [this](const ServerAnswer &answer) {
+            if (!answer.data().value(u"projecao").isArray())
+                return;
+            m_cash->setPoints(series::weeklyBalance(answer.list(QStringLiteral("projecao"))));
+            m_cashPanel->setEmpty(m_cash->points().isEmpty());
+        });
     m_paymentsPanel = m_frame->addPanel(QStringLiteral("Projeção de Pagamentos"), 2);
     m_paymentsPanel->setBadge(QStringLiteral("próx. 6 meses"));
     m_paymentsPanel->setEmptyText(kNoData);
@@ -182,33 +186,43 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
     const auto period = [f] { return f->period()->fields(); };
     m_revenuePanel = m_frame->addPanel(QStringLiteral("Receitas por Categoria"), 2);
     m_expensePanel = m_frame->addPanel(QStringLiteral("Despesas por Categoria"), 2);
-    for (auto [panel, donut, pager, name] :
-         {std::tuple{m_revenuePanel, &m_revenue, &m_revenuePager, "revenue"},
-          std::tuple{m_expensePanel, &m_expenses, &m_expensePager, "expense"}}) {
+    struct DonutCard
+    {
+        DashboardPanel *panel;
+        charts::DonutChart **donut;
+        CompactPager **pager;
+        const char *name;
+    };
+    for (const DonutCard &d : {DonutCard{m_revenuePanel, &m_revenue, &m_revenuePager, "revenue"},
+                               DonutCard{m_expensePanel, &m_expenses, &m_expensePager, "expense"}}) {
+        DashboardPanel *panel = d.panel;
         panel->setEmptyText(kNoData);
-        *donut = new charts::DonutChart(themes);
-        (*donut)->setObjectName(QStringLiteral("%1Donut").arg(QLatin1String(name)));
-        (*donut)->setChartSize(160);
-        (*donut)->setEntriesPerPage(kLegendPerPage);
-        panel->setContent(*donut);
-        *pager = new CompactPager(kLegendPerPage);
-        (*pager)->setObjectName(QStringLiteral("%1Pager").arg(QLatin1String(name)));
-        panel->setHeaderWidget(*pager);
-        charts::DonutChart *chart = *donut;
-        connect(*pager, &CompactPager::pageChanged, chart, &charts::DonutChart::setLegendPage);
+        auto *chart = new charts::DonutChart(themes);
+        chart->setObjectName(QStringLiteral("%1Donut").arg(QLatin1String(d.name)));
+        chart->setChartSize(160);
+        chart->setEntriesPerPage(kLegendPerPage);
+        panel->setContent(chart);
+        auto *pager = new CompactPager(kLegendPerPage);
+        pager->setObjectName(QStringLiteral("%1Pager").arg(QLatin1String(d.name)));
+        panel->setHeaderWidget(pager);
+        *d.donut = chart;
+        *d.pager = pager;
+        connect(pager, &CompactPager::pageChanged, chart, &charts::DonutChart::setLegendPage);
         // A failed query after a period change leaves no figures of another
         // period on screen.
         connect(panel->slot(), &LoadSlot::failed, this,
-                [this, chart, panel, p = *pager] { showDonut(chart, panel, p, {}); });
+                [this, chart, panel, pager] { showDonut(chart, panel, pager, {}); });
     }
-    m_frame->load(m_revenuePanel->slot(), [c, period] { return c->financeiroReceitasPorCategoria(period()); },
-                  [this](const ServerAnswer &answer) {
-                      showDonut(m_revenue, m_revenuePanel, m_revenuePager, answer.list(QStringLiteral("receitas")));
-                  });
-    m_frame->load(m_expensePanel->slot(), [c, period] { return c->financeiroDespesasPorCategoria(period()); },
-                  [this](const ServerAnswer &answer) {
-                      showDonut(m_expenses, m_expensePanel, m_expensePager, answer.list(QStringLiteral("despesas")));
-                  });
+    m_frame->load(
+        m_revenuePanel->slot(), [c, period] { return c->financeiroReceitasPorCategoria(period()); },
+        [this](const ServerAnswer &answer) {
+            showDonut(m_revenue, m_revenuePanel, m_revenuePager, answer.list(QStringLiteral("receitas")));
+        });
+    m_frame->load(
+        m_expensePanel->slot(), [c, period] { return c->financeiroDespesasPorCategoria(period()); },
+        [this](const ServerAnswer &answer) {
+            showDonut(m_expenses, m_expensePanel, m_expensePager, answer.list(QStringLiteral("despesas")));
+        });
 
     m_delinquentPanel = m_frame->addPanel(QStringLiteral("Top Inadimplentes"), 4);
     m_delinquentPanel->setBadge(QStringLiteral("por valor vencido"));
@@ -228,11 +242,14 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
                                      [](const QJsonObject &r) { return partyOf(r, "favorecido"); });
     party.stretch = true;
     JsonColumn kind = col::computed(
-        QStringLiteral("Tipo"), QStringLiteral("tipo"), [](const QJsonObject &r) { return json::textOrDash(r, "tipo"); },
-        ColumnKind::Badge);
-    kind.tone = [](const QJsonObject &r) { return json::text(r, "tipo") == u"A RECEBER" ? Tone::Success : Tone::Danger; };
-    JsonColumn days = col::computed(QStringLiteral("Dias"), QStringLiteral("dias_vencido"),
-                                    [](const QJsonObject &r) { return json::text(r, "dias_vencido") + u'd'; });
+        QStringLiteral("Tipo"), QStringLiteral("tipo"),
+        [](const QJsonObject &r) { return json::textOrDash(r, "tipo"); }, ColumnKind::Badge);
+    kind.tone = [](const QJsonObject &r) {
+        return json::text(r, "tipo") == u"A RECEBER" ? Tone::Success : Tone::Danger;
+    };
+    JsonColumn days =
+        col::computed(QStringLiteral("Dias"), QStringLiteral("dias_vencido"),
+                      [](const QJsonObject &r) -> QString { return json::text(r, "dias_vencido") + u'd'; });
     days.tone = [](const QJsonObject &r) {
         const double d = fmt::number(r.value(u"dias_vencido"));
         return d > 60 ? Tone::Danger : d > 30 ? Tone::Warning : Tone::Info;
@@ -244,34 +261,37 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
     m_overdue->setMinimumHeight(360);
     m_frame->addWidget(m_overdue, 4);
     LoadSlot *overdueSlot = m_frame->addSlot(QStringLiteral("Erro ao carregar títulos vencidos"));
-    m_frame->load(overdueSlot, [c] { return c->financeiroTitulosVencidos(500); },
-                  [this](const ServerAnswer &answer) {
-                      if (answer.data().value(u"titulos_vencidos").isArray())
-                          m_overdueRows = numbered(answer.list(QStringLiteral("titulos_vencidos")));
-                  });
+    m_frame->load(
+        overdueSlot, [c] { return c->financeiroTitulosVencidos(500); },
+        [this](const ServerAnswer &answer) {
+            if (answer.data().value(u"titulos_vencidos").isArray())
+                m_overdueRows = numbered(answer.list(QStringLiteral("titulos_vencidos")));
+        });
 
-    m_receivable = new PagedList(catalogue, titleSpec(QStringLiteral("Contas a Receber"), QStringLiteral("Cliente"),
-                                                      Tone::Success));
+    m_receivable = new PagedList(
+        catalogue, titleSpec(QStringLiteral("Contas a Receber"), QStringLiteral("Cliente"), Tone::Success));
     m_receivable->setObjectName(QStringLiteral("financeReceivable"));
-    m_payable = new PagedList(catalogue, titleSpec(QStringLiteral("Contas a Pagar"), QStringLiteral("Fornecedor"),
-                                                   Tone::Danger));
+    m_payable = new PagedList(catalogue,
+                              titleSpec(QStringLiteral("Contas a Pagar"), QStringLiteral("Fornecedor"), Tone::Danger));
     m_payable->setObjectName(QStringLiteral("financePayable"));
     for (PagedList *list : {m_receivable, m_payable}) {
         list->setMinimumHeight(300);
         m_frame->addWidget(list, 2);
     }
     LoadSlot *receivableSlot = m_frame->addSlot(QStringLiteral("Erro ao carregar contas a receber"));
-    m_frame->load(receivableSlot, [c] { return c->financeiroContasReceber({}, 20); },
-                  [this](const ServerAnswer &answer) {
-                      if (answer.data().value(u"contas_receber").isArray())
-                          m_receivableRows = numbered(answer.list(QStringLiteral("contas_receber")));
-                  });
+    m_frame->load(
+        receivableSlot, [c] { return c->financeiroContasReceber({}, 20); },
+        [this](const ServerAnswer &answer) {
+            if (answer.data().value(u"contas_receber").isArray())
+                m_receivableRows = numbered(answer.list(QStringLiteral("contas_receber")));
+        });
     LoadSlot *payableSlot = m_frame->addSlot(QStringLiteral("Erro ao carregar contas a pagar"));
-    m_frame->load(payableSlot, [c] { return c->financeiroContasPagar({}, 20); },
-                  [this](const ServerAnswer &answer) {
-                      if (answer.data().value(u"contas_pagar").isArray())
-                          m_payableRows = numbered(answer.list(QStringLiteral("contas_pagar")));
-                  });
+    m_frame->load(
+        payableSlot, [c] { return c->financeiroContasPagar({}, 20); },
+        [this](const ServerAnswer &answer) {
+            if (answer.data().value(u"contas_pagar").isArray())
+                m_payableRows = numbered(answer.list(QStringLiteral("contas_pagar")));
+        });
 
     connect(m_frame->batch(), &BatchLoader::inFlightChanged, this, &FinanceDashboardView::refresh);
     refresh();
@@ -295,8 +315,8 @@ void FinanceDashboardView::refresh()
 {
     const bool loading = isLoading();
     const auto n = [](const QJsonObject &o, const char *key) { return fmt::number(o.value(QLatin1String(key))); };
-    const char *const balanceKeys[] = {"total_receber", "total_pagar", "saldo_previsto", "receber_vencido",
-                                       "receber_30_dias", "pagar_30_dias"};
+    const char *const balanceKeys[] = {"total_receber",   "total_pagar",     "saldo_previsto",
+                                       "receber_vencido", "receber_30_dias", "pagar_30_dias"};
     for (int i = 0; i < 6; ++i)
         m_cards.at(i)->setValue(fmt::money(n(m_saldos, balanceKeys[i])));
     m_cards.at(6)->setValue(fmt::count(n(m_delinquency, "total_titulos_vencidos")));

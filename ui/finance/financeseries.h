@@ -15,8 +15,8 @@ namespace orvala::finance::series {
 
 struct Week
 {
-    QString label; // the first day, dd/mm/yyyy
-    double in = 0; // Σ real_c + prev_c
+    QString label;  // the first day, dd/mm/yyyy
+    double in = 0;  // Σ real_c + prev_c
     double out = 0; // Σ real_d + prev_d
     bool operator==(const Week &) const = default;
 };

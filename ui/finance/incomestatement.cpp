@@ -113,12 +113,12 @@ QJsonArray statementRows(const QJsonObject &data)
     QJsonArray out;
     out.append(row(QStringLiteral("section"), QStringLiteral("(+) RECEITAS"), Tone::Success));
     appendLines(out, data.value(u"receitas_real").toArray(), data.value(u"receitas_prev").toArray());
-    out.append(figures(QStringLiteral("total"), QStringLiteral("TOTAL RECEITAS"), n("total_rec_real"),
-                       n("total_rec_prev")));
+    out.append(
+        figures(QStringLiteral("total"), QStringLiteral("TOTAL RECEITAS"), n("total_rec_real"), n("total_rec_prev")));
     out.append(row(QStringLiteral("section"), QStringLiteral("(-) DESPESAS"), Tone::Danger));
     appendLines(out, data.value(u"despesas_real").toArray(), data.value(u"despesas_prev").toArray());
-    out.append(figures(QStringLiteral("total"), QStringLiteral("TOTAL DESPESAS"), n("total_dep_real"),
-                       n("total_dep_prev")));
+    out.append(
+        figures(QStringLiteral("total"), QStringLiteral("TOTAL DESPESAS"), n("total_dep_real"), n("total_dep_prev")));
     out.append(row(QStringLiteral("separator"), QString()));
     out.append(figures(QStringLiteral("total"), QStringLiteral("(=) RESULTADO LÍQUIDO"), n("resultado_real"),
                        n("resultado_prev"), n("resultado_real") >= 0 ? Tone::Success : Tone::Danger));

@@ -37,14 +37,15 @@ Tone signTone(double amount)
     return amount >= 0 ? Tone::Success : Tone::Danger;
 }
 
+// The "Tipo" badge, read from `field` (a signed amount, or a C/D code).
 JsonColumn typeColumn(const QString &field, bool fromType)
 {
     const auto in = [field, fromType](const QJsonObject &r) {
         return fromType ? json::text(r.value(field)) == u"C" : fmt::number(r.value(field)) >= 0;
     };
     JsonColumn c = col::computed(
-        QStringLiteral("Tipo"), field, [in](const QJsonObject &r) { return in(r) ? QStringLiteral("C") : QStringLiteral("D"); },
-        ColumnKind::Badge);
+        QStringLiteral("Tipo"), QStringLiteral("tipo"),
+        [in](const QJsonObject &r) { return in(r) ? QStringLiteral("C") : QStringLiteral("D"); }, ColumnKind::Badge);
     c.tone = [in](const QJsonObject &r) { return in(r) ? Tone::Success : Tone::Danger; };
     return c;
 }
@@ -171,8 +172,8 @@ ReconciliationView::ReconciliationView(CommandCatalogue &catalogue, QPointer<Toa
                                             [](const QJsonObject &r) { return historyText(r, 40); });
     booksHistory.stretch = true;
     JsonColumn matched = col::computed(
-        QStringLiteral("Status"), QStringLiteral("sistema_id"), [](const QJsonObject &) { return QStringLiteral("Match ✓"); },
-        ColumnKind::Badge);
+        QStringLiteral("Status"), QStringLiteral("sistema_id"),
+        [](const QJsonObject &) { return QStringLiteral("Match ✓"); }, ColumnKind::Badge);
     matched.tone = [](const QJsonObject &) { return Tone::Success; };
     matches.columns = {col::date(QStringLiteral("Data"), QStringLiteral("dtposted")),
                        bankMemo,
@@ -185,17 +186,17 @@ ReconciliationView::ReconciliationView(CommandCatalogue &catalogue, QPointer<Toa
     matches.actionIcon = QStringLiteral("check");
     matches.action = [this] { reconcileAll(); };
 
-    ListSpec bank = groupSpec(QStringLiteral("Apenas no Banco"),
-                              QStringLiteral("Todas as transações foram encontradas no sistema"),
-                              [](int n) { return QStringLiteral("%1 transação(ões)").arg(n); });
+    ListSpec bank =
+        groupSpec(QStringLiteral("Apenas no Banco"), QStringLiteral("Todas as transações foram encontradas no sistema"),
+                  [](int n) { return QStringLiteral("%1 transação(ões)").arg(n); });
     bank.idField = QStringLiteral("row");
     JsonColumn memo = col::computed(QStringLiteral("Descrição (extrato)"), QStringLiteral("memo"),
                                     [](const QJsonObject &r) { return json::textOrDash(r, "memo"); });
     memo.stretch = true;
     bank.columns = {col::date(QStringLiteral("Data"), QStringLiteral("dtposted")), memo,
                     typeColumn(QStringLiteral("trnamt"), false), valueColumn(QStringLiteral("trnamt")), col::actions()};
-    RowAction importRow(QStringLiteral("import"), QStringLiteral("download"), QStringLiteral("Importar este lançamento"),
-                        Tone::Warning);
+    RowAction importRow(QStringLiteral("import"), QStringLiteral("download"),
+                        QStringLiteral("Importar este lançamento"), Tone::Warning);
     importRow.run = [this](const QJsonObject &r) {
         QJsonObject line = r;
         line.remove(QStringLiteral("row"));
@@ -208,13 +209,13 @@ ReconciliationView::ReconciliationView(CommandCatalogue &catalogue, QPointer<Toa
     bank.actionIcon = QStringLiteral("download");
     bank.action = [this] { importAll(); };
 
-    ListSpec books = groupSpec(QStringLiteral("Apenas no Sistema"),
-                               QStringLiteral("Todos os lançamentos do sistema foram encontrados no extrato"),
-                               [](int n) {
-                                   return QStringLiteral("%1 lançamento(s) · Verifique lançamentos que não estão no "
-                                                         "extrato do banco")
-                                       .arg(n);
-                               });
+    ListSpec books =
+        groupSpec(QStringLiteral("Apenas no Sistema"),
+                  QStringLiteral("Todos os lançamentos do sistema foram encontrados no extrato"), [](int n) {
+                      return QStringLiteral("%1 lançamento(s) · Verifique lançamentos que não estão no "
+                                            "extrato do banco")
+                          .arg(n);
+                  });
     books.idField = QStringLiteral("id");
     JsonColumn history = col::computed(QStringLiteral("Histórico"), QStringLiteral("nomehistp"),
                                        [](const QJsonObject &r) { return historyText(r, 30); });
@@ -272,7 +273,8 @@ ReconciliationView::ReconciliationView(CommandCatalogue &catalogue, QPointer<Toa
     m_accountsSlot->load([this] { return m_catalogue.cntfinListar(); },
                          [this](const ServerAnswer &answer) {
                              for (const QJsonValue &v : answer.list(QStringLiteral("items")))
-                                 m_account->addItem(json::text(v.toObject(), "nome"), v[QStringLiteral("id")].toInteger());
+                                 m_account->addItem(json::text(v.toObject(), "nome"),
+                                                    v[QStringLiteral("id")].toInteger());
                          });
     m_historiesSlot = new LoadSlot(this);
     m_historiesSlot->load([this] { return m_catalogue.histpadListar(); },
@@ -311,8 +313,9 @@ void ReconciliationView::readFile(const QString &fileName, const QByteArray &byt
     m_reading = true;
     refresh();
     // Reading a large statement takes a while: off the UI thread.
-    whenReady(this,
-              QtConcurrent::run([bytes] { return statement::statementResultToJson(statement::readStatementFile(bytes)); }),
+    whenReady(this, QtConcurrent::run([bytes] {
+                  return statement::statementResultToJson(statement::readStatementFile(bytes));
+              }),
               [this, ticket](const QJsonObject &read) {
                   if (ticket != m_readTicket)
                       return;
@@ -347,6 +350,13 @@ void ReconciliationView::compare()
 {
     if (isBusy() || m_reading)
         return;
+    runCompare();
+}
+
+// The comparison itself; after an import or a reconciliation it runs from
+// their answer, while their own slot still counts as busy.
+void ReconciliationView::runCompare()
+{
     const qint64 account = chosenAccount();
     if (account <= 0) {
         setError(QStringLiteral("Selecione a conta caixa/banco"));
@@ -403,7 +413,7 @@ void ReconciliationView::import(const QJsonArray &lines)
                            setInfo(QStringLiteral("%1 lançamento(s) importado(s) com sucesso").arg(count));
                            if (m_toasts)
                                m_toasts->success(m_info);
-                           compare();
+                           runCompare();
                        });
     refresh();
 }
@@ -418,14 +428,13 @@ void ReconciliationView::reconcileAll()
         ids << QString::number(m[QStringLiteral("sistema")][QStringLiteral("id")].toInteger());
     setError({});
     const QString joined = ids.join(u',');
-    const qint64 account = m_resultAccount;
-    m_reconcileSlot->load([this, joined, account] { return m_catalogue.conciliacaoConciliar(joined, account); },
+    m_reconcileSlot->load([this, joined] { return m_catalogue.conciliacaoConciliar(joined); },
                           [this](const ServerAnswer &answer) {
                               const qint64 count = answer.data().value(QStringLiteral("afetados")).toInteger();
                               setInfo(QStringLiteral("%1 lançamento(s) marcado(s) como conciliado").arg(count));
                               if (m_toasts)
                                   m_toasts->success(m_info);
-                              compare();
+                              runCompare();
                           });
     refresh();
 }

@@ -71,6 +71,7 @@ public:
     static QString compareInfo(const QJsonObject &resumo);
 
 private:
+    void runCompare();
     void import(const QJsonArray &lines);
     void clearResult();
     void refresh();

@@ -150,12 +150,9 @@ CommandCatalogue::Reply CommandCatalogue::conciliacaoImportar(const QJsonObject 
     return send(QStringLiteral("conciliacao"), QStringLiteral("importar"), object);
 }
 
-CommandCatalogue::Reply CommandCatalogue::conciliacaoConciliar(const QJsonValue &ids, const QJsonValue &idcnt)
+CommandCatalogue::Reply CommandCatalogue::conciliacaoConciliar(const QJsonValue &ids)
 {
-    QJsonObject data{{QStringLiteral("ids"), ids}};
-    if (!idcnt.isUndefined() && !idcnt.isNull())
-        data.insert(QStringLiteral("idcnt"), idcnt);
-    return send(QStringLiteral("conciliacao"), QStringLiteral("conciliar"), data);
+    return send(QStringLiteral("conciliacao"), QStringLiteral("conciliar"), QJsonObject{{QStringLiteral("ids"), ids}});
 }
 
 CommandCatalogue::Reply CommandCatalogue::dreListar(const QJsonObject &object)

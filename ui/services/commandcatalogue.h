@@ -250,8 +250,7 @@ public:
     // conciliacao
     Reply conciliacaoComparar(const QJsonObject &object);
     Reply conciliacaoImportar(const QJsonObject &object);
-    // `idcnt`, when given, is the account every posting must be on.
-    Reply conciliacaoConciliar(const QJsonValue &ids, const QJsonValue &idcnt = {});
+    Reply conciliacaoConciliar(const QJsonValue &ids);
 
     // dre
     Reply dreListar(const QJsonObject &object = {});
