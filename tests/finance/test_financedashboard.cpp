@@ -18,6 +18,7 @@
 #include "ui/shell/widgets/statcard.h"
 
 #include <QJsonArray>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace orvala;
@@ -137,7 +138,7 @@ TEST_F(FinanceDashboardTest, NineCommandsCardsChartsAndPages)
     EXPECT_TRUE(view->receivableList()->isVisibleTo(view));
 
     // A new period: back to the first pages; the category queries follow it.
-    view->frame()->period()->setCurrentIndex(2);
+    view->frame()->period()->menu()->actions().at(2)->trigger(); // "Este Ano"
     EXPECT_EQ(h.count("financeiro.saldo_atual"), 2);
     EXPECT_EQ(h.lastParams("financeiro.despesas_por_categoria"), (QJsonObject{{"ano", 2025}}));
     EXPECT_FALSE(view->overdueList()->isVisibleTo(view)); // hidden while loading
@@ -150,7 +151,7 @@ TEST_F(FinanceDashboardTest, AFailedCategoryQueryEmptiesItsCardAndCustomSendsEmp
 {
     answerAll();
     ASSERT_FALSE(view->revenueDonut()->points().isEmpty());
-    view->frame()->period()->setCurrentIndex(4); // "Personalizado", no dates yet
+    view->frame()->period()->menu()->actions().at(4)->trigger(); // "Personalizado", no dates yet
     EXPECT_EQ(h.lastParams("financeiro.receitas_por_categoria"), (QJsonObject{{"dataini", ""}, {"datafim", ""}}));
     h.refuse(h.indexOf("financeiro.receitas_por_categoria"), QStringLiteral("Período inválido"));
     EXPECT_TRUE(view->revenueDonut()->points().isEmpty());
