@@ -328,8 +328,12 @@ void FinanceDashboardView::refresh()
     for (int i = 6; i < 10; ++i)
         m_cards.at(i)->setVisible(!loading && !m_delinquency.isEmpty());
 
-    if (loading)
+    // The lists are hidden while a load runs and come back with its data.
+    if (loading) {
+        for (QWidget *w : std::initializer_list<QWidget *>{m_delinquentPanel, m_overdue, m_receivable, m_payable})
+            w->hide();
         return;
+    }
     QList<charts::ChartPoint> customers;
     for (const QJsonValue &v : std::as_const(m_customers))
         customers.append({json::textOrDash(v.toObject(), "nome_cliente"), fmt::number(v[u"valor_total"])});
