@@ -295,6 +295,7 @@ FinanceDashboardView::FinanceDashboardView(CommandCatalogue &catalogue, theme::T
 
     connect(m_frame->batch(), &BatchLoader::inFlightChanged, this, &FinanceDashboardView::refresh);
     refresh();
+    m_frame->reload(); // on opening, like every view
 }
 
 bool FinanceDashboardView::isLoading() const
