@@ -2,8 +2,10 @@
 // flags (see --help and the README).
 
 #include "core/version.h"
+#include "server/database.h"
 #include "server/demoserver.h"
 #include "server/quitsignal.h"
+#include "server/statementfixture.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,19 @@ int main(int argc, char **argv)
         return help ? 0 : 2;
     }
     const auto &settings = std::get<orvala::server::ServerSettings>(parsed);
+
+    if (!settings.statementsDir.isEmpty()) {
+        orvala::server::Database db;
+        auto error = db.open(settings.dataFile, settings);
+        if (!error)
+            error = orvala::server::writeStatementFixtures(db.handle(), settings.statementsDir);
+        if (error) {
+            std::fprintf(stderr, "orvala-demo-server: %s\n", qPrintable(*error));
+            return 1;
+        }
+        std::printf("Extratos gravados em %s\n", qPrintable(settings.statementsDir));
+        return 0;
+    }
 
     orvala::server::DemoServer server(settings);
     if (auto error = server.start()) {

@@ -93,8 +93,12 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
         QStringLiteral("UFs cujo serviço de NF-e a simulação responde como paralisado, como SP ou SP:109,MG "
                        "(108, curto prazo, quando não dito)."),
         QStringLiteral("UF[:status],..."));
+    const QCommandLineOption statements(
+        QStringLiteral("write-statements"),
+        QStringLiteral("Grava na pasta extratos bancários de exemplo (OFX e CSV) do banco de dados e sai."),
+        QStringLiteral("pasta"));
     parser.addOptions({help, version, listen, data, dbName, dbUser, dbPassword, adminPassword, demoPassword, ttl, fault,
-                       maxConnections, idleTimeout, today, sefazStopped});
+                       maxConnections, idleTimeout, today, sefazStopped, statements});
 
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -111,6 +115,7 @@ std::variant<ServerSettings, QString> ServerSettings::fromArguments(const QStrin
     s.dataFile = parser.isSet(data) ? parser.value(data) : defaultDataFile();
     if (s.dataFile.isEmpty())
         return QStringLiteral("Arquivo de dados não informado");
+    s.statementsDir = parser.value(statements);
     s.dbName = parser.value(dbName);
     s.dbUser = parser.value(dbUser);
     // Passwords may also come from the environment, which, unlike the

@@ -37,6 +37,9 @@ struct ServerSettings
     // UFs whose fiscal service the simulation reports stopped, with the
     // status it answers (108 or 109).
     QHash<QString, int> sefazStopped;
+    // When set, the server writes sample bank statements of its database
+    // into this folder and exits (--write-statements).
+    QString statementsDir;
 
     // Today: the fixed day when one was given, else the local date now.
     QDate today() const { return fixedToday.isValid() ? fixedToday : QDate::currentDate(); }

@@ -3,6 +3,7 @@
 #include "statement/statementfields.h"
 #include "statement/statementsource.h"
 
+#include <QDate>
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -42,9 +43,23 @@ bool isQuote(QChar c)
     return c == u'"' || c == u'\'';
 }
 
+enum class CsvDate { None, Read, NotACalendarDate };
+
+// A real calendar date written yyyy-mm-dd.
+bool isCalendarDate(const char16_t (&d)[10])
+{
+    const auto number = [&d](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i)
+            n = n * 10 + (d[i] - u'0');
+        return n;
+    };
+    return number(0, 4) > 0 && QDate::isValid(number(0, 4), number(5, 2), number(8, 2));
+}
+
 // dd/mm/yyyy or yyyy-mm-dd ("/" and "-" both allowed) at the start of the
 // field, quotes removed and leading whitespace skipped.
-bool readCsvDate(QStringView field, char16_t (&out)[10])
+bool readCsvDateText(QStringView field, char16_t (&out)[10])
 {
     char16_t c[10];
     int count = 0;
@@ -79,6 +94,13 @@ bool readCsvDate(QStringView field, char16_t (&out)[10])
     return false;
 }
 
+CsvDate readCsvDate(QStringView field, char16_t (&out)[10])
+{
+    if (!readCsvDateText(field, out))
+        return CsvDate::None;
+    return isCalendarDate(out) ? CsvDate::Read : CsvDate::NotACalendarDate;
+}
+
 template <typename Unit>
 class CsvReader
 {
@@ -101,6 +123,7 @@ public:
         m_separator = m_src.indexOf(';', titleBegin, titleEnd) >= 0 ? Unit(';') : Unit(',');
         CsvFields fields;
         split(titleBegin, titleEnd, fields);
+        m_unclosedQuote = false;
         QStringList titles;
         titles.reserve(fields.size());
         for (const CsvField &field : fields) {
@@ -127,8 +150,20 @@ public:
             split(lineBegin, lineEnd, fields);
             if (fields.size() < 2)
                 continue;
+            if (m_unclosedQuote) {
+                result.errors.append(QStringLiteral("Linha %1: aspas não fechadas").arg(m_line));
+                m_unclosedQuote = false;
+                continue;
+            }
             char16_t date[10];
-            if (!readCsvDate(text(fields, dateColumn), date))
+            const CsvDate read = readCsvDate(text(fields, dateColumn), date);
+            if (read == CsvDate::NotACalendarDate) {
+                result.errors.append(QStringLiteral("Linha %1: data inválida (%2)")
+                                         .arg(m_line)
+                                         .arg(text(fields, dateColumn).toString().trimmed()));
+                continue;
+            }
+            if (read == CsvDate::None)
                 continue;
             double amount = 0;
             if (valueColumn >= 0) {
@@ -164,6 +199,7 @@ private:
     bool nextLine(qsizetype &begin, qsizetype &end)
     {
         while (m_pos <= m_src.size()) {
+            ++m_line;
             qsizetype lf = m_src.indexOf('\n', m_pos);
             if (lf < 0)
                 lf = m_src.size();
@@ -182,7 +218,7 @@ private:
 
     // Unquoted fields split at every separator; a field that starts (after
     // blanks) with a double quote runs to its closing quote.
-    void split(qsizetype begin, qsizetype end, CsvFields &out) const
+    void split(qsizetype begin, qsizetype end, CsvFields &out)
     {
         out.clear();
         qsizetype pos = begin;
@@ -206,6 +242,8 @@ private:
                     }
                     ++i;
                 }
+                if (close == end)
+                    m_unclosedQuote = true;
                 field.begin = q + 1;
                 field.end = close;
                 qsizetype sep = end;
@@ -257,6 +295,8 @@ private:
     const StatementSource<Unit> &m_src;
     qsizetype m_pos = 0;
     Unit m_separator = ',';
+    int m_line = 0;               // the physical line of the last one read, from 1
+    bool m_unclosedQuote = false; // the last line split had an unclosed quote
     QString m_scratch;
     QString m_lastDate;
     const QString m_credit = QStringLiteral("CREDIT");

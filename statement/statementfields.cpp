@@ -2,6 +2,7 @@
 
 #include "ptbr/amountreader.h"
 
+#include <QDate>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -23,6 +24,16 @@ bool normaliseOfxDate(QStringView value, char16_t (&out)[10])
         }
     }
     if (count < 8)
+        return false;
+    // Bank files carry dates such as "20120231" or "00000000": only a real
+    // calendar date is a date.
+    const auto number = [&digits](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i)
+            n = n * 10 + (digits[i] - u'0');
+        return n;
+    };
+    if (!QDate::isValid(number(0, 4), number(4, 2), number(6, 2)) || number(0, 4) == 0)
         return false;
     const char16_t date[10] = {digits[0], digits[1], digits[2], digits[3], u'-',
                                digits[4], digits[5], u'-',      digits[6], digits[7]};

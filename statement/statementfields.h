@@ -13,7 +13,8 @@ namespace orvala::statement {
 
 inline constexpr qsizetype kMemoMaxLength = 200;
 
-// OFX dates: the first eight digits as yyyy-mm-dd; empty with fewer than eight.
+// OFX dates: the first eight digits as yyyy-mm-dd; empty with fewer than eight
+// or when they are no calendar date ("20120231", "00000000").
 QString normaliseOfxDate(QStringView value);
 // The same into `out`; false with fewer than eight digits.
 bool normaliseOfxDate(QStringView value, char16_t (&out)[10]);

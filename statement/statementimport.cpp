@@ -40,6 +40,18 @@ Format recognise(const StatementSource<Unit> &src)
     return Format::Unknown;
 }
 
+// A file that opens with "<OFX>" and no XML declaration is mostly SGML
+// without its header: when the XML reader fails on it, the SGML reader reads
+// it.
+StatementResult readOfxTagged(QStringView text)
+{
+    StatementResult xml = readOfxXml(text.trimmed());
+    if (xml.errors.isEmpty() || !text.trimmed().startsWith(QLatin1StringView("<OFX>"), Qt::CaseInsensitive))
+        return xml;
+    StatementResult sgml = readOfxSgml(text);
+    return sgml.errors.isEmpty() ? sgml : xml;
+}
+
 } // namespace
 
 // The SGML and CSV readers give the same result on the whole text and on the
@@ -49,7 +61,7 @@ StatementResult parseStatementText(QStringView text)
 {
     switch (recognise(StatementSource<char16_t>(text))) {
     case Format::OfxXml:
-        return readOfxXml(text.trimmed());
+        return readOfxTagged(text);
     case Format::OfxSgml:
         return readOfxSgml(text);
     case Format::Csv:
@@ -68,7 +80,7 @@ StatementResult readStatementFile(const QByteArray &bytes)
     switch (recognise(StatementSource<char>(prepared.bytes, *prepared.inPlace))) {
     case Format::OfxXml:
         decodeInto(prepared.decoded, prepared.bytes, *prepared.inPlace);
-        return readOfxXml(QStringView(prepared.decoded).trimmed());
+        return readOfxTagged(prepared.decoded);
     case Format::OfxSgml:
         return readOfxSgml(prepared.bytes, *prepared.inPlace);
     case Format::Csv:

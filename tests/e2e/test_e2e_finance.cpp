@@ -5,16 +5,23 @@
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
 #include "tests/support/spin.h"
+#include "ui/finance/reconciliationview.h"
 #include "ui/finance/settlementdialog.h"
 #include "ui/finance/statementview.h"
 #include "ui/finance/titlesview.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/filedropzone.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/statcard.h"
 #include "ui/shell/widgets/toasthost.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -156,3 +163,44 @@ TEST_P(EndToEndBooksSide, SettleFindThePostingInTheStatementAndUndo)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReceivablesAndPayables, EndToEndBooksSide, ::testing::Values("C", "D"));
+
+TEST_F(EndToEndBooks, ReconcileTheSampleStatement)
+{
+    using Group = finance::ReconciliationView::Group;
+    QTemporaryDir dir;
+    QProcess writer;
+    writer.start(QStringLiteral(ORVALA_DEMO_SERVER_PATH),
+                 {QStringLiteral("--data"), server.dataFile(), QStringLiteral("--write-statements"), dir.path()});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    finance::ReconciliationView view(catalogue, nullptr);
+    view.resize(1280, 800);
+    QComboBox *account = view.accountBox();
+    ASSERT_TRUE(spinUntil([&] { return account->findText(QStringLiteral("Sicoob — C/C 33.210-0")) > 0; }));
+    account->setCurrentIndex(account->findText(QStringLiteral("Sicoob — C/C 33.210-0")));
+    view.dropZone()->takeFile(dir.filePath(QStringLiteral("extrato-sicoob.ofx")));
+    ASSERT_TRUE(spinUntil([&] { return view.compareButton()->isEnabled(); })) << view.errorText().toStdString();
+    EXPECT_TRUE(view.infoText().startsWith(QStringLiteral("55 transação(ões) lidas"))) << view.infoText().toStdString();
+
+    const auto counts = [&view] {
+        return QStringList{view.groupCard(Group::Matches)->value(), view.groupCard(Group::Bank)->value(),
+                           view.groupCard(Group::Books)->value()};
+    };
+    const auto settled = [&view] { return !view.isBusy() && !view.result().isEmpty(); };
+    view.compare();
+    ASSERT_TRUE(spinUntil(settled)) << view.errorText().toStdString();
+    EXPECT_EQ(counts(), (QStringList{"45", "10", "5"}));
+
+    view.importAll();
+    ASSERT_TRUE(spinUntil([&] { return settled() && counts().at(1) == u"0"; })) << view.errorText().toStdString();
+    EXPECT_EQ(counts(), (QStringList{"55", "0", "5"}));
+
+    view.reconcileAll();
+    ASSERT_TRUE(view.isBusy());
+    ASSERT_TRUE(spinUntil(settled)) << view.errorText().toStdString();
+    EXPECT_EQ(counts(), (QStringList{"55", "0", "5"}));
+    for (const QJsonValue &pair : view.result().value(u"matches").toArray())
+        EXPECT_EQ(pair[u"sistema"][u"status"].toString(), QStringLiteral("F"));
+    EXPECT_TRUE(view.errorText().isEmpty()) << view.errorText().toStdString();
+}

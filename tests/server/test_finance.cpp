@@ -476,7 +476,7 @@ TEST_F(Books, StatementRules)
 TEST_F(Books, LookupsBelongToTheSessionCompany)
 {
     const QJsonArray accounts = dataOf(run(QStringLiteral("cntfin.listar"))).value(QStringLiteral("items")).toArray();
-    EXPECT_EQ(accounts.size(), 5);
+    EXPECT_EQ(accounts.size(), 6);
     EXPECT_EQ(accounts.first().toObject().value(QStringLiteral("id")).toInteger(), account());
     const QJsonArray histories = dataOf(run(QStringLiteral("histpad.listar"))).value(QStringLiteral("items")).toArray();
     EXPECT_GE(histories.size(), 20);

@@ -1,6 +1,7 @@
 #include "tests/support/viewharness.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/alertlist.h"
+#include "ui/shell/widgets/compactpager.h"
 #include "ui/shell/widgets/dashboardframe.h"
 #include "ui/shell/widgets/dashboardgridlayout.h"
 #include "ui/shell/widgets/dashboardpanel.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -398,4 +401,43 @@ TEST_F(DashboardTest, AllOrNothingAppliesARunOnlyWhenNoCallFailed)
     EXPECT_EQ(productList->model()->rowCount(), 0);
     EXPECT_EQ(customerList->model()->rowCount(), 0);
     EXPECT_EQ(sales->value(), fmt::money(10));
+}
+
+TEST(CompactPager, PagesOfACountAndButtonsAtTheEnds)
+{
+    CompactPager pager(50);
+    QSignalSpy changed(&pager, &CompactPager::pageChanged);
+    pager.setCount(120);
+    EXPECT_EQ(pager.pages(), 3);
+    EXPECT_EQ(pager.text(), QStringLiteral("1 / 3"));
+    EXPECT_FALSE(pager.previousButton()->isEnabled());
+    EXPECT_TRUE(pager.isVisibleTo(nullptr) || !pager.isHidden());
+    pager.nextButton()->click();
+    pager.nextButton()->click();
+    EXPECT_EQ(pager.page(), 2);
+    EXPECT_FALSE(pager.nextButton()->isEnabled());
+    EXPECT_EQ(changed.count(), 2);
+    pager.setCount(120); // a new load goes back to the first page
+    EXPECT_EQ(pager.page(), 0);
+    for (const auto &[count, pages] : {std::pair{0, 1}, std::pair{50, 1}, std::pair{51, 2}}) {
+        pager.setCount(count);
+        EXPECT_EQ(pager.pages(), pages) << count;
+        EXPECT_EQ(pager.isHidden(), pages == 1) << count;
+    }
+}
+
+TEST(StatCard, AClickableCardEmitsClickedAndShowsItIsActive)
+{
+    StatCard card(QStringLiteral("Grupo"), {}, Tone::Warning);
+    QSignalSpy clicked(&card, &StatCard::clicked);
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 0); // not a choice unless made one
+    card.setClickable(true);
+    QTest::mouseClick(&card, Qt::LeftButton);
+    QTest::keyClick(&card, Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 2);
+    card.setActive(true);
+    EXPECT_EQ(card.property("active").toString(), QStringLiteral("warning"));
+    card.setActive(false);
+    EXPECT_TRUE(card.property("active").toString().isEmpty());
 }

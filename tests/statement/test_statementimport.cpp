@@ -91,7 +91,7 @@ const Case kOfxCases[] = {
     {"xml: statement dates under the root",
      "<OFX><DTSTART>20240101</DTSTART><DTEND>20240131</DTEND></OFX>",
      nullptr},
-    {"a text starting with <OFX> goes to the xml reader",
+    {"a text starting with <OFX> that is no xml is read as sgml",
      "<OFX>\n<STMTTRN>\n<DTPOSTED>20240301\n<TRNAMT>5", nullptr},
     {"xml that is not well-formed", "<?xml version=\"1.0\"?><OFX><STMTTRN></OFX>", nullptr},
 };
@@ -116,7 +116,7 @@ const std::string kOfxExpected[] = {
              TX("F", "2024-04-01", "-2", "N", "") ","
              TX("auto-2024-04-02-1", "2024-04-02", "10.5", "A B C", "DEP")),
     expected("2024-01-01", "2024-01-31", "ofx-xml", "", ""),
-    expected("", "", "ofx-xml", "\"Erro ao parsear XML: Premature end of document.\"", ""),
+    expected("2024-03-01", "2024-03-01", "ofx-sgml", "", TX("auto-2024-03-01-1", "2024-03-01", "5", "", "")),
     expected("", "", "ofx-xml", "\"Erro ao parsear XML: Opening and ending tag mismatch.\"", ""),
 };
 
@@ -157,11 +157,11 @@ const std::string kCsvExpected[] = {
     expected("2024-03-05", "2024-03-06", "csv", "",
              TX("csv-2024-03-05-1", "2024-03-05", "-12.5", "TARIFA, \\\"DOC\\\"", "DEBIT") ","
              TX("csv-2024-03-06-2", "2024-03-06", "1000", "say \\\"hi\\\"", "CREDIT")),
-    expected("2024-03-04", "2024-13-32", "csv", "",
+    // A date out of the calendar is reported, never imported.
+    expected("2024-03-04", "2024-03-06", "csv", "\"Linha 6: data inválida (32/13/2024)\"",
              TX("csv-2024-03-04-2", "2024-03-04", "3", "", "CREDIT") ","
              TX("csv-2024-03-05-1", "2024-03-05", "2", "", "CREDIT") ","
-             TX("csv-2024-03-06-3", "2024-03-06", "4", "", "CREDIT") ","
-             TX("csv-2024-13-32-4", "2024-13-32", "5", "", "CREDIT")),
+             TX("csv-2024-03-06-3", "2024-03-06", "4", "", "CREDIT")),
     expected("2024-03-06", "2024-03-06", "csv", "", TX("csv-2024-03-06-1", "2024-03-06", "-3", "A B", "DEBIT")),
     expected("2024-03-01", "2024-03-03", "csv", "",
              TX("csv-2024-03-01-1", "2024-03-01", "-45.9", "D", "DEBIT") ","
@@ -233,3 +233,75 @@ TEST(StatementImport, SortKeepsFileOrderOnEqualDatesOverManyTransactions)
         EXPECT_EQ(r.transactions[250 + i].memo, QString::number(2 * i + 1));
     }
 }
+
+namespace {
+
+// Each case read from text and from bytes: its format, the dates kept and
+// the errors.
+TEST(StatementImport, DatesThatAreNoCalendarDatesAndHeaderlessSgml)
+{
+    struct Mend
+    {
+        const char *name;
+        const char *text;
+        const char *format;
+        QStringList dates;
+        QStringList errors;
+        QList<double> amounts = {};
+    };
+    const Mend cases[] = {
+        {"sgml: impossible posting dates drop their blocks",
+         "OFXHEADER:100\n<OFX><STMTTRN><DTPOSTED>20120231<TRNAMT>1<STMTTRN><DTPOSTED>20121301<TRNAMT>2"
+         "<STMTTRN><DTPOSTED>00000000<TRNAMT>3<STMTTRN><DTPOSTED>20120229<TRNAMT>4</OFX>",
+         "ofx-sgml",
+         {"2012-02-29"},
+         {}},
+        {"xml: the same",
+         "<?xml version=\"1.0\"?><OFX><BANKTRANLIST><STMTTRN><DTPOSTED>20120231</DTPOSTED><TRNAMT>1</TRNAMT>"
+         "</STMTTRN><STMTTRN><DTPOSTED>20120301</DTPOSTED><TRNAMT>2</TRNAMT></STMTTRN></BANKTRANLIST></OFX>",
+         "ofx-xml",
+         {"2012-03-01"},
+         {}},
+        {"headerless sgml starting with <OFX> falls back from the xml reader",
+         "<OFX>\n<BANKTRANLIST>\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240310\n<TRNAMT>-5.00\n<FITID>X\n"
+         "</BANKTRANLIST></OFX>",
+         "ofx-sgml",
+         {"2024-03-10"},
+         {}},
+        {"csv: a point decimal keeps its sign and cents",
+         "Data;Valor\n01/03/2024;-50.00\n02/03/2024;1.234,56\n03/03/2024;1,234.56\n",
+         "csv",
+         {"2024-03-01", "2024-03-02", "2024-03-03"},
+         {},
+         {-50, 1234.56, 1234.56}},
+        {"csv: a date out of range is reported with its line",
+         "Data;Valor\n01/03/2024;5\n\n2024-13-32;7\n",
+         "csv",
+         {"2024-03-01"},
+         {"Linha 4: data inválida (2024-13-32)"}},
+        {"csv: an unclosed quote is reported with its line",
+         "Data,Descrição,Valor\n01/03/2024,\"sem fim,5\n02/03/2024,ok,6\n",
+         "csv",
+         {"2024-03-02"},
+         {"Linha 2: aspas não fechadas"}},
+    };
+    for (const Mend &c : cases) {
+        for (const StatementResult &r :
+             {parseStatementText(QString::fromUtf8(c.text)), readStatementFile(QByteArray(c.text))}) {
+            EXPECT_EQ(r.format, QLatin1String(c.format)) << c.name;
+            QStringList dates;
+            QList<double> amounts;
+            for (const StatementTransaction &t : r.transactions) {
+                dates << t.dtposted;
+                amounts << t.trnamt;
+            }
+            EXPECT_EQ(dates, c.dates) << c.name;
+            EXPECT_EQ(r.errors, c.errors) << c.name;
+            if (!c.amounts.isEmpty()) {
+                EXPECT_EQ(amounts, c.amounts) << c.name;
+            }
+        }
+    }
+}
+
+} // namespace

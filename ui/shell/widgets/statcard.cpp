@@ -3,7 +3,9 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/loadslot.h"
 
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -70,6 +72,50 @@ void StatCard::setTone(Tone tone)
 {
     m_tone = tone;
     setToneProperty(m_value, tone);
+    if (m_active)
+        repolish();
+}
+
+void StatCard::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void StatCard::setActive(bool active)
+{
+    m_active = active;
+    repolish();
+}
+
+void StatCard::repolish()
+{
+    const QString tone = toneStyleName(m_tone);
+    setProperty("active", !m_active                                 ? QString()
+                          : tone.isEmpty() || m_tone == Tone::Muted ? QStringLiteral("accent")
+                                                                    : tone);
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void StatCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void StatCard::keyPressEvent(QKeyEvent *event)
+{
+    if (m_clickable
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 std::optional<QString> StatCard::deltaLabel(double current, double previous)

@@ -35,6 +35,13 @@ public:
     void follow(LoadSlot *slot);
     void setPlaceholder(bool shown);
 
+    // A card that is a choice (a group to show): a click, Space or Enter
+    // emits clicked(); the active card is outlined in its tone.
+    void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+
     QString value() const;
     QString caption() const;
     QString deltaText() const;
@@ -45,7 +52,18 @@ public:
     // The tone of that change.
     static Tone deltaTone(double current, double previous, bool higherIsBetter);
 
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void repolish();
+
+    bool m_clickable = false;
+    bool m_active = false;
     QLabel *m_label = nullptr;
     QLabel *m_value = nullptr;
     QFrame *m_placeholder = nullptr;
