@@ -100,9 +100,10 @@ Reply listDocuments(CommandContext &ctx)
 // entsdalistar: every document of the company, newest first.
 Reply listAllDocuments(CommandContext &ctx)
 {
-    QSqlQuery *q = ctx.services.db.cached(QStringLiteral("SELECT ") + kDocumentColumns
-                                              + QStringLiteral("WHERE d.empresa_cod = ? ORDER BY d.dtacad DESC, d.cod DESC"),
-                                          {ctx.empresaCod()});
+    QSqlQuery *q =
+        ctx.services.db.cached(QStringLiteral("SELECT ") + kDocumentColumns
+                                   + QStringLiteral("WHERE d.empresa_cod = ? ORDER BY d.dtacad DESC, d.cod DESC"),
+                               {ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     const QJsonArray rows = Database::rows(*q);
@@ -309,8 +310,8 @@ Reply finalise(CommandContext &ctx)
         return Envelope::failure(QStringLiteral("Documento sem itens"));
     if (auto missing = stock::shortage(ctx, changes))
         return Envelope::failure(*missing);
-    const QString history = QStringLiteral("Doc. %1").arg(doc.number.isEmpty() ? QStringLiteral("#%1").arg(doc.cod)
-                                                                                : doc.number);
+    const QString history =
+        QStringLiteral("Doc. %1").arg(doc.number.isEmpty() ? QStringLiteral("#%1").arg(doc.cod) : doc.number);
     if (!db.run(q,
                 QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, "
                                "origem, origem_cod, codlcstq, histcmp, lote, coddoc) "

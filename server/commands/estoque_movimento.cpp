@@ -94,7 +94,7 @@ struct MovementInput
 {
     qint64 product = 0;
     qint64 location = 0;
-    std::optional<qint64> type; // absent: none for a new movement, kept on a change
+    std::optional<qint64> type; // absent or 0: the ledger's default when new, kept on a change
     bool entry = true;
     double quantity = 0;
     QString history;
@@ -132,7 +132,8 @@ std::optional<Envelope> readMovement(CommandContext &ctx, MovementInput &in)
     if (!type.isUndefined() && !type.isNull()) {
         if (typeId != 0 && !ledger::owned(ctx, QStringLiteral("tipo_movimento"), QStringLiteral("id"), typeId))
             return Envelope::failure(QStringLiteral("Tipo de movimento %1 não encontrado").arg(typeId));
-        in.type = typeId;
+        if (typeId != 0)
+            in.type = typeId;
     }
     double in_ = 0;
     double out = 0;
@@ -168,10 +169,10 @@ std::optional<Envelope> readOwnMovement(CommandContext &ctx, const char *verb, q
     cod = p.integer(QStringLiteral("cod"), 1, kMaxKey);
     if (!p.ok())
         return Envelope::failure(p.error());
-    QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral("SELECT produto_cod, codlcstq, qtdent - qtdesda, codtpmv, codvnd, coddoc "
-                       "FROM estoque_movimento WHERE cod = ? AND empresa_cod = ?"),
-        {cod, ctx.empresaCod()});
+    QSqlQuery *q =
+        ctx.services.db.cached(QStringLiteral("SELECT produto_cod, codlcstq, qtdent - qtdesda, codtpmv, codvnd, coddoc "
+                                              "FROM estoque_movimento WHERE cod = ? AND empresa_cod = ?"),
+                               {cod, ctx.empresaCod()});
     if (!q)
         return Envelope::failure(Database::internalError());
     if (!q->next())
@@ -221,28 +222,25 @@ Reply newMovement(CommandContext &ctx)
         return Envelope::failure(*missing);
     Database &db = ctx.services.db;
     QSqlQuery insert(db.handle());
-    if (!db.run(insert,
-                QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, "
-                               "origem, codlcstq, codtpmv, histcmp, lote) VALUES (?, ?, ?, ?, ?, ?, 'MANUAL', ?, ?, ?, ?)"),
-                {ctx.empresaCod(), in.product, stock::movementStamp(ctx),
-                 in.entry ? QStringLiteral("E") : QStringLiteral("S"), in.quantity, productCost(ctx, in.product),
-                 in.location, typeValue(in.type.value_or(0)), in.history, in.lot}))
+    if (!db.run(
+            insert,
+            QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, "
+                           "origem, codlcstq, codtpmv, histcmp, lote) VALUES (?, ?, ?, ?, ?, ?, 'MANUAL', ?, ?, ?, ?)"),
+            {ctx.empresaCod(), in.product, stock::movementStamp(ctx),
+             in.entry ? QStringLiteral("E") : QStringLiteral("S"), in.quantity, productCost(ctx, in.product),
+             in.location, typeValue(in.type.value_or(0)), in.history, in.lot}))
         return Envelope::failure(Database::internalError());
+    // Without a type the ledger names the adjustment type, as for every
+    // movement without one.
     const qint64 cod = insert.lastInsertId().toLongLong();
-    // A movement without a type stays without one (the ledger's trigger
-    // names one for movements of other origins).
-    QSqlQuery clear(db.handle());
-    if (!in.type.value_or(0)
-        && !db.run(clear, QStringLiteral("UPDATE estoque_movimento SET codtpmv = NULL WHERE cod = ?"), {cod}))
-        return Envelope::failure(Database::internalError());
     if (!tx.commit())
         return Envelope::failure(Database::internalError());
     return Envelope::success(QJsonObject{{QStringLiteral("cod"), cod}},
                              QStringLiteral("Movimento registrado com sucesso!"));
 }
 
-// mvalterar: `cod` and the fields of mvnovo; without `idtpmv` the stored
-// type stays.
+// mvalterar: `cod` and the fields of mvnovo; without `idtpmv` (or with 0)
+// the stored type stays.
 Reply changeMovement(CommandContext &ctx)
 {
     ctx.services.db.releaseReads();

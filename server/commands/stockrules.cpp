@@ -55,8 +55,7 @@ QString quantityText(double value)
 
 QString movementStamp(CommandContext &ctx)
 {
-    return ledger::today(ctx).toString(Qt::ISODate) + u'T'
-           + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return ledger::today(ctx).toString(Qt::ISODate) + u'T' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace orvala::server::stock

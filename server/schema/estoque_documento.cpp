@@ -77,8 +77,13 @@ bool seedDocuments(SeedContext &s, SeedRandom &rng, SeedState &st)
         s, QStringLiteral("INSERT INTO estoque_movimento (empresa_cod, produto_cod, data, tipo, qtde, custo_unit, "
                           "origem, origem_cod, codlcstq, histcmp, lote, coddoc) "
                           "VALUES (1, ?, ?, ?, ?, ?, 'DOCUMENTO', ?, ?, ?, ?, ?)"));
-    const char *const histories[] = {"Recebimento de mercadoria", "Reposição da loja", "Inventário mensal",
-                                     "Devolução de cliente", "Baixa de avarias", "Remessa para a loja", ""};
+    const char *const histories[] = {"Recebimento de mercadoria",
+                                     "Reposição da loja",
+                                     "Inventário mensal",
+                                     "Devolução de cliente",
+                                     "Baixa de avarias",
+                                     "Remessa para a loja",
+                                     ""};
     const int count = 60;
     for (int n = 0; n < count; ++n) {
         // Oldest first, over the last five months; the open ones are recent.
@@ -95,12 +100,12 @@ bool seedDocuments(SeedContext &s, SeedRandom &rng, SeedState &st)
         const qint64 location = st.locations.at(rng.between(0, static_cast<int>(st.locations.size()) - 1));
         const QString date = s.today.addDays(-daysBack).toString(Qt::ISODate);
         const QString history = QString::fromUtf8(histories[rng.between(0, 6)]);
-        const QString standard = history.isEmpty() && rng.between(0, 1) ? QStringLiteral("Movimentação interna")
-                                                                         : QString();
+        const QString standard =
+            history.isEmpty() && rng.between(0, 1) ? QStringLiteral("Movimentação interna") : QString();
         const QString number =
             rng.between(0, 4) == 0 ? QString() : QStringLiteral("NF-%1").arg(4000 + n * 17, 6, 10, QChar(u'0'));
-        if (!document.run({date, entry ? QStringLiteral("E") : QStringLiteral("S"), location, history, standard,
-                           number, status}))
+        if (!document.run(
+                {date, entry ? QStringLiteral("E") : QStringLiteral("S"), location, history, standard, number, status}))
             return false;
         const qint64 cod = document.lastId();
         // Two open documents are still empty.
@@ -118,18 +123,20 @@ bool seedDocuments(SeedContext &s, SeedRandom &rng, SeedState &st)
             if (quantity < 1)
                 continue;
             used.insert(p.cod);
-            const QString lot = rng.between(0, 2) == 0 ? QString()
-                                                       : QStringLiteral("L%1-%2")
-                                                             .arg(s.today.addDays(-daysBack).toString(QStringLiteral("yyMM")))
-                                                             .arg(rng.between(1, 99), 2, 10, QChar(u'0'));
+            const QString lot = rng.between(0, 2) == 0
+                                    ? QString()
+                                    : QStringLiteral("L%1-%2")
+                                          .arg(s.today.addDays(-daysBack).toString(QStringLiteral("yyMM")))
+                                          .arg(rng.between(1, 99), 2, 10, QChar(u'0'));
             if (!item.run({cod, p.cod, quantity, lot}))
                 return false;
             if (status != u"F")
                 continue;
-            if (!movement.run({p.cod, QString(date + QStringLiteral("T16:30:00")), entry ? QStringLiteral("E") : QStringLiteral("S"),
-                               quantity, p.cost, cod, location,
-                               QStringLiteral("Doc. %1").arg(number.isEmpty() ? QStringLiteral("#%1").arg(cod) : number),
-                               lot, cod}))
+            if (!movement.run(
+                    {p.cod, QString(date + QStringLiteral("T16:30:00")),
+                     entry ? QStringLiteral("E") : QStringLiteral("S"), quantity, p.cost, cod, location,
+                     QStringLiteral("Doc. %1").arg(number.isEmpty() ? QStringLiteral("#%1").arg(cod) : number), lot,
+                     cod}))
                 return false;
             st.balances[{p.cod, location}] += entry ? quantity : -quantity;
         }
@@ -138,8 +145,8 @@ bool seedDocuments(SeedContext &s, SeedRandom &rng, SeedState &st)
             const SeedProduct &p = st.products.first();
             if (!item.run({cod, p.cod, 1, QString()})
                 || !s.exec(QStringLiteral("UPDATE estoque_documento SET staentsda = 'E' WHERE cod = ?"), {cod})
-                || !movement.run({p.cod, QString(date + QStringLiteral("T16:30:00")), QStringLiteral("E"), 1, p.cost, cod,
-                                  location, QStringLiteral("Doc. #%1").arg(cod), QString(), cod}))
+                || !movement.run({p.cod, QString(date + QStringLiteral("T16:30:00")), QStringLiteral("E"), 1, p.cost,
+                                  cod, location, QStringLiteral("Doc. #%1").arg(cod), QString(), cod}))
                 return false;
             st.balances[{p.cod, location}] += 1;
         }
@@ -163,7 +170,7 @@ bool seedManualMovements(SeedContext &s, SeedRandom &rng, SeedState &st)
         {"Perda / Avaria", false, "Embalagem danificada"},
         {"Devolução a Fornecedor", false, "Produto fora da validade"},
         {"Ajuste de Inventário", true, "Contagem física"},
-        {"", true, "Bonificação do fornecedor"},
+        {"Ajuste de Inventário", true, "Bonificação do fornecedor"},
     };
     for (int n = 0; n < 80; ++n) {
         const Kind &k = kinds[rng.between(0, 4)];
@@ -175,18 +182,15 @@ bool seedManualMovements(SeedContext &s, SeedRandom &rng, SeedState &st)
         if (quantity < 1)
             continue;
         const QDate day = s.today.addDays(-rng.between(0, 120));
-        const QVariant type = *k.type ? QVariant(st.types.value(QString::fromUtf8(k.type))) : QVariant();
-        const QString lot =
-            rng.between(0, 1) ? QStringLiteral("LT%1").arg(rng.between(1000, 9999)) : QString();
+        const QVariant type = st.types.value(QString::fromUtf8(k.type));
+        const QString lot = rng.between(0, 1) ? QStringLiteral("LT%1").arg(rng.between(1000, 9999)) : QString();
         if (!movement.run({p.cod, QString(day.toString(Qt::ISODate) + QStringLiteral("T11:15:00")),
                            k.entry ? QStringLiteral("E") : QStringLiteral("S"), quantity, p.cost, location, type,
                            QString::fromUtf8(k.history), lot}))
             return false;
         st.balances[{p.cod, location}] += k.entry ? quantity : -quantity;
     }
-    // Movements without a type keep none (the ledger's trigger names one).
-    return s.exec(QStringLiteral("UPDATE estoque_movimento SET codtpmv = NULL WHERE origem = 'MANUAL' "
-                                 "AND histcmp = 'Bonificação do fornecedor'"));
+    return true;
 }
 
 bool seed(SeedContext &s)

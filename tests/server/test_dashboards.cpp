@@ -193,8 +193,8 @@ TEST_F(Dashboards, StockAndBalancesAgreeWithTheirMovementsAndTitles)
                   + kpis.value(QStringLiteral("produtos_zerados")).toInt()
                   + kpis.value(QStringLiteral("produtos_negativos")).toInt());
 
-    // The month's exits at cost are the sales finished in it (and any
-    // inventory adjustment).
+    // The month's exits at cost are the sales finished in it and the other
+    // exits (adjustments, manual exits and exit documents).
     const QJsonArray months =
         dataOf(run(QStringLiteral("estoque.dashboard_movimentacao"))).value(QStringLiteral("movimentacao")).toArray();
     ASSERT_EQ(months.size(), 12);
@@ -209,7 +209,8 @@ TEST_F(Dashboards, StockAndBalancesAgreeWithTheirMovementsAndTitles)
                               "AND substr(v.dtafch, 1, 7) = ?"),
                {ym})
             + scalar(QStringLiteral("SELECT COALESCE(SUM(qtde * custo_unit), 0) FROM estoque_movimento "
-                                    "WHERE empresa_cod = 1 AND origem = 'AJUSTE' AND substr(data, 1, 7) = ?"),
+                                    "WHERE empresa_cod = 1 AND tipo = 'S' AND origem IN ('AJUSTE', 'MANUAL', "
+                                    "'DOCUMENTO') AND substr(data, 1, 7) = ?"),
                      {ym}),
         0.05);
 

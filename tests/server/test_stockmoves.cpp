@@ -17,19 +17,22 @@ protected:
     {
         return dataOf(answer).value(QStringLiteral("items")).toArray();
     }
-    static qint64 firstLocation() { return static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1"))); }
+    static qint64 firstLocation()
+    {
+        return static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1")));
+    }
     static qint64 secondLocation()
     {
-        return static_cast<qint64>(
-            scalar(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1 AND cod > ?"),
-                   {firstLocation()}));
+        return static_cast<qint64>(scalar(
+            QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1 AND cod > ?"), {firstLocation()}));
     }
     // An active product of company 1 with stock control and stqngtv `flag`.
     static qint64 product(const char *flag, int skip = 0)
     {
-        return static_cast<qint64>(scalar(QStringLiteral("SELECT cod FROM produto WHERE empresa_cod = 1 AND ativo = 1 "
-                                                         "AND ctrlstq = 1 AND stqngtv = ? ORDER BY cod LIMIT 1 OFFSET ?"),
-                                          {QString::fromLatin1(flag), skip}));
+        return static_cast<qint64>(
+            scalar(QStringLiteral("SELECT cod FROM produto WHERE empresa_cod = 1 AND ativo = 1 "
+                                  "AND ctrlstq = 1 AND stqngtv = ? ORDER BY cod LIMIT 1 OFFSET ?"),
+                   {QString::fromLatin1(flag), skip}));
     }
     static double balance(qint64 product, qint64 location)
     {
@@ -43,10 +46,11 @@ protected:
     }
     static qint64 newDocument(const QString &type, qint64 location, const QString &number = {})
     {
-        const QJsonObject a = run(QStringLiteral("estoque.doccriar"), {{QStringLiteral("staentsda"), type},
-                                                                       {QStringLiteral("codlcstq"), location},
-                                                                       {QStringLiteral("numdoc"), number},
-                                                                       {QStringLiteral("cmphist"), QStringLiteral("Teste")}});
+        const QJsonObject a =
+            run(QStringLiteral("estoque.doccriar"), {{QStringLiteral("staentsda"), type},
+                                                     {QStringLiteral("codlcstq"), location},
+                                                     {QStringLiteral("numdoc"), number},
+                                                     {QStringLiteral("cmphist"), QStringLiteral("Teste")}});
         EXPECT_TRUE(isOk(a)) << qPrintable(messageOf(a));
         return dataOf(a).value(QStringLiteral("cod")).toInteger();
     }
@@ -107,9 +111,7 @@ TEST_F(StockMoves, SeedHasDocumentsInEveryStatusAndManualMovements)
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE origem = 'MANUAL' AND lote <> '' "
                                     "AND codtpmv IS NOT NULL")),
               10);
-    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE origem = 'MANUAL' "
-                                    "AND codtpmv IS NULL")),
-              3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_movimento WHERE codtpmv IS NULL")), 0);
     // The product cache still is the sum of the movements.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produto p WHERE abs(p.estoque - COALESCE((SELECT "
                                     "SUM(qtdent - qtdesda) FROM estoque_movimento m WHERE m.produto_cod = p.cod "
@@ -138,8 +140,8 @@ TEST_F(StockMoves, MovementListPagesNewestFirstWithinDates)
     EXPECT_EQ(row.value(QStringLiteral("dtacad")).toString().size(), 10);
 
     // A sale's movement carries its order; others carry null.
-    const QJsonObject sale = run(QStringLiteral("estoque.mvlistar"),
-                                 {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500}});
+    const QJsonObject sale =
+        run(QStringLiteral("estoque.mvlistar"), {{QStringLiteral("pagina"), 1}, {QStringLiteral("limite"), 500}});
     bool sawSale = false;
     bool sawNull = false;
     for (const QJsonValue &v : rowsOf(sale)) {
@@ -224,15 +226,15 @@ TEST_F(StockMoves, ManualMovementRulesAndTypeKeptOnChange)
     const qint64 cod = dataOf(made).value(QStringLiteral("cod")).toInteger();
     EXPECT_DOUBLE_EQ(cache(prod), before - 2.5);
     // Changed without `idtpmv`: the stored type stays; to an entry of 4.
-    const QJsonObject changed = run(QStringLiteral("estoque.mvalterar"),
-                                    movement(prod, loc, 4, 0, {{QStringLiteral("cod"), cod}}));
+    const QJsonObject changed =
+        run(QStringLiteral("estoque.mvalterar"), movement(prod, loc, 4, 0, {{QStringLiteral("cod"), cod}}));
     ASSERT_TRUE(isOk(changed)) << qPrintable(messageOf(changed));
     EXPECT_EQ(scalar(QStringLiteral("SELECT codtpmv FROM estoque_movimento WHERE cod = ?"), {cod}), type);
     EXPECT_DOUBLE_EQ(cache(prod), before + 4);
-    // `idtpmv` 0 clears it; a new movement without one has none.
+    // `idtpmv` 0 keeps it too.
     ASSERT_TRUE(isOk(run(QStringLiteral("estoque.mvalterar"),
                          movement(prod, loc, 4, 0, {{QStringLiteral("cod"), cod}, {QStringLiteral("idtpmv"), 0}}))));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT codtpmv IS NULL FROM estoque_movimento WHERE cod = ?"), {cod}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT codtpmv FROM estoque_movimento WHERE cod = ?"), {cod}), type);
     ASSERT_TRUE(isOk(byCod("estoque.mvexcluir", cod)));
     EXPECT_DOUBLE_EQ(cache(prod), before);
     EXPECT_TRUE(messageOf(byCod("estoque.mvexcluir", cod)).contains(QStringLiteral("não encontrado")));
@@ -248,8 +250,10 @@ TEST_F(StockMoves, SaleAndDocumentMovementsAreReadOnly)
         static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_movimento WHERE empresa_cod = 2")));
     ASSERT_GT(saleMove, 0);
     ASSERT_GT(docMove, 0);
-    const qint64 sale = static_cast<qint64>(scalar(QStringLiteral("SELECT codvnd FROM estoque_movimento WHERE cod = ?"), {saleMove}));
-    const qint64 doc = static_cast<qint64>(scalar(QStringLiteral("SELECT coddoc FROM estoque_movimento WHERE cod = ?"), {docMove}));
+    const qint64 sale =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT codvnd FROM estoque_movimento WHERE cod = ?"), {saleMove}));
+    const qint64 doc =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT coddoc FROM estoque_movimento WHERE cod = ?"), {docMove}));
     const qint64 prod = product("S");
     struct Case
     {
@@ -370,7 +374,8 @@ TEST_F(StockMoves, DocumentStatusRulesAndBadInput)
     } badCreate[] = {
         {{{QStringLiteral("staentsda"), QStringLiteral("X")}, {QStringLiteral("codlcstq"), loc}}, "Tipo de documento"},
         {{{QStringLiteral("staentsda"), QStringLiteral("E")}, {QStringLiteral("codlcstq"), 0}}, "Selecione o local"},
-        {{{QStringLiteral("staentsda"), QStringLiteral("E")}, {QStringLiteral("codlcstq"), otherLoc}}, "não encontrado"},
+        {{{QStringLiteral("staentsda"), QStringLiteral("E")}, {QStringLiteral("codlcstq"), otherLoc}},
+         "não encontrado"},
     };
     for (const auto &b : badCreate) {
         const QJsonObject a = run(QStringLiteral("estoque.doccriar"), b.data);
@@ -379,14 +384,14 @@ TEST_F(StockMoves, DocumentStatusRulesAndBadInput)
     }
 
     // What each status allows.
-    const qint64 finalised = static_cast<qint64>(scalar(
-        QStringLiteral("SELECT MIN(cod) FROM estoque_documento WHERE empresa_cod = 1 AND staabrfch = 'F'")));
-    const qint64 cancelled = static_cast<qint64>(scalar(
-        QStringLiteral("SELECT MIN(cod) FROM estoque_documento WHERE empresa_cod = 1 AND staabrfch = 'C'")));
+    const qint64 finalised = static_cast<qint64>(
+        scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_documento WHERE empresa_cod = 1 AND staabrfch = 'F'")));
+    const qint64 cancelled = static_cast<qint64>(
+        scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_documento WHERE empresa_cod = 1 AND staabrfch = 'C'")));
     const qint64 finalisedItem = static_cast<qint64>(
         scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_documento_item WHERE codentsdaprd = ?"), {finalised}));
-    const qint64 otherDoc =
-        static_cast<qint64>(scalar(QStringLiteral("SELECT COALESCE(MIN(cod), 999999) FROM estoque_documento WHERE empresa_cod <> 1")));
+    const qint64 otherDoc = static_cast<qint64>(
+        scalar(QStringLiteral("SELECT COALESCE(MIN(cod), 999999) FROM estoque_documento WHERE empresa_cod <> 1")));
     const QString notOpen = QStringLiteral("Documento não está aberto");
     EXPECT_EQ(messageOf(byCod("estoque.docexcluir", finalised)), notOpen);
     EXPECT_EQ(messageOf(addItem(finalised, prod, 1)), notOpen);
@@ -440,17 +445,17 @@ TEST_F(StockMoves, DocumentListFiltersAndPages)
             where.replace(QStringLiteral(":first"), QStringLiteral("?"));
             values.append(first);
         }
-        EXPECT_EQ(dataOf(a).value(QStringLiteral("total")).toInteger(),
-                  scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_documento WHERE empresa_cod = 1 AND ") + where,
-                         values))
+        EXPECT_EQ(
+            dataOf(a).value(QStringLiteral("total")).toInteger(),
+            scalar(QStringLiteral("SELECT COUNT(*) FROM estoque_documento WHERE empresa_cod = 1 AND ") + where, values))
             << c.where;
         const QJsonArray rows = rowsOf(a);
         for (int i = 1; i < rows.size(); ++i)
             EXPECT_GE(rows[i - 1].toObject().value(QStringLiteral("dtacad")).toString(),
                       rows[i].toObject().value(QStringLiteral("dtacad")).toString());
     }
-    const QJsonObject second = run(QStringLiteral("estoque.doclistar"),
-                                   {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 50}});
+    const QJsonObject second =
+        run(QStringLiteral("estoque.doclistar"), {{QStringLiteral("limite"), 50}, {QStringLiteral("offset"), 50}});
     EXPECT_EQ(rowsOf(second).size(), dataOf(second).value(QStringLiteral("total")).toInteger() - 50);
     const QJsonObject all = run(QStringLiteral("estoque.entsdalistar"));
     EXPECT_EQ(rowsOf(all).size(), dataOf(second).value(QStringLiteral("total")).toInteger());
@@ -530,7 +535,8 @@ TEST_F(StockMoves, FinalisedFromTwoWorkstationsPostsOnceAndUndoRestoresEachBalan
         EXPECT_NEAR(balance(lines[i].first, loc), beforeIn[i] + lines[i].second, 1e-9);
 
     // Undone from the other workstation: every balance as it was; open again.
-    const QJsonObject undo = other.call(QStringLiteral("estoque.docdesfin"), {{QStringLiteral("cod"), doc}}, other.token);
+    const QJsonObject undo =
+        other.call(QStringLiteral("estoque.docdesfin"), {{QStringLiteral("cod"), doc}}, other.token);
     EXPECT_TRUE(isOk(undo)) << qPrintable(messageOf(undo));
     EXPECT_FALSE(isOk(run(QStringLiteral("estoque.docdesfin"), {{QStringLiteral("cod"), doc}})));
     EXPECT_EQ(status(doc), QStringLiteral("A"));
@@ -557,7 +563,8 @@ TEST_F(StockMoves, AnotherCompanysRecordsAreNotFound)
         scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_documento WHERE empresa_cod = 1 AND staabrfch = 'A'")));
     const qint64 move1 = static_cast<qint64>(
         scalar(QStringLiteral("SELECT MIN(cod) FROM estoque_movimento WHERE empresa_cod = 1 AND origem = 'MANUAL'")));
-    for (const char *command : {"estoque.docitens", "estoque.docexcluir", "estoque.docfinalizar", "estoque.docdesfin"}) {
+    for (const char *command :
+         {"estoque.docitens", "estoque.docexcluir", "estoque.docfinalizar", "estoque.docdesfin"}) {
         const QJsonObject a = call(QLatin1String(command), {{QStringLiteral("cod"), doc1}}, token2);
         EXPECT_EQ(messageOf(a), QStringLiteral("Documento %1 não encontrado").arg(doc1)) << command;
     }
