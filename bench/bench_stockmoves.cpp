@@ -64,7 +64,12 @@ int main(int argc, char **argv)
         return server::CommandDispatcher::encode(d.reply.resolve(), d.requestId);
     };
     const auto tokenOf = [](const QByteArray &answer) {
-        return answerOf(answer).value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString().toUtf8();
+        return answerOf(answer)
+            .value(QStringLiteral("data"))
+            .toObject()
+            .value(QStringLiteral("token"))
+            .toString()
+            .toUtf8();
     };
     const QByteArray dbToken = tokenOf(
         call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"));
@@ -118,15 +123,16 @@ int main(int argc, char **argv)
     QList<QByteArray> finalise;
     QList<QByteArray> undo;
     for (int d = 0; d < kDocuments; ++d) {
-        const QJsonObject made = answerOf(call(line(
-            "estoque.doccriar",
-            json({{QStringLiteral("staentsda"), QStringLiteral("E")}, {QStringLiteral("codlcstq"), location}}))));
+        const QJsonObject made =
+            answerOf(call(line("estoque.doccriar", json({{QStringLiteral("staentsda"), QStringLiteral("E")},
+                                                         {QStringLiteral("codlcstq"), location}}))));
         const int cod = made.value(QStringLiteral("data")).toObject().value(QStringLiteral("cod")).toInt();
         for (int i = 0; i < 8; ++i)
-            call(line("estoque.docitemadd", json({{QStringLiteral("codentsdaprd"), cod},
-                                                  {QStringLiteral("codprd"), products.at((d + i * 5) % products.size())},
-                                                  {QStringLiteral("qtde"), 1 + i},
-                                                  {QStringLiteral("lote"), QStringLiteral("B%1").arg(i)}})));
+            call(
+                line("estoque.docitemadd", json({{QStringLiteral("codentsdaprd"), cod},
+                                                 {QStringLiteral("codprd"), products.at((d + i * 5) % products.size())},
+                                                 {QStringLiteral("qtde"), 1 + i},
+                                                 {QStringLiteral("lote"), QStringLiteral("B%1").arg(i)}})));
         finalise.append(line("estoque.docfinalizar", json({{QStringLiteral("cod"), cod}})));
         undo.append(line("estoque.docdesfin", json({{QStringLiteral("cod"), cod}})));
     }

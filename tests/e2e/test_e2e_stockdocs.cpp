@@ -101,8 +101,7 @@ TEST_F(EndToEndStockDocuments, CreateFillFinaliseAndUndoADocument)
     view->itemButton()->click();
     QTest::keyClicks(view->picker()->edit(), QStringLiteral("arroz"));
     ASSERT_TRUE(spinUntil([&] { return view->picker()->matches()->rowCount() > 0; }));
-    const qint64 product =
-        static_cast<qint64>(view->picker()->matches()->rowAt(0).value(u"cod").toDouble());
+    const qint64 product = static_cast<qint64>(view->picker()->matches()->rowAt(0).value(u"cod").toDouble());
     view->picker()->pick(0);
     view->quantityEdit()->setText(QStringLiteral("2,5"));
     view->lotEdit()->setText(QStringLiteral("E2E"));

@@ -32,9 +32,9 @@ const QString kItems = QStringLiteral("estoque.docitens");
 
 QJsonObject document(int cod, const QString &status, const QString &type = QStringLiteral("E"))
 {
-    return QJsonObject{{"cod", cod},        {"dtacad", "2026-03-05 10:00"}, {"staentsda", type},
-                       {"codlcstq", 2},     {"locnome", "Loja"},           {"cmphist", ""},
-                       {"nomehistp", "Inventário"}, {"numdoc", "NF-1"},   {"staabrfch", status}};
+    return QJsonObject{
+        {"cod", cod},    {"dtacad", "2026-03-05 10:00"}, {"staentsda", type}, {"codlcstq", 2},      {"locnome", "Loja"},
+        {"cmphist", ""}, {"nomehistp", "Inventário"},    {"numdoc", "NF-1"},  {"staabrfch", status}};
 }
 
 QJsonObject item(int cod, const QString &name, double qtde)
@@ -54,7 +54,8 @@ protected:
         view->resize(1250, 760);
         window.show();
         watchModels(view);
-        h.okLast(QStringLiteral("estoque.loclistar"), {{"items", QJsonArray{QJsonObject{{"cod", 2}, {"nome", "Loja"}}}}});
+        h.okLast(QStringLiteral("estoque.loclistar"),
+                 {{"items", QJsonArray{QJsonObject{{"cod", 2}, {"nome", "Loja"}}}}});
     }
     void TearDown() override { SearchPicker::setDebounceForTesting(-1); }
     void answerList(const QJsonArray &rows, int total) { h.okLast(kList, {{"items", rows}, {"total", total}}); }
@@ -80,7 +81,7 @@ TEST_F(DocumentsTest, AsksWithTheMonthSoFarAndEachFilter)
     for (int i = 0; i < 50; ++i)
         rows.append(document(200 - i, QStringLiteral("F")));
     answerList(rows, 120);
-    EXPECT_EQ(label(view, "listPage"), QStringLiteral("Pág 1/3 · 120 docs"));
+    EXPECT_EQ(label(view->list(), "listPage"), QStringLiteral("Pág 1/3 · 120 docs"));
     EXPECT_EQ(cell(view->list(), 0, QStringLiteral("cmphist")), QStringLiteral("Inventário"));
     EXPECT_EQ(cell(view->list(), 0, QStringLiteral("dtacad")), QStringLiteral("05/03/2026"));
     view->list()->loadPage(1);
@@ -111,8 +112,10 @@ TEST_F(DocumentsTest, ActionsFollowTheStatusTable)
         bool item, finalise, undo, remove;
         const char *label;
     };
-    const Case cases[] = {{"A", true, true, false, true, "Aberto"},     {"F", false, false, true, false, "Finalizado"},
-                          {"C", false, false, false, false, "Cancelado"}, {"L", false, false, false, false, "Liberado"},
+    const Case cases[] = {{"A", true, true, false, true, "Aberto"},
+                          {"F", false, false, true, false, "Finalizado"},
+                          {"C", false, false, false, false, "Cancelado"},
+                          {"L", false, false, false, false, "Liberado"},
                           {"X", false, false, false, false, "Aberto"}};
     QJsonArray rows;
     for (const Case &c : cases)
@@ -146,9 +149,9 @@ TEST_F(DocumentsTest, ItemsShowOnlyForTheCurrentSelectionAndFailuresKeepThem)
     const int second = h.indexOf(kItems);
     EXPECT_EQ(h.params(second), (QJsonObject{{"cod", 2}}));
     h.ok(first, {{"items", QJsonArray{item(1, QStringLiteral("Antigo"), 1)}}});
-    EXPECT_EQ(view->items()->model()->rowCount(), 0) << "the late answer for the older selection is dropped";
+    EXPECT_EQ(view->items()->model()->rowsHeld(), 0) << "the late answer for the older selection is dropped";
     h.ok(second, {{"items", QJsonArray{item(5, QStringLiteral("Café"), 1234.5)}}});
-    ASSERT_EQ(view->items()->model()->rowCount(), 1);
+    ASSERT_EQ(view->items()->model()->rowsHeld(), 1);
     EXPECT_EQ(cell(view->items(), 0, QStringLiteral("nome")), QStringLiteral("Café (UN)"));
     EXPECT_EQ(cell(view->items(), 0, QStringLiteral("qtde")), QStringLiteral("1.234,5"));
     EXPECT_EQ(cell(view->items(), 0, QStringLiteral("lote")), QStringLiteral("—"));
@@ -161,7 +164,7 @@ TEST_F(DocumentsTest, ItemsShowOnlyForTheCurrentSelectionAndFailuresKeepThem)
     h.refuse(h.indexOf(QStringLiteral("estoque.docitemdel")), QStringLiteral("Documento não está aberto"));
     EXPECT_EQ(view->errorText(), QStringLiteral("Documento não está aberto"));
     h.fail(h.indexOf(kItems));
-    EXPECT_EQ(view->items()->model()->rowCount(), 1);
+    EXPECT_EQ(view->items()->model()->rowsHeld(), 1);
     EXPECT_EQ(view->errorText(), kFailure);
 }
 
@@ -218,7 +221,8 @@ TEST_F(DocumentsTest, FinaliseAndUndoAskFirstAndRefusalsKeepTheSelection)
     EXPECT_EQ(asked, QStringLiteral("Finalizar e baixar no estoque?"));
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.docfinalizar")), (QJsonObject{{"cod", 4}}));
     EXPECT_FALSE(view->finaliseButton()->isEnabled());
-    h.refuse(h.indexOf(QStringLiteral("estoque.docfinalizar")), QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
+    h.refuse(h.indexOf(QStringLiteral("estoque.docfinalizar")),
+             QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
     EXPECT_EQ(view->errorText(), QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
     EXPECT_EQ(view->selected().value("cod").toInt(), 4);
 
@@ -233,6 +237,9 @@ TEST_F(DocumentsTest, FinaliseAndUndoAskFirstAndRefusalsKeepTheSelection)
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("documentHint"))->isVisibleTo(view));
 
     selectWith(document(5, QStringLiteral("F")), {item(2, QStringLiteral("Chá"), 1)});
+    ASSERT_TRUE(view->undoButton()->isVisibleTo(view));
+    ASSERT_TRUE(view->undoButton()->isEnabled());
+    ASSERT_FALSE(view->isBusy());
     view->undoButton()->click();
     ASSERT_TRUE(answerConfirmation(view, true, &asked));
     EXPECT_EQ(asked, QStringLiteral("Desfazer a finalização deste documento?"));

@@ -28,9 +28,9 @@ const QString kList = QStringLiteral("estoque.mvlistar");
 
 QJsonObject movement(int cod, double in, double out, const QJsonValue &sale = QJsonValue::Null)
 {
-    return QJsonObject{{"cod", cod},         {"dtacad", "2026-03-05"}, {"codprd", 7},        {"prodnome", "Café 500g"},
-                       {"codlcstq", 2},      {"locnome", "Loja"},      {"entsdanome", ""},   {"qtdent", in},
-                       {"qtdesda", out},     {"histcmp", "Contagem"},  {"lote", "L1"},       {"codvnd", sale}};
+    return QJsonObject{{"cod", cod},     {"dtacad", "2026-03-05"}, {"codprd", 7},      {"prodnome", "Café 500g"},
+                       {"codlcstq", 2},  {"locnome", "Loja"},      {"entsdanome", ""}, {"qtdent", in},
+                       {"qtdesda", out}, {"histcmp", "Contagem"},  {"lote", "L1"},     {"codvnd", sale}};
 }
 
 class MovementsTest : public ListFixture
@@ -125,7 +125,8 @@ TEST_F(MovementsTest, FailedLoadAndRefusedDeleteKeepTheRows)
 
     view->deleteMovement(view->list()->model()->rowAt(1));
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.mvexcluir")), (QJsonObject{{"cod", 2}}));
-    h.refuse(h.indexOf(QStringLiteral("estoque.mvexcluir")), QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
+    h.refuse(h.indexOf(QStringLiteral("estoque.mvexcluir")),
+             QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
     EXPECT_EQ(view->list()->errorText(), QStringLiteral("Saldo insuficiente em Loja: disponível 0"));
     EXPECT_EQ(view->list()->model()->rowCount(), 2);
     const int lists = h.count(kList);

@@ -13,10 +13,10 @@ const CodeTable &documentStatuses();
 // What the operator may do with a document in a status.
 struct DocumentActions
 {
-    bool remove = false;     // delete the document
-    bool editItems = false;  // add and remove items
-    bool finalise = false;   // post it (with at least one item)
-    bool undo = false;       // undo the posting
+    bool remove = false;    // delete the document
+    bool editItems = false; // add and remove items
+    bool finalise = false;  // post it (with at least one item)
+    bool undo = false;      // undo the posting
 };
 
 DocumentActions documentActions(const QString &status);

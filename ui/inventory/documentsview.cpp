@@ -99,9 +99,10 @@ DocumentsView::DocumentsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
     spec.paging = ListSpec::Paging::LimitOffset;
     spec.pageSize = kPageSize;
     spec.search = ListSpec::Search::None;
-    spec.tabs = {{QStringLiteral("todos"), QStringLiteral("Todos"), {}},
-                 {QStringLiteral("E"), QStringLiteral("Entradas"), {{QStringLiteral("staentsda"), QStringLiteral("E")}}},
-                 {QStringLiteral("S"), QStringLiteral("Saídas"), {{QStringLiteral("staentsda"), QStringLiteral("S")}}}};
+    spec.tabs = {
+        {QStringLiteral("todos"), QStringLiteral("Todos"), {}},
+        {QStringLiteral("E"), QStringLiteral("Entradas"), {{QStringLiteral("staentsda"), QStringLiteral("E")}}},
+        {QStringLiteral("S"), QStringLiteral("Saídas"), {{QStringLiteral("staentsda"), QStringLiteral("S")}}}};
     spec.combos = {{QStringLiteral("staabrfch"),
                     {{QString(), QStringLiteral("Todos os status")},
                      {QStringLiteral("A"), QStringLiteral("Aberto")},
@@ -130,9 +131,8 @@ DocumentsView::DocumentsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
         return isEntry(r) ? QStringLiteral("↓ Entrada") : QStringLiteral("↑ Saída");
     });
     type.tone = [](const QJsonObject &r) { return isEntry(r) ? Tone::Success : Tone::Danger; };
-    JsonColumn history =
-        col::computed(QStringLiteral("Histórico"), QStringLiteral("cmphist"),
-                      [](const QJsonObject &r) { return json::orDash(historyOf(r)); });
+    JsonColumn history = col::computed(QStringLiteral("Histórico"), QStringLiteral("cmphist"),
+                                       [](const QJsonObject &r) { return json::orDash(historyOf(r)); });
     history.stretch = true;
     JsonColumn status = col::status(QStringLiteral("Status"), QStringLiteral("staabrfch"), documentStatuses());
     status.format = [](const QJsonObject &r) { return statusLabel(statusOf(r)); };
@@ -269,20 +269,22 @@ QWidget *DocumentsView::buildPanel()
     m_items = new PagedList(m_catalogue, std::move(itemsSpec), m_panel);
     m_items->setObjectName(QStringLiteral("documentItems"));
     panel->addWidget(m_items, 1);
-    m_itemsSlot = new LoadSlot(this);
+    m_itemsSlot = new LoadSlot(this, QStringLiteral("Erro ao carregar"));
+    connect(m_itemsSlot, &LoadSlot::failed, this, [this](const QString &error) {
+        m_items->feedFailure(error);
+        setError(error);
+        refreshPanel();
+    });
     sideLayout->addWidget(m_panel, 1);
 
-    connect(m_itemButton, &QPushButton::clicked, this, [this] {
-        m_addPanel->setVisible(!m_addPanel->isVisible());
-    });
+    connect(m_itemButton, &QPushButton::clicked, this, [this] { m_addPanel->setVisible(!m_addPanel->isVisible()); });
     connect(m_finaliseButton, &QPushButton::clicked, this, [this] { finalise(); });
     connect(m_undoButton, &QPushButton::clicked, this, [this] { undo(); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { addItem(); });
     connect(m_quantity, &QLineEdit::returnPressed, this, [this] { addItem(); });
     connect(clear, &QPushButton::clicked, this, [this] { chooseProduct(0, {}); });
-    connect(m_picker, &SearchPicker::picked, this, [this](const QJsonObject &product) {
-        chooseProduct(codOf(product), json::text(product.value(u"nome")));
-    });
+    connect(m_picker, &SearchPicker::picked, this,
+            [this](const QJsonObject &product) { chooseProduct(codOf(product), json::text(product.value(u"nome"))); });
     connect(m_items, &PagedList::refreshRequested, this, [this] { loadItems(); });
     m_addPanel->hide();
     chooseProduct(0, {});
@@ -310,9 +312,9 @@ void DocumentsView::refreshPanel()
     m_panel->setVisible(chosen);
     const DocumentActions actions = documentActions(statusOf(m_selected));
     const QString status = statusOf(m_selected);
-    m_title->setText(QStringLiteral("%1 #%2").arg(isEntry(m_selected) ? QStringLiteral("Entrada")
-                                                                        : QStringLiteral("Saída"),
-                                                    json::text(m_selected.value(u"cod"))));
+    m_title->setText(
+        QStringLiteral("%1 #%2").arg(isEntry(m_selected) ? QStringLiteral("Entrada") : QStringLiteral("Saída"),
+                                     json::text(m_selected.value(u"cod"))));
     m_badge->setText(statusLabel(status));
     m_badge->setColourName(badgeColourOf(statusTone(status)));
     QString info = QStringLiteral("%1 · %2").arg(dateOf(m_selected), json::textOrDash(m_selected, "locnome"));
@@ -323,7 +325,7 @@ void DocumentsView::refreshPanel()
     m_itemButton->setVisible(actions.editItems);
     m_finaliseButton->setVisible(actions.finalise);
     m_undoButton->setVisible(actions.undo);
-    const bool hasItems = m_items->model()->rowCount() > 0 && !m_itemsSlot->isLoading();
+    const bool hasItems = m_items->model()->rowsHeld() > 0 && !m_items->isLoading();
     m_itemButton->setEnabled(!m_busy);
     m_finaliseButton->setEnabled(!m_busy && hasItems);
     m_undoButton->setEnabled(!m_busy);
@@ -357,11 +359,6 @@ void DocumentsView::loadItems()
                           m_items->feed(answer.list(QStringLiteral("items")));
                           refreshPanel();
                       });
-    connect(m_itemsSlot, &LoadSlot::failed, this, [this](const QString &error) {
-        m_items->feedFailure(error);
-        setError(error);
-        refreshPanel();
-    }, Qt::UniqueConnection);
 }
 
 void DocumentsView::clearSelection()
@@ -435,7 +432,7 @@ void DocumentsView::deleteDocument(const QJsonObject &document)
 
 void DocumentsView::finalise()
 {
-    if (m_busy || !documentActions(statusOf(m_selected)).finalise || m_items->model()->rowCount() == 0)
+    if (m_busy || !documentActions(statusOf(m_selected)).finalise || m_items->model()->rowsHeld() == 0)
         return;
     Confirmation::ask(this, QStringLiteral("Finalizar e baixar no estoque?"), [this] { runStatusChange(true); });
 }

@@ -175,17 +175,17 @@ void MovementDialog::loadBalance()
     if (m_product == 0 || location == 0)
         return;
     const qint64 product = m_product;
-    m_balanceSlot->load([this, product, location] { return m_catalogue.estoqueSaldo(product, location); },
-                        [this](const ServerAnswer &answer) {
-                            const QJsonValue saldo = answer.data().value(u"saldo");
-                            if (saldo.isUndefined() || saldo.isNull())
-                                return;
-                            const double value = fmt::number(saldo);
-                            m_balance->setText(
-                                QStringLiteral("Saldo atual neste local: %1").arg(format::quantity(value)));
-                            setToneProperty(m_balance, value > 0 ? QStringLiteral("success") : QStringLiteral("danger"));
-                            m_balance->show();
-                        });
+    m_balanceSlot->load(
+        [this, product, location] { return m_catalogue.estoqueSaldo(product, location); },
+        [this](const ServerAnswer &answer) {
+            const QJsonValue saldo = answer.data().value(u"saldo");
+            if (saldo.isUndefined() || saldo.isNull())
+                return;
+            const double value = fmt::number(saldo);
+            m_balance->setText(QStringLiteral("Saldo atual neste local: %1").arg(format::quantity(value)));
+            setToneProperty(m_balance, value > 0 ? QStringLiteral("success") : QStringLiteral("danger"));
+            m_balance->show();
+        });
 }
 
 QJsonObject MovementDialog::params() const
