@@ -101,7 +101,7 @@ TEST_F(MovementsTest, AsksFiftyAPageWithDatesOnlyWhenSet)
 TEST_F(MovementsTest, SaleRowsAreTaggedAndHaveNoActions)
 {
     answerList({movement(1, 0, 2, 77), movement(2, 3, 0)}, 2);
-    EXPECT_TRUE(cell(view->list(), 0, QStringLiteral("prodnome")).endsWith(QStringLiteral("VND #77")));
+    EXPECT_EQ(cell(view->list(), 0, QStringLiteral("prodnome")), QStringLiteral("VND #77 · Café 500g"));
     EXPECT_EQ(cell(view->list(), 1, QStringLiteral("prodnome")), QStringLiteral("Café 500g"));
     EXPECT_FALSE(view->list()->runAction(QStringLiteral("edit"), 0));
     EXPECT_FALSE(view->list()->runAction(QStringLiteral("delete"), 0));

@@ -176,6 +176,7 @@ QWidget *DocumentsView::buildPanel()
 {
     auto *side = new QWidget(this);
     side->setObjectName(QStringLiteral("documentSide"));
+    side->setMinimumWidth(380);
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(12, 0, 0, 0);
     m_hint = plainLabel(QStringLiteral("Selecione um documento para ver os itens"), "documentHint", side, "muted");

@@ -72,7 +72,8 @@ MovementsView::MovementsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
 
     JsonColumn product = col::computed(QStringLiteral("Produto"), QStringLiteral("prodnome"), [](const QJsonObject &r) {
         const QString name = json::textOrDash(r, "prodnome");
-        return fromSale(r) ? QStringLiteral("%1   VND #%2").arg(name, json::text(r.value(u"codvnd"))) : name;
+        // The sale's tag first, so that a long name never hides it.
+        return fromSale(r) ? QStringLiteral("VND #%1 · %2").arg(json::text(r.value(u"codvnd")), name) : name;
     });
     product.stretch = true;
     spec.columns = {col::date(QStringLiteral("Data"), QStringLiteral("dtacad")),
