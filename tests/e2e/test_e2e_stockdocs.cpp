@@ -19,7 +19,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +98,8 @@ TEST_F(EndToEndStockDocuments, CreateFillFinaliseAndUndoADocument)
     view->select(created);
     ASSERT_TRUE(spinUntil([&] { return !view->itemsSlot()->isLoading(); }));
     view->itemButton()->click();
-    QTest::keyClicks(view->picker()->edit(), QStringLiteral("arroz"));
+    view->picker()->edit()->setText(QStringLiteral("arroz"));
+    Q_EMIT view->picker()->edit()->textEdited(QStringLiteral("arroz"));
     ASSERT_TRUE(spinUntil([&] { return view->picker()->matches()->rowCount() > 0; }));
     const qint64 product = static_cast<qint64>(view->picker()->matches()->rowAt(0).value(u"cod").toDouble());
     view->picker()->pick(0);
