@@ -192,6 +192,12 @@ QSqlQuery *Database::cached(const QString &sql, const QVariantList &values)
     return &query;
 }
 
+void Database::releaseReads()
+{
+    for (QSqlQuery &query : m_statements)
+        query.finish();
+}
+
 QJsonArray Database::rows(QSqlQuery &query, const QStringList &flags)
 {
     const QSqlRecord rec = query.record();

@@ -43,6 +43,10 @@ public:
     // query is valid until the same SQL runs again. nullptr on failure
     // (logged).
     QSqlQuery *cached(const QString &sql, const QVariantList &values = {});
+    // Ends every kept statement's reading, so that the next read or
+    // transaction sees what other connections to the file have committed
+    // since (a statement left open keeps its connection's snapshot).
+    void releaseReads();
 
     // The current row of `query` as a JSON object with the column names as keys.
     static QJsonObject row(const QSqlQuery &query);

@@ -132,6 +132,24 @@ TEST_F(SearchPickerTest, AsksOnceAfterThePauseFromTwoCharactersWithASmallLimit)
     EXPECT_EQ(SearchPicker::kDebounceMs, 300);
 }
 
+TEST(ProductSearchSpec, OneCharacterSearchesWhereAllowedButBlankNeverDoes)
+{
+    ViewHarness h;
+    SearchPicker::setDebounceForTesting(0);
+    SearchPicker picker(productSearch(h.catalogue, 20, 1));
+    SearchPicker::setDebounceForTesting(-1);
+    picker.show();
+    QTest::keyClicks(picker.edit(), QStringLiteral("  "));
+    spinFor(20);
+    EXPECT_EQ(h.count(QStringLiteral("produto.listar")), 0) << "blank";
+    picker.edit()->clear();
+    QTest::keyClicks(picker.edit(), QStringLiteral("a"));
+    spinFor(20);
+    ASSERT_EQ(h.count(QStringLiteral("produto.listar")), 1);
+    EXPECT_EQ(h.lastParams(QStringLiteral("produto.listar")), (QJsonObject{{"busca", "a"}, {"limite", 20}}));
+    EXPECT_EQ(picker.edit()->placeholderText(), QStringLiteral("Buscar produto..."));
+}
+
 TEST_F(SearchPickerTest, TheNewestSearchWinsAndAShortTextDropsTheAnswersOnTheirWay)
 {
     type(QStringLiteral("ca"));

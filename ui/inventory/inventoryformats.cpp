@@ -1,5 +1,7 @@
 #include "ui/inventory/inventoryformats.h"
 
+#include "ptbr/amountreader.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -61,6 +63,19 @@ Tone balanceToneMutedZero(double value)
     if (value > 0)
         return Tone::Success;
     return value < 0 ? Tone::Warning : Tone::Muted;
+}
+
+std::optional<double> positiveQuantity(const QString &text)
+{
+    const ptbr::AmountReading reading = ptbr::readAmount(text);
+    if (!reading.ok() || !std::isfinite(*reading.value) || *reading.value <= 0)
+        return std::nullopt;
+    return *reading.value;
+}
+
+QString quantityRefusal()
+{
+    return QStringLiteral("Quantidade deve ser maior que zero");
 }
 
 } // namespace orvala::inventory::format

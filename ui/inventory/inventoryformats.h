@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orvala::inventory::format {
 
 // pt-BR digit grouping, no decimals (rounded): 1234.6 → "1.235".
@@ -16,6 +18,11 @@ QString quantity(double value);
 QString percent(double value);
 // A signed quantity: "+2,5", "-1", "0".
 QString signedQuantity(double value);
+// A quantity typed by the operator, read the pt-BR way ("1.234,5" is
+// 1234.5, "2,5" is 2.5); nothing unless it is a number above zero.
+std::optional<double> positiveQuantity(const QString &text);
+// The refusal of a quantity that is not one.
+QString quantityRefusal();
 // A balance's colour: green above 0, orange (warning) below, red at 0.
 Tone balanceTone(double value);
 // The same with a muted 0 (location totals).

@@ -1,5 +1,7 @@
 #include "ui/inventory/inventorymodule.h"
 
+#include "ui/inventory/documentsview.h"
+#include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
 #include "ui/inventory/stockconfigview.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -10,6 +12,12 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
 {
     const auto products = [context](QWidget *parent) -> QWidget * {
         return new ProductsView(context.catalogue, context.toasts, parent);
+    };
+    const auto movements = [context](QWidget *parent) -> QWidget * {
+        return new MovementsView(context.catalogue, context.toasts, parent);
+    };
+    const auto documents = [context](QWidget *parent) -> QWidget * {
+        return new DocumentsView(context.catalogue, context.toasts, parent);
     };
     const auto config = [context](QWidget *parent) -> QWidget * {
         return new StockConfigView(context.catalogue, context.toasts, parent);
@@ -24,8 +32,8 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
         {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, products},
         {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, {}},
-        {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, {}},
-        {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, {}},
+        {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, movements},
+        {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, documents},
         {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},
         {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
         {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},

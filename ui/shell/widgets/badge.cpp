@@ -8,6 +8,25 @@
 
 namespace orvala {
 
+QString badgeColourOf(Tone tone)
+{
+    switch (tone) {
+    case Tone::Info:
+        return QStringLiteral("blue");
+    case Tone::Success:
+        return QStringLiteral("green");
+    case Tone::Warning:
+        return QStringLiteral("amber");
+    case Tone::Danger:
+        return QStringLiteral("red");
+    case Tone::Muted:
+        return QStringLiteral("gray");
+    case Tone::Neutral:
+        break;
+    }
+    return QStringLiteral("zinc");
+}
+
 QColor shadeColour(const QString &colourName)
 {
     const bool light = QApplication::palette().color(QPalette::Window).lightness() > 128;

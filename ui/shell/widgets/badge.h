@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/tone.h"
 
 #include <QColor>
 #include <QLabel>
@@ -10,6 +11,8 @@ namespace orvala {
 // A named colour shade (Theme::shade names) for the theme now applied: the
 // light shade on dark themes, the dark shade on the light one.
 QColor shadeColour(const QString &colourName);
+// The badge colour name of a tone ("green" for Success…, "zinc" for Neutral).
+QString badgeColourOf(Tone tone);
 
 // A small rounded label in a named colour: status badges ("Aberto",
 // "Ativo", "PJ"). Plain text; recoloured when the theme changes.

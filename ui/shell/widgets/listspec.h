@@ -167,6 +167,8 @@ struct ListSpec
     // empty); the operator can clear them.
     bool dateRange = false;
     bool datesStartToday = false;
+    // The dates the range starts with (yyyy-mm-dd start and end), when set.
+    std::function<std::pair<QString, QString>()> initialDates{};
     QString startField = QStringLiteral("dtainicio");
     QString endField = QStringLiteral("dtafim");
     std::function<bool(const QString &tab)> datesShownFor;
@@ -186,6 +188,9 @@ struct ListSpec
     std::function<QList<std::pair<QString, Tone>>(const QJsonObject &data)> headerTotals;
     // The page bar as "‹ 2 / 5 ›" instead of "Página 2 de 5" with buttons.
     bool compactPager = false;
+    // The page bar's text from the 1-based page, the page count and the
+    // total ("Pág 2 / 5"); empty: the default text.
+    std::function<QString(int page, int pages, int total)> pagerText{};
     // The panel shown under a row (click, Enter or double-click).
     std::function<DetailPanel *(const QJsonObject &row)> detail;
     // Without a detail panel: what a click on a row (or Enter) opens, such

@@ -435,7 +435,8 @@ void PagedList::refresh()
 
     const int pages = pageCount();
     m_pageBar->setVisible(m_loadedOnce && pages > 1);
-    m_pageLabel->setText(m_spec.compactPager
+    m_pageLabel->setText(m_spec.pagerText ? m_spec.pagerText(m_page + 1, std::max(pages, 1), m_total)
+                         : m_spec.compactPager
                              ? QStringLiteral("%1 / %2").arg(m_page + 1).arg(std::max(pages, 1))
                              : QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(std::max(pages, 1)));
     m_prev->setEnabled(!m_loading && m_page > 0);

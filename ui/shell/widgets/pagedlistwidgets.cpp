@@ -107,6 +107,11 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
             m_start->setIso(fmt::todayIso());
             m_end->setIso(fmt::todayIso());
         }
+        if (m_spec.initialDates) {
+            const auto [start, end] = m_spec.initialDates();
+            m_start->setIso(start);
+            m_end->setIso(end);
+        }
         auto *clear = new QPushButton(m_dates);
         clear->setObjectName(QStringLiteral("listClearDates"));
         clear->setIcon(buttonIcon(QStringLiteral("x")));

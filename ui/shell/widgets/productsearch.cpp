@@ -3,6 +3,8 @@
 #include "ui/services/commandcatalogue.h"
 #include "ui/shell/widgets/jsontext.h"
 
+#include <algorithm>
+
 namespace orvala {
 
 QString productMatchText(const QJsonObject &product)
@@ -12,7 +14,7 @@ QString productMatchText(const QJsonObject &product)
     return barcode.isEmpty() ? name : name + QStringLiteral(" · ") + barcode;
 }
 
-SearchPicker::Spec productSearch(CommandCatalogue &catalogue, int limite)
+SearchPicker::Spec productSearch(CommandCatalogue &catalogue, int limite, int minimumLength)
 {
     SearchPicker::Spec spec;
     spec.search = [&catalogue, limite](const QString &text) {
@@ -22,6 +24,7 @@ SearchPicker::Spec productSearch(CommandCatalogue &catalogue, int limite)
     spec.rowsField = QStringLiteral("items");
     spec.label = &productMatchText;
     spec.placeholder = QStringLiteral("Buscar produto...");
+    spec.minimumLength = std::max(1, minimumLength);
     return spec;
 }
 

@@ -11,7 +11,8 @@ namespace orvala {
 
 class CommandCatalogue;
 
-SearchPicker::Spec productSearch(CommandCatalogue &catalogue, int limite = 10);
+// `minimumLength`: the shortest text that searches (1: any text not blank).
+SearchPicker::Spec productSearch(CommandCatalogue &catalogue, int limite = 10, int minimumLength = 2);
 // "{nome} · {codbrras}", or the name alone without a barcode.
 QString productMatchText(const QJsonObject &product);
 

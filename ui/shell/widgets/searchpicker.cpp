@@ -8,6 +8,15 @@
 
 namespace orvala {
 
+namespace {
+int s_testDebounceMs = -1;
+} // namespace
+
+void SearchPicker::setDebounceForTesting(int ms)
+{
+    s_testDebounceMs = ms;
+}
+
 SearchPicker::SearchPicker(Spec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))
 {
     setObjectName(QStringLiteral("searchPicker"));
@@ -23,7 +32,7 @@ SearchPicker::SearchPicker(Spec spec, QWidget *parent) : QWidget(parent), m_spec
     m_slot = new LoadSlot(this);
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
-    m_debounce->setInterval(m_spec.debounceMs);
+    m_debounce->setInterval(s_testDebounceMs >= 0 ? s_testDebounceMs : m_spec.debounceMs);
     connect(m_debounce, &QTimer::timeout, this, &SearchPicker::search);
 
     // The completer only shows the matches and reports the one chosen: the

@@ -40,6 +40,10 @@ public:
 
     explicit SearchPicker(Spec spec, QWidget *parent = nullptr);
 
+    // Tests of the views that hold a picker shorten the pause of every
+    // picker made afterwards (-1: each spec's own).
+    static void setDebounceForTesting(int ms);
+
     QLineEdit *edit() const { return m_edit; }
     JsonListModel *matches() const { return m_matches; }
     QCompleter *completer() const { return m_completer; }
