@@ -3,6 +3,7 @@
 #include "ui/sales/cashregistersview.h"
 #include "ui/sales/customersview.h"
 #include "ui/sales/salesordersview.h"
+#include "ui/sales/taxrulesview.h"
 #include "ui/shell/widgets/toasthost.h"
 
 namespace orvala::sales {
@@ -21,6 +22,10 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         return new CashRegistersView(context.catalogue, context.toasts, parent);
     };
 
+    const auto taxes = [context](QWidget *parent) -> QWidget * {
+        return new TaxRulesView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
     module.name = QStringLiteral("Comercial");
@@ -34,7 +39,7 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, {}},
         {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false, registers},
         {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, {}},
-        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, {}},
+        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, {}},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
