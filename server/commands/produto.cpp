@@ -230,18 +230,14 @@ std::optional<QString> checkRecord(CommandContext &ctx, QHash<QString, QVariant>
     }
     if (values.contains(QStringLiteral("codctaprd")) && values.value(QStringLiteral("codctaprd")).toLongLong() == 0)
         values.insert(QStringLiteral("categoria"), QString());
-    // Tax rules are kept by the Sales module's rules; until they exist here
-    // no product can name one.
+    // A product names one of its company's tax rules (or none).
     if (values.value(QStringLiteral("codtrib")).toLongLong() != 0) {
-        Database &db = ctx.services.db;
-        QSqlQuery *q = db.cached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                 {QStringLiteral("tributacao")});
-        const bool hasRules = q && q->next();
         const qint64 rule = values.value(QStringLiteral("codtrib")).toLongLong();
         const std::optional<bool> found =
-            hasRules ? belongsToCompany(ctx, QStringLiteral("tributacao"), QStringLiteral("cod"), rule)
-                     : std::optional<bool>(false);
-        if (!found.value_or(false))
+            belongsToCompany(ctx, QStringLiteral("tributacao"), QStringLiteral("id"), rule);
+        if (!found)
+            return Database::internalError();
+        if (!*found)
             return QStringLiteral("Tributação %1 não encontrada").arg(rule);
     }
     const QString barcode = values.value(QStringLiteral("codbrras")).toString();

@@ -231,3 +231,78 @@ TEST_F(ReferenceTableTest, WithoutAToastHostARefusedDeleteShowsItsMessageInTheEr
     EXPECT_TRUE(shown(bare, "referenceError"));
     EXPECT_EQ(bare->list()->model()->rowCount(), 1);
 }
+
+// A code table searched on the server as typed and filtered here as well,
+// whose code must be a non-zero number and whose refusals and saves have
+// texts of their own.
+TEST_F(ListFixture, ReferenceTableFiltersRowsHereAndSaysWhatItsFormNeeds)
+{
+    QWidget host;
+    host.resize(900, 600);
+    auto *toasts = new ToastHost(&host);
+    ReferenceTableSpec s;
+    s.columns = {col::code(QStringLiteral("Código"), QStringLiteral("codop")),
+                 col::name(QStringLiteral("Descrição"), QStringLiteral("nome"))};
+    s.fields = {ReferenceField::number(QStringLiteral("codop"), QStringLiteral("Código")),
+                ReferenceField::text(QStringLiteral("nome"), QStringLiteral("Descrição"))};
+    s.fields[0].nonZero = true;
+    s.search = ListSpec::Search::Trimmed;
+    s.searchOnKeystroke = true;
+    s.clientFilter = [](const QJsonObject &row, const QString &search) {
+        return QString::number(row.value(u"codop").toInt()).contains(search);
+    };
+    s.requiredText = QStringLiteral("Preencha código e nome");
+    s.savedText = QStringLiteral("Criado");
+    s.updatedText = QStringLiteral("Atualizado");
+    s.list = [](CommandCatalogue &c, const QJsonObject &p) {
+        return c.send(QStringLiteral("cfop"), QStringLiteral("listar"), p);
+    };
+    s.create = [](CommandCatalogue &c, const QJsonObject &v) {
+        return c.send(QStringLiteral("cfop"), QStringLiteral("novo"), v);
+    };
+    s.edit = [](CommandCatalogue &c, const QJsonValue &id, const QJsonObject &v) {
+        QJsonObject p = v;
+        p.insert(QStringLiteral("id"), id);
+        return c.send(QStringLiteral("cfop"), QStringLiteral("alterar"), p);
+    };
+    s.remove = [](CommandCatalogue &c, const QJsonValue &id) {
+        return c.send(QStringLiteral("cfop"), QStringLiteral("excluir"), QJsonObject{{"id", id}});
+    };
+    auto *table = new ReferenceTable(h.catalogue, s, toasts, &host);
+    host.show();
+    settle();
+    const QJsonArray rows{cfop(1, 5102, QStringLiteral("Venda"), {}, true),
+                          cfop(2, 1949, QStringLiteral("Outra"), {}, true)};
+    h.okLast(kList, {{"items", rows}});
+    EXPECT_EQ(table->list()->model()->rowCount(), 2);
+
+    QTest::keyClicks(find<QLineEdit>(table, "listSearch"), QStringLiteral("51"));
+    settle();
+    EXPECT_EQ(h.lastParams(kList), (QJsonObject{{"busca", "51"}}));
+    h.okLast(kList, {{"items", rows}}); // the server's answer, filtered here
+    ASSERT_EQ(table->list()->model()->rowCount(), 1);
+    EXPECT_EQ(table->list()->model()->rowAt(0).value(u"codop").toInt(), 5102);
+
+    table->openCreate();
+    auto *code = find<QLineEdit>(table->form(), "field_codop");
+    find<QLineEdit>(table->form(), "field_nome")->setText(QStringLiteral("Nova"));
+    for (const char *typed : {"0", "abc", ""}) {
+        code->setText(QLatin1String(typed));
+        table->form()->submitButton()->click();
+        settle();
+        EXPECT_EQ(h.count(QStringLiteral("cfop.novo")), 0) << typed;
+        EXPECT_EQ(table->form()->errorText(), QStringLiteral("Preencha código e nome")) << typed;
+        EXPECT_EQ(toasts->texts().last(), QStringLiteral("Preencha código e nome")) << typed;
+    }
+    code->setText(QStringLiteral("5405"));
+    table->form()->submitButton()->click();
+    settle();
+    h.okLast(QStringLiteral("cfop.novo"));
+    EXPECT_EQ(toasts->texts().last(), QStringLiteral("Criado"));
+    h.okLast(kList, {{"items", rows}});
+    table->openEdit(rows.first().toObject());
+    table->form()->submitButton()->click();
+    settle();
+    h.okLast(QStringLiteral("cfop.alterar"));
+    EXPECT_EQ(toasts->texts().last(), QStringLiteral("Atualizado"));
+}

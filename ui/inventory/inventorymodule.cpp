@@ -3,6 +3,7 @@
 #include "ui/inventory/documentsview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
+#include "ui/inventory/producttaxview.h"
 #include "ui/inventory/stockconfigview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -19,6 +20,9 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
     const auto documents = [context](QWidget *parent) -> QWidget * {
         return new DocumentsView(context.catalogue, context.toasts, parent);
     };
+    const auto taxes = [context](QWidget *parent) -> QWidget * {
+        return new ProductTaxView(context.catalogue, context.toasts, parent);
+    };
     const auto config = [context](QWidget *parent) -> QWidget * {
         return new StockConfigView(context.catalogue, context.toasts, parent);
     };
@@ -31,7 +35,7 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
     module.items = {
         {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
         {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, products},
-        {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, {}},
+        {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, movements},
         {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, documents},
         {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},

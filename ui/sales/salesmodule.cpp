@@ -7,6 +7,7 @@
 #include "ui/sales/salesdashboardview.h"
 #include "ui/sales/salesordersview.h"
 #include "ui/sales/salesreportsview.h"
+#include "ui/sales/taxrulesview.h"
 #include "ui/shell/widgets/toasthost.h"
 
 namespace orvala::sales {
@@ -37,6 +38,9 @@ ModuleDescriptor salesModule(const ModuleContext &context)
     const auto pdvGroups = [context](QWidget *parent) -> QWidget * {
         return new PdvGroupsView(context.catalogue, context.toasts, parent);
     };
+    const auto taxes = [context](QWidget *parent) -> QWidget * {
+        return new TaxRulesView(context.catalogue, context.toasts, parent);
+    };
 
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
@@ -52,7 +56,7 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, {}},
         {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false, registers},
         {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, pdvGroups},
-        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, {}},
+        {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, reports},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},

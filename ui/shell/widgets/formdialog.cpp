@@ -98,6 +98,32 @@ void FormDialog::addField(const QString &caption, QWidget *field)
     watch(field, field);
 }
 
+QWidget *FormDialog::fieldBox(const QString &caption, QWidget *field)
+{
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    if (!caption.isEmpty()) {
+        auto *label = plainLabel(caption, box);
+        label->setProperty("tone", QStringLiteral("secondary"));
+        label->setBuddy(field);
+        layout->addWidget(label);
+    }
+    layout->addWidget(field);
+    if (auto *amount = qobject_cast<AmountField *>(field))
+        layout->addWidget(amount->messageLabel());
+    auto *error = plainLabel({}, box);
+    error->setProperty("role", QStringLiteral("fieldError"));
+    error->setWordWrap(true);
+    error->hide();
+    layout->addWidget(error);
+    layout->addStretch(1);
+    m_fieldErrors.insert(field, error);
+    watch(field, field);
+    return box;
+}
+
 bool FormDialog::amountsAreReadable()
 {
     for (AmountField *field : findChildren<AmountField *>()) {

@@ -43,6 +43,9 @@ public:
     // with room for its error under it (an AmountField also gets its inline
     // message), and watches it for changes.
     void addField(const QString &caption, QWidget *field);
+    // The same field, captioned and with its error line, in a box of its
+    // own for the caller to place (a grid inside a section); watched alike.
+    QWidget *fieldBox(const QString &caption, QWidget *field);
     // Adds a section heading ("Valores Iniciais (opcional)").
     void addSection(const QString &heading);
     QVBoxLayout *body() const { return m_body; }

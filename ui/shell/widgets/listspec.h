@@ -161,6 +161,10 @@ struct ListSpec
     bool searchOnKeystroke = false; // else on Enter (and the clear button)
     QString searchPlaceholder;
     std::function<QString(const QString &tab)> searchPlaceholderFor;
+    // Lists that hold the whole answer (Unpaged, ClientPaged, Limit): the
+    // rows shown are those the filter keeps for the search text as typed,
+    // on top of the server's own search.
+    std::function<bool(const QJsonObject &row, const QString &search)> clientFilter{};
     QList<ComboFilter> combos;
     QList<ChipFilter> chips;
     // A start and end date, sent as startField and endField (left out when

@@ -131,6 +131,9 @@ void LookupSelect::setValue(const QJsonValue &value)
         setItemData(found, true, kUnlistedRole);
     }
     setCurrentIndex(found);
+    // A long entry shows its start, not its end.
+    if (lineEdit())
+        lineEdit()->setCursorPosition(0);
     m_setting = false;
 }
 

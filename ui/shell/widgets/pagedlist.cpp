@@ -298,7 +298,15 @@ void PagedList::apply(int page, const Result<QJsonValue> &result)
 {
     const ServerAnswer answer = ServerAnswer::from(result, m_spec.errorFallback);
     if (answer.ok()) {
-        const QJsonArray rows = answer.list(m_spec.rowsField);
+        QJsonArray rows = answer.list(m_spec.rowsField);
+        if (m_spec.clientFilter && !serverPaged() && m_search && !m_search->text().isEmpty()) {
+            QJsonArray kept;
+            for (const QJsonValue &row : std::as_const(rows)) {
+                if (m_spec.clientFilter(row.toObject(), m_search->text()))
+                    kept.append(row);
+            }
+            rows = kept;
+        }
         m_data = answer.data();
         m_loadedOnce = true;
         if (serverPaged()) {

@@ -58,6 +58,9 @@ ReferenceTable::ReferenceTable(CommandCatalogue &catalogue, ReferenceTableSpec s
     list.rowsField = m_spec.rowsField;
     list.paging = ListSpec::Paging::Unpaged;
     list.search = m_spec.search;
+    list.searchOnKeystroke = m_spec.searchOnKeystroke;
+    list.searchPlaceholder = m_spec.searchPlaceholder;
+    list.clientFilter = m_spec.clientFilter;
     list.idField = m_spec.idField;
     list.columns = m_spec.columns;
     list.columns.append(col::actions());
@@ -238,6 +241,8 @@ bool ReferenceTable::readValues(QJsonObject &values)
             const ptbr::AmountReading reading = ptbr::readAmount(text);
             if (!reading.ok()) {
                 refuse(editor, reading.error);
+            } else if (field.nonZero && *reading.value == 0) {
+                refuse(editor, kRequired);
             } else if (field.decimals <= 0) {
                 if (*reading.value != std::trunc(*reading.value))
                     refuse(editor, kWholeNumber);
@@ -269,8 +274,14 @@ void ReferenceTable::save()
     dialog->setError({});
     dialog->clearFieldErrors();
     QJsonObject values;
-    if (!readValues(values))
+    if (!readValues(values)) {
+        if (!m_spec.requiredText.isEmpty()) {
+            dialog->setError(m_spec.requiredText);
+            if (m_toasts)
+                m_toasts->error(m_spec.requiredText);
+        }
         return;
+    }
     CommandCatalogue::Reply reply =
         m_editing ? m_spec.edit(m_catalogue, m_editId, values) : m_spec.create(m_catalogue, values);
     dialog->submit(std::move(reply), QStringLiteral("Salvando..."), [this, dialog](const Result<QJsonValue> &r) {
@@ -279,7 +290,7 @@ void ReferenceTable::save()
             dialog->markClean();
             dialog->accept();
             if (m_toasts)
-                m_toasts->success(m_spec.savedText);
+                m_toasts->success(m_editing && !m_spec.updatedText.isEmpty() ? m_spec.updatedText : m_spec.savedText);
             reload();
             return;
         }

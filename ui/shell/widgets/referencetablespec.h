@@ -68,6 +68,8 @@ struct ReferenceField
     QList<std::pair<QJsonValue, QString>> options; // Select: value, label
     // Shown but not changed when editing (a code that is also the row's key).
     bool fixedOnEdit = false;
+    // Number: 0 is refused like a blank.
+    bool nonZero = false;
     // Value of a new record.
     QJsonValue defaultValue;
 };
@@ -91,6 +93,10 @@ struct ReferenceTableSpec
 
     ListSpec::Fetch list;
     ListSpec::Search search = ListSpec::Search::None;
+    bool searchOnKeystroke = false;
+    QString searchPlaceholder{};
+    // Rows kept for the search text (see ListSpec::clientFilter).
+    std::function<bool(const QJsonObject &row, const QString &search)> clientFilter{};
     Create create;
     Edit edit;
     Remove remove;
@@ -103,6 +109,11 @@ struct ReferenceTableSpec
     QString createTitle = QStringLiteral("Novo registro");
     QString editTitle = QStringLiteral("Editar registro");
     QString savedText = QStringLiteral("Registro salvo");
+    // After a change of an existing row (empty: savedText).
+    QString updatedText{};
+    // When set, a form refused at its fields also says this in its error
+    // line and as an error toast ("Preencha código e nome").
+    QString requiredText{};
     QString deletedText = QStringLiteral("Registro excluído");
     QString saveFallback = QStringLiteral("Não foi possível salvar o registro.");
     QString deleteFallback = QStringLiteral("Não foi possível excluir o registro.");
