@@ -203,17 +203,17 @@ TEST_F(Dashboards, StockAndBalancesAgreeWithTheirMovementsAndTitles)
     const QString ym = QStringLiteral("%1-%2")
                            .arg(previous.value(QStringLiteral("ano")).toInt())
                            .arg(previous.value(QStringLiteral("mes")).toInt(), 2, 10, QChar(u'0'));
-    EXPECT_NEAR(
-        previous.value(QStringLiteral("total_saidas_valor")).toDouble(),
-        scalar(QStringLiteral("SELECT SUM(i.qtde * p.custo) FROM venda v JOIN venda_item i ON i.codvnd = v.cod "
-                              "JOIN produto p ON p.cod = i.produto_cod WHERE v.empresa_cod = 1 AND v.stavnd IN ('F', 'D') "
-                              "AND substr(v.dtafch, 1, 7) = ?"),
-               {ym})
-            + scalar(QStringLiteral("SELECT COALESCE(SUM(qtde * custo_unit), 0) FROM estoque_movimento "
-                                    "WHERE empresa_cod = 1 AND tipo = 'S' AND origem IN ('AJUSTE', 'MANUAL', "
-                                    "'DOCUMENTO') AND substr(data, 1, 7) = ?"),
-                     {ym}),
-        0.05);
+    EXPECT_NEAR(previous.value(QStringLiteral("total_saidas_valor")).toDouble(),
+                scalar(QStringLiteral(
+                           "SELECT SUM(i.qtde * p.custo) FROM venda v JOIN venda_item i ON i.codvnd = v.cod "
+                           "JOIN produto p ON p.cod = i.produto_cod WHERE v.empresa_cod = 1 AND v.stavnd IN ('F', 'D') "
+                           "AND substr(v.dtafch, 1, 7) = ?"),
+                       {ym})
+                    + scalar(QStringLiteral("SELECT COALESCE(SUM(qtde * custo_unit), 0) FROM estoque_movimento "
+                                            "WHERE empresa_cod = 1 AND tipo = 'S' AND origem IN ('AJUSTE', 'MANUAL', "
+                                            "'DOCUMENTO') AND substr(data, 1, 7) = ?"),
+                             {ym}),
+                0.05);
 
     const QJsonObject saldos =
         dataOf(run(QStringLiteral("financeiro.saldo_atual"))).value(QStringLiteral("saldos")).toObject();

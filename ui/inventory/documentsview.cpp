@@ -152,15 +152,17 @@ DocumentsView::DocumentsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
     remove.run = [this](const QJsonObject &row) { deleteDocument(row); };
     spec.rowActions = {remove};
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
+    // The documents above, the chosen one's panel below: side by side, the
+    // list's filters and the panel do not both fit a laptop's width.
+    auto *split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("documentsSplit"));
     split->setChildrenCollapsible(false);
     m_list = new PagedList(m_catalogue, std::move(spec), split);
     m_list->setObjectName(QStringLiteral("documentsList"));
     split->addWidget(m_list);
     split->addWidget(buildPanel());
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
 
     whenReady(this, m_catalogue.estoqueLocListar(1, 200), [this](const Result<QJsonValue> &result) {
@@ -176,9 +178,9 @@ QWidget *DocumentsView::buildPanel()
 {
     auto *side = new QWidget(this);
     side->setObjectName(QStringLiteral("documentSide"));
-    side->setMinimumWidth(380);
+    side->setMinimumHeight(220);
     auto *sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(12, 0, 0, 0);
+    sideLayout->setContentsMargins(0, 12, 0, 0);
     m_hint = plainLabel(QStringLiteral("Selecione um documento para ver os itens"), "documentHint", side, "muted");
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
