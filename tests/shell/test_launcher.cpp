@@ -449,15 +449,17 @@ TEST_F(LauncherTest, TheRefreshButtonTurnsInPlaceWhileItsLoadsRun)
     launcher.show();
     auto *refresh = launcher.findChild<QPushButton *>(QStringLiteral("refreshButton"));
     ASSERT_TRUE(launcher.isLoading());
+    // It starts turning (however late the first tick comes on a busy
+    // machine) and keeps turning.
+    ASSERT_TRUE(spinUntil([&] { return launcher.refreshAngle() != 0; }));
     QSet<int> angles;
     QList<QSize> sizes;
     for (int step = 0; step < 4; ++step) {
-        spinFor(ModuleLauncher::kSpinIntervalMs + 20);
         angles.insert(launcher.refreshAngle());
         sizes << refresh->icon().availableSizes() << refresh->icon().availableSizes(QIcon::Disabled);
+        spinFor(ModuleLauncher::kSpinIntervalMs + 20);
     }
     EXPECT_GE(angles.size(), 2);
-    EXPECT_FALSE(angles.contains(0));
 
     releaseDeferred(0, fullAnswers());
     EXPECT_FALSE(launcher.isLoading());

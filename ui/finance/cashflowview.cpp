@@ -11,6 +11,7 @@
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
 
 #include <QComboBox>
@@ -53,22 +54,10 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     : QWidget(parent), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("cashFlowView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("cashFlowScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *page = new QWidget(scroll);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
-
-    auto *title = plainLabel(QStringLiteral("Fluxo de Caixa"), "viewTitle", page);
-    title->setProperty("textSize", QStringLiteral("title"));
-    layout->addWidget(title);
+    const ScrollPage scrollPage =
+        makeScrollPage(this, QStringLiteral("cashFlowScroll"), QStringLiteral("Fluxo de Caixa"));
+    QWidget *page = scrollPage.page;
+    QVBoxLayout *layout = scrollPage.layout;
     auto *bar = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(kPresetLabels[i]), page);

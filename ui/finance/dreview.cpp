@@ -8,6 +8,7 @@
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
 
 #include <QHBoxLayout>
@@ -55,22 +56,10 @@ void repolish(QWidget *w)
 DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent), m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("dreView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("dreScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *page = new QWidget(scroll);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
-
-    auto *title = plainLabel(QStringLiteral("DRE — Demonstrativo de Resultados"), "viewTitle", page);
-    title->setProperty("textSize", QStringLiteral("title"));
-    layout->addWidget(title);
+    const ScrollPage scrollPage =
+        makeScrollPage(this, QStringLiteral("dreScroll"), QStringLiteral("DRE — Demonstrativo de Resultados"));
+    QWidget *page = scrollPage.page;
+    QVBoxLayout *layout = scrollPage.layout;
     auto *bar = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(kPeriodLabels[i]), page);
