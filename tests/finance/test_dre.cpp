@@ -31,19 +31,19 @@ TEST(IncomeStatement, DifferencesAndPercents)
         const char *value, *pct;
     };
     const Case cases[] = {
-        {1200, 1000, "+R$ 200,00", "+20.0%"},
-        {800, 1000, "-R$ 200,00", "-20.0%"},
+        {1200, 1000, "+R$ 200,00", "+20,0%"},
+        {800, 1000, "-R$ 200,00", "-20,0%"},
         {350, 0, "+R$ 350,00", "—"},
-        {1000, 1000, "—", "+0.0%"},
-        {0.3, 0.1 + 0.2, "—", "+0.0%"},
-        {-50, -100, "+R$ 50,00", "+50.0%"},
+        {1000, 1000, "—", "+0,0%"},
+        {0.3, 0.1 + 0.2, "—", "+0,0%"},
+        {-50, -100, "+R$ 50,00", "+50,0%"},
         {0, 0, "—", "—"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(income::deltaValue(c.r, c.p), QString::fromUtf8(c.value)) << c.r << " vs " << c.p;
         EXPECT_EQ(income::deltaPercent(c.r, c.p), QString::fromUtf8(c.pct)) << c.r << " vs " << c.p;
     }
-    EXPECT_EQ(income::percent(12.5, 1), QStringLiteral("12.5%"));
+    EXPECT_EQ(income::percent(12.5, 1), QStringLiteral("12,5%"));
 }
 
 TEST(IncomeStatement, PeriodDatesFollowTheCalendar)
@@ -107,12 +107,12 @@ TEST(IncomeStatement, RowsInOrderWithForecastByHistory)
                                   "margin"}));
     EXPECT_EQ(labels.at(0), QStringLiteral("(+) RECEITAS"));
     EXPECT_EQ(labels.at(8), QStringLiteral("(=) RESULTADO LÍQUIDO"));
-    EXPECT_EQ(rows.at(1)[QStringLiteral("dpct")].toString(), QStringLiteral("+20.0%"));
+    EXPECT_EQ(rows.at(1)[QStringLiteral("dpct")].toString(), QStringLiteral("+20,0%"));
     EXPECT_EQ(rows.at(2)[QStringLiteral("previsto")].toString(), QStringLiteral("R$ 0,00")); // no forecast
     // An expense above its forecast is green, like revenue.
     EXPECT_EQ(rows.at(5)[QStringLiteral("deltaTone")].toInt(), int(Tone::Success));
-    EXPECT_EQ(rows.at(9)[QStringLiteral("realizado")].toString(), QStringLiteral("8.33%"));
-    EXPECT_EQ(rows.at(9)[QStringLiteral("previsto")].toString(), QStringLiteral("33.33%"));
+    EXPECT_EQ(rows.at(9)[QStringLiteral("realizado")].toString(), QStringLiteral("8,33%"));
+    EXPECT_EQ(rows.at(9)[QStringLiteral("previsto")].toString(), QStringLiteral("33,33%"));
     QJsonObject noForecast = statement(1200, 1100);
     noForecast.insert("total_rec_prev", 0);
     EXPECT_EQ(income::statementRows(noForecast).at(9)[QStringLiteral("previsto")].toString(), QStringLiteral("—"));
@@ -155,7 +155,7 @@ TEST_F(DreTest, OneRequestPerPeriodAndTheCustomDates)
     h.ok(h.indexOf(kDre, 2), statement(7500, 2500));
     h.ok(h.indexOf(kDre, 0), statement(100, 50));
     EXPECT_EQ(view->tile(0)->value(), QStringLiteral("R$ 7.500,00"));
-    EXPECT_EQ(view->tile(3)->value(), QStringLiteral("66.7%"));
+    EXPECT_EQ(view->tile(3)->value(), QStringLiteral("66,7%"));
     EXPECT_EQ(view->splitText(), QStringLiteral("75%/25%"));
     EXPECT_TRUE(view->splitBar()->isVisibleTo(view));
     EXPECT_EQ(view->findChild<QLabel *>("dreSplitPeriod")->text(), QStringLiteral("01/12/2024 – 10/01/2025"));

@@ -151,7 +151,7 @@ TEST(InventoryFormats, QuantitiesIntegersPercentsAndBalanceTones)
     EXPECT_EQ(format::quantity(1234.5678), QStringLiteral("1.234,568"));
     EXPECT_EQ(format::quantity(-0.0001), QStringLiteral("0"));
     EXPECT_EQ(format::integer(1234.6), QStringLiteral("1.235"));
-    EXPECT_EQ(format::percent(12.345), QStringLiteral("12.3%"));
+    EXPECT_EQ(format::percent(12.345), QStringLiteral("12,3%"));
     EXPECT_EQ(format::balanceTone(1), Tone::Success);
     EXPECT_EQ(format::balanceTone(-1), Tone::Warning);
     EXPECT_EQ(format::balanceTone(0), Tone::Danger);

@@ -79,7 +79,7 @@ QString percent(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QStringLiteral("—");
-    return QString::number(value, 'f', decimals) + u'%';
+    return fmt::percentage(value, decimals);
 }
 
 QString deltaValue(double realised, double forecast)

@@ -1,6 +1,7 @@
 #include "ui/inventory/inventoryformats.h"
 
 #include "ptbr/amountreader.h"
+#include "ui/shell/widgets/formatters.h"
 
 #include <QLocale>
 
@@ -42,7 +43,7 @@ QString quantity(double value)
 
 QString percent(double value)
 {
-    return QString::number(value, 'f', 1) + u'%';
+    return fmt::percentage(value, 1);
 }
 
 QString signedQuantity(double value)
