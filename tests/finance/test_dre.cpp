@@ -8,6 +8,7 @@
 #include "ui/finance/dreview.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/statcard.h"
 
@@ -48,27 +49,6 @@ TEST(IncomeStatement, DifferencesAndPercents)
 
 TEST(IncomeStatement, PeriodDatesFollowTheCalendar)
 {
-    struct Case
-    {
-        Period period;
-        QDate today, start, end;
-    };
-    const Case cases[] = {
-        {Period::ThisMonth, QDate(2024, 2, 10), QDate(2024, 2, 1), QDate(2024, 2, 29)},
-        {Period::LastMonth, QDate(2025, 1, 15), QDate(2024, 12, 1), QDate(2024, 12, 31)},
-        {Period::LastMonth, QDate(2025, 3, 31), QDate(2025, 2, 1), QDate(2025, 2, 28)},
-        {Period::ThisYear, QDate(2025, 6, 1), QDate(2025, 1, 1), QDate(2025, 12, 31)},
-        {Period::FirstHalf, QDate(2025, 9, 1), QDate(2025, 1, 1), QDate(2025, 6, 30)},
-        {Period::SecondHalf, QDate(2025, 2, 1), QDate(2025, 7, 1), QDate(2025, 12, 31)},
-    };
-    for (const Case &c : cases) {
-        const auto dates = income::periodDates(c.period, c.today);
-        ASSERT_TRUE(dates.has_value());
-        EXPECT_EQ(dates->first, c.start) << int(c.period) << ' ' << qPrintable(c.today.toString(Qt::ISODate));
-        EXPECT_EQ(dates->second, c.end) << int(c.period) << ' ' << qPrintable(c.today.toString(Qt::ISODate));
-    }
-    EXPECT_FALSE(income::periodDates(Period::Custom, QDate(2025, 1, 1)).has_value());
-
     const auto shares = income::split(7500, 2500);
     ASSERT_TRUE(shares.has_value());
     EXPECT_DOUBLE_EQ(shares->first, 75);
@@ -173,7 +153,7 @@ TEST_F(DreTest, ErrorsKeepTheFiguresAndNoRevenueHidesTheBar)
     view->periodButton(Period::ThisYear)->click();
     h.refuse(h.indexOf(kDre), QStringLiteral("A data inicial é posterior à data final"));
     EXPECT_EQ(view->errorText(), QStringLiteral("A data inicial é posterior à data final"));
-    EXPECT_TRUE(view->findChild<QLabel *>("dreError")->isVisibleTo(view));
+    EXPECT_TRUE(view->findChild<LoadErrorBox *>("dreError")->isShowingError());
     EXPECT_EQ(view->tile(1)->value(), QStringLiteral("R$ 2.500,00"));
     EXPECT_EQ(view->table()->model()->rowsHeld(), 10);
     view->refreshButton()->click();

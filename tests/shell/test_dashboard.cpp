@@ -67,6 +67,21 @@ TEST(PeriodChoice, SendsTheFieldsOfEachKindOnTheLocalDate)
          "2025-02-25",
          "2025-03-03"},
         {QDate(2025, 6, 2), {Kind::Rolling, {}, 365}, QJsonObject(), "2024-06-03", "2025-06-02"},
+        {QDate(2025, 3, 10),
+         {Kind::NextDays, {}, 30},
+         obj({{"dataini", "2025-03-10"}, {"datafim", "2025-04-09"}}),
+         "2025-03-10",
+         "2025-04-09"},
+        {QDate(2025, 9, 1),
+         {Kind::FirstHalf, {}},
+         obj({{"dataini", "2025-01-01"}, {"datafim", "2025-06-30"}}),
+         "2025-01-01",
+         "2025-06-30"},
+        {QDate(2025, 2, 1),
+         {Kind::SecondHalf, {}},
+         obj({{"dataini", "2025-07-01"}, {"datafim", "2025-12-31"}}),
+         "2025-07-01",
+         "2025-12-31"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " kind " + std::to_string(int(c.choice.kind)));
@@ -103,6 +118,24 @@ TEST(PeriodPicker, EveryChoiceAndEveryCustomDateChangeAsksForAReload)
     EXPECT_EQ(changes, 3) << "one date is enough to reload";
     EXPECT_EQ(picker.fields(), obj({{"dataini", "2024-11-05"}, {"datafim", ""}}));
     EXPECT_EQ(picker.description(), QStringLiteral("Personalizado (05/11/2024 → —)"));
+    fmt::setTodayForTesting({});
+}
+
+TEST(PeriodPicker, ACustomPeriodCanStartFromTheRangeShown)
+{
+    fmt::setTodayForTesting(QDate(2025, 3, 10));
+    PeriodPicker picker(PeriodChoice::ahead(), PeriodPicker::Style::Buttons);
+    picker.setCustomStartsFromLast(true);
+    int changes = 0;
+    QObject::connect(&picker, &PeriodPicker::changed, [&] { ++changes; });
+    picker.button(1)->click(); // "60 dias"
+    EXPECT_EQ(picker.range(), std::make_pair(QStringLiteral("2025-03-10"), QStringLiteral("2025-05-09")));
+    picker.button(3)->click(); // "Personalizado"
+    EXPECT_EQ(changes, 2) << "filling the fields is part of the choice, not a change of its own";
+    EXPECT_EQ(picker.range(), std::make_pair(QStringLiteral("2025-03-10"), QStringLiteral("2025-05-09")));
+    picker.endField()->setIso(QStringLiteral("2025-03-20"));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(picker.fields(), obj({{"dataini", "2025-03-10"}, {"datafim", "2025-03-20"}}));
     fmt::setTodayForTesting({});
 }
 

@@ -9,8 +9,10 @@
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listcolumns.h"
+#include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
 
@@ -23,8 +25,6 @@
 namespace orvala::finance {
 
 namespace {
-
-const char *const kPresetLabels[] = {"30 dias", "60 dias", "90 dias", "Personalizado"};
 
 // A flow column: BRL above zero, "—" otherwise, in its tone.
 JsonColumn flowColumn(const QString &header, const QString &field, Tone tone)
@@ -59,26 +59,15 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     QWidget *page = scrollPage.page;
     QVBoxLayout *layout = scrollPage.layout;
     auto *bar = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(kPresetLabels[i]), page);
-        b->setObjectName(QStringLiteral("cashPreset%1").arg(i));
-        b->setCheckable(true);
-        connect(b, &QPushButton::clicked, this, [this, i] { choosePreset(static_cast<Preset>(i)); });
-        bar->addWidget(b);
-        m_presets.append(b);
-    }
-    m_custom = new QWidget(page);
-    auto *custom = new QHBoxLayout(m_custom);
-    custom->setContentsMargins(0, 0, 0, 0);
-    m_start = new DateField(m_custom);
-    m_start->setObjectName(QStringLiteral("cashStart"));
-    m_end = new DateField(m_custom);
-    m_end->setObjectName(QStringLiteral("cashEnd"));
-    custom->addWidget(m_start);
-    custom->addWidget(plainLabel(QStringLiteral("até"), m_custom));
-    custom->addWidget(m_end);
-    m_custom->hide();
-    bar->addWidget(m_custom);
+    m_picker = new PeriodPicker(PeriodChoice::ahead(), PeriodPicker::Style::Buttons, page);
+    m_picker->setObjectName(QStringLiteral("cashPeriod"));
+    m_picker->setCustomStartsFromLast(true);
+    m_picker->setCurrentIndex(Days60);
+    connect(m_picker, &PeriodPicker::changed, this, [this] {
+        if (m_picker->range() != m_requested)
+            load();
+    });
+    bar->addWidget(m_picker);
     bar->addStretch();
     m_account = new QComboBox(page);
     m_account->setObjectName(QStringLiteral("cashAccount"));
@@ -91,27 +80,14 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     bar->addWidget(m_refresh);
     layout->addLayout(bar);
 
-    m_error = plainLabel({}, "cashError", page);
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    m_error->hide();
-    layout->addWidget(m_error);
+    m_slot = new LoadSlot(this, QStringLiteral("Erro"));
+    layout->addWidget(new LoadErrorBox(m_slot, page, QStringLiteral("cashError")));
 
-    auto *cards = new QHBoxLayout;
-    const struct
-    {
-        const char *label, *name;
-        Tone tone;
-    } kCards[] = {{"Saldo em Contas", "cashBalance", Tone::Info},
-                  {"A Receber", "cashReceivable", Tone::Success},
-                  {"A Pagar", "cashPayable", Tone::Danger},
-                  {"Saldo Previsto", "cashForecast", Tone::Success}};
-    for (int i = 0; i < 4; ++i) {
-        m_cards[i] = new StatCard(QString::fromUtf8(kCards[i].label), {}, kCards[i].tone, page);
-        m_cards[i]->setObjectName(QLatin1String(kCards[i].name));
-        cards->addWidget(m_cards[i]);
-    }
-    layout->addLayout(cards);
+    m_cards = addStatCardRow(layout, page,
+                             {{QStringLiteral("Saldo em Contas"), QStringLiteral("cashBalance"), Tone::Info},
+                              {QStringLiteral("A Receber"), QStringLiteral("cashReceivable"), Tone::Success},
+                              {QStringLiteral("A Pagar"), QStringLiteral("cashPayable"), Tone::Danger},
+                              {QStringLiteral("Saldo Previsto"), QStringLiteral("cashForecast"), Tone::Success}});
     m_chips = new AccountChips({}, page);
     layout->addWidget(m_chips);
 
@@ -181,11 +157,8 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     legend->setProperty("textSize", QStringLiteral("small"));
     layout->addWidget(legend);
 
-    m_slot = new LoadSlot(this, QStringLiteral("Erro"));
     connect(m_slot, &LoadSlot::loadingChanged, this, &CashFlowView::refresh);
     connect(m_slot, &LoadSlot::failed, this, &CashFlowView::refresh);
-    connect(m_start, &DateField::isoChanged, this, &CashFlowView::load);
-    connect(m_end, &DateField::isoChanged, this, &CashFlowView::load);
 
     m_accountsSlot = new LoadSlot(this);
     m_accountsSlot->load([this] { return m_catalogue.cntfinListar(); },
@@ -196,17 +169,37 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
                                                     v[QStringLiteral("id")].toInteger());
                          });
     connect(m_account, &QComboBox::currentIndexChanged, this, &CashFlowView::load);
-    choosePreset(Days60);
+    load();
 }
 
 QString CashFlowView::startIso() const
 {
-    return m_start->iso();
+    return m_picker->range().first;
 }
 
 QString CashFlowView::endIso() const
 {
-    return m_end->iso();
+    return m_picker->range().second;
+}
+
+CashFlowView::Preset CashFlowView::preset() const
+{
+    return static_cast<Preset>(m_picker->currentIndex());
+}
+
+QAbstractButton *CashFlowView::presetButton(Preset preset) const
+{
+    return m_picker->button(preset);
+}
+
+DateField *CashFlowView::startField() const
+{
+    return m_picker->startField();
+}
+
+DateField *CashFlowView::endField() const
+{
+    return m_picker->endField();
 }
 
 QString CashFlowView::errorText() const
@@ -228,24 +221,7 @@ QString CashFlowView::periodText() const
 
 void CashFlowView::choosePreset(Preset preset)
 {
-    m_preset = preset;
-    for (int i = 0; i < m_presets.size(); ++i)
-        m_presets.at(i)->setChecked(i == preset);
-    m_custom->setVisible(preset == Custom);
-    if (preset == Custom)
-        return;
-    const QDate today = fmt::today();
-    const QString start = today.toString(Qt::ISODate);
-    const QString end = today.addDays(kPresetDays[preset]).toString(Qt::ISODate);
-    if (start == startIso() && end == endIso())
-        return;
-    {
-        // Both dates change as one: one request.
-        const QSignalBlocker blockStart(m_start), blockEnd(m_end);
-        m_start->setIso(start);
-        m_end->setIso(end);
-    }
-    load();
+    m_picker->choose(preset);
 }
 
 void CashFlowView::reload()
@@ -255,7 +231,8 @@ void CashFlowView::reload()
 
 void CashFlowView::load()
 {
-    QJsonObject params{{QStringLiteral("dtaini"), startIso()}, {QStringLiteral("dtafim"), endIso()}};
+    m_requested = m_picker->range();
+    QJsonObject params{{QStringLiteral("dtaini"), m_requested.first}, {QStringLiteral("dtafim"), m_requested.second}};
     const qint64 account = m_account->currentData().toLongLong();
     if (account > 0)
         params.insert(QStringLiteral("idcnt"), account);
@@ -276,8 +253,6 @@ void CashFlowView::refresh()
     const bool loading = m_slot->isLoading();
     m_refresh->setText(loading ? QStringLiteral("Carregando…") : QStringLiteral("Atualizar"));
     m_refresh->setEnabled(!loading);
-    m_error->setText(m_slot->errorText());
-    m_error->setVisible(!m_slot->errorText().isEmpty());
     if (!loading && m_slot->hasError())
         m_table->feed(m_data.value(u"fluxo").toArray());
     const auto n = [this](const char *key) { return fmt::number(m_data.value(QLatin1String(key))); };

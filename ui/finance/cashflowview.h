@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +20,7 @@ namespace orvala {
 class DateField;
 class LoadSlot;
 class PagedList;
+class PeriodPicker;
 class StatCard;
 namespace charts {
 class LineChart;
@@ -43,16 +45,16 @@ public:
     void choosePreset(Preset preset);
     void reload();
 
-    Preset preset() const { return m_preset; }
+    Preset preset() const;
     QString startIso() const;
     QString endIso() const;
     const QJsonObject &data() const { return m_data; }
     QString errorText() const;
     bool isLoading() const;
 
-    QPushButton *presetButton(Preset preset) const { return m_presets.at(preset); }
-    DateField *startField() const { return m_start; }
-    DateField *endField() const { return m_end; }
+    QAbstractButton *presetButton(Preset preset) const;
+    DateField *startField() const;
+    DateField *endField() const;
     QComboBox *accountBox() const { return m_account; }
     QPushButton *refreshButton() const { return m_refresh; }
     StatCard *card(int i) const { return m_cards[i]; }
@@ -63,29 +65,22 @@ public:
     PagedList *table() const { return m_table; }
     QString periodText() const;
 
-    static constexpr int kPresetDays[3] = {30, 60, 90};
-
 private:
     void load();
     void refresh();
 
     CommandCatalogue &m_catalogue;
-    Preset m_preset = Days60;
     QJsonObject m_data;
     QString m_dataStart, m_dataEnd;
-    QList<QPushButton *> m_presets;
-    DateField *m_start = nullptr;
-    DateField *m_end = nullptr;
-    QWidget *m_custom = nullptr;
+    PeriodPicker *m_picker = nullptr;
+    std::pair<QString, QString> m_requested;
     QComboBox *m_account = nullptr;
     QPushButton *m_refresh = nullptr;
-    QLabel *m_error = nullptr;
-    StatCard *m_cards[4] = {};
+    QList<StatCard *> m_cards;
     AccountChips *m_chips = nullptr;
     QWidget *m_weekly = nullptr;
     charts::LineChart *m_in = nullptr;
     charts::LineChart *m_out = nullptr;
-    QLabel *m_period = nullptr;
     PagedList *m_table = nullptr;
     LoadSlot *m_slot = nullptr;
     LoadSlot *m_accountsSlot = nullptr;

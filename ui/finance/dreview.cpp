@@ -6,8 +6,10 @@
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listcolumns.h"
+#include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
 
@@ -22,9 +24,6 @@
 namespace orvala::finance {
 
 namespace {
-
-const char *const kPeriodLabels[] = {"Este Mês",    "Mês Anterior", "Este Ano",
-                                     "1º Semestre", "2º Semestre",  "Personalizado"};
 
 Tone toneOf(const QJsonObject &r, const char *field)
 {
@@ -61,56 +60,29 @@ DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent)
     QWidget *page = scrollPage.page;
     QVBoxLayout *layout = scrollPage.layout;
     auto *bar = new QHBoxLayout;
-    for (int i = 0; i < 6; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(kPeriodLabels[i]), page);
-        b->setObjectName(QStringLiteral("drePeriod%1").arg(i));
-        b->setCheckable(true);
-        connect(b, &QPushButton::clicked, this, [this, i] { choosePeriod(static_cast<income::Period>(i)); });
-        bar->addWidget(b);
-        m_periods.append(b);
-    }
-    m_custom = new QWidget(page);
-    auto *custom = new QHBoxLayout(m_custom);
-    custom->setContentsMargins(0, 0, 0, 0);
-    m_start = new DateField(m_custom);
-    m_start->setObjectName(QStringLiteral("dreStart"));
-    m_end = new DateField(m_custom);
-    m_end->setObjectName(QStringLiteral("dreEnd"));
-    custom->addWidget(m_start);
-    custom->addWidget(plainLabel(QStringLiteral("até"), m_custom));
-    custom->addWidget(m_end);
-    m_custom->hide();
-    bar->addWidget(m_custom);
+    m_picker = new PeriodPicker(PeriodChoice::statement(), PeriodPicker::Style::Buttons, page);
+    m_picker->setObjectName(QStringLiteral("drePeriod"));
+    m_picker->setCustomStartsFromLast(true);
+    connect(m_picker, &PeriodPicker::changed, this, [this] {
+        if (m_picker->range() != m_requested)
+            load();
+    });
+    bar->addWidget(m_picker);
     bar->addStretch();
     m_refresh = new QPushButton(QStringLiteral("Atualizar"), page);
     m_refresh->setObjectName(QStringLiteral("dreRefresh"));
     connect(m_refresh, &QPushButton::clicked, this, &DreView::reload);
     bar->addWidget(m_refresh);
     layout->addLayout(bar);
-    connect(m_start, &DateField::isoChanged, this, &DreView::load);
-    connect(m_end, &DateField::isoChanged, this, &DreView::load);
 
-    m_error = plainLabel({}, "dreError", page);
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    m_error->hide();
-    layout->addWidget(m_error);
+    m_slot = new LoadSlot(this, QStringLiteral("Erro"));
+    layout->addWidget(new LoadErrorBox(m_slot, page, QStringLiteral("dreError")));
 
-    auto *tiles = new QHBoxLayout;
-    const struct
-    {
-        const char *label, *name;
-        Tone tone;
-    } kTiles[] = {{"(+) Receitas", "dreRevenue", Tone::Success},
-                  {"(-) Despesas", "dreExpenses", Tone::Danger},
-                  {"(=) Resultado", "dreResult", Tone::Success},
-                  {"Margem Líquida", "dreMargin", Tone::Info}};
-    for (int i = 0; i < 4; ++i) {
-        m_tiles[i] = new StatCard(QString::fromUtf8(kTiles[i].label), {}, kTiles[i].tone, page);
-        m_tiles[i]->setObjectName(QLatin1String(kTiles[i].name));
-        tiles->addWidget(m_tiles[i]);
-    }
-    layout->addLayout(tiles);
+    m_tiles = addStatCardRow(layout, page,
+                             {{QStringLiteral("(+) Receitas"), QStringLiteral("dreRevenue"), Tone::Success},
+                              {QStringLiteral("(-) Despesas"), QStringLiteral("dreExpenses"), Tone::Danger},
+                              {QStringLiteral("(=) Resultado"), QStringLiteral("dreResult"), Tone::Success},
+                              {QStringLiteral("Margem Líquida"), QStringLiteral("dreMargin"), Tone::Info}});
 
     m_split = new QFrame(page);
     m_split->setObjectName(QStringLiteral("dreSplit"));
@@ -188,26 +160,40 @@ DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent)
     m_chips = new AccountChips(QStringLiteral("Saldo Atual por Conta Caixa/Banco"), page);
     layout->addWidget(m_chips);
 
-    m_slot = new LoadSlot(this, QStringLiteral("Erro"));
     connect(m_slot, &LoadSlot::loadingChanged, this, &DreView::refresh);
     connect(m_slot, &LoadSlot::failed, this, &DreView::refresh);
 
-    choosePeriod(income::Period::ThisMonth);
+    load();
 }
 
-QPushButton *DreView::periodButton(income::Period period) const
+income::Period DreView::period() const
 {
-    return m_periods.at(static_cast<int>(period));
+    return static_cast<income::Period>(m_picker->currentIndex());
+}
+
+QAbstractButton *DreView::periodButton(income::Period period) const
+{
+    return m_picker->button(static_cast<int>(period));
+}
+
+DateField *DreView::startField() const
+{
+    return m_picker->startField();
+}
+
+DateField *DreView::endField() const
+{
+    return m_picker->endField();
 }
 
 QString DreView::startIso() const
 {
-    return m_start->iso();
+    return m_picker->range().first;
 }
 
 QString DreView::endIso() const
 {
-    return m_end->iso();
+    return m_picker->range().second;
 }
 
 QString DreView::errorText() const
@@ -222,22 +208,7 @@ bool DreView::isLoading() const
 
 void DreView::choosePeriod(income::Period period)
 {
-    m_period = period;
-    for (int i = 0; i < m_periods.size(); ++i)
-        m_periods.at(i)->setChecked(i == static_cast<int>(period));
-    m_custom->setVisible(period == income::Period::Custom);
-    const auto dates = income::periodDates(period, fmt::today());
-    if (!dates)
-        return; // "Personalizado" keeps the dates until one is edited
-    if (dates->first.toString(Qt::ISODate) == startIso() && dates->second.toString(Qt::ISODate) == endIso())
-        return;
-    {
-        // Both dates change as one: one request.
-        const QSignalBlocker blockStart(m_start), blockEnd(m_end);
-        m_start->setIso(dates->first.toString(Qt::ISODate));
-        m_end->setIso(dates->second.toString(Qt::ISODate));
-    }
-    load();
+    m_picker->choose(static_cast<int>(period));
 }
 
 void DreView::reload()
@@ -247,8 +218,8 @@ void DreView::reload()
 
 void DreView::load()
 {
-    const QString start = startIso();
-    const QString end = endIso();
+    m_requested = m_picker->range();
+    const auto [start, end] = m_requested;
     m_slot->load(
         [this, start, end] {
             return m_catalogue.dreListar({{QStringLiteral("dtaini"), start}, {QStringLiteral("dtafim"), end}});
@@ -274,8 +245,6 @@ void DreView::refresh()
     const bool loading = m_slot->isLoading();
     m_refresh->setText(loading ? QStringLiteral("Calculando…") : QStringLiteral("Atualizar"));
     m_refresh->setEnabled(!loading);
-    m_error->setText(m_slot->errorText());
-    m_error->setVisible(!m_slot->errorText().isEmpty());
     if (!loading && m_slot->hasError())
         m_table->feed(m_data.isEmpty() ? QJsonArray() : income::statementRows(m_data));
 

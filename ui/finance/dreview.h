@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -20,6 +21,7 @@ namespace orvala {
 class DateField;
 class LoadSlot;
 class PagedList;
+class PeriodPicker;
 class StatCard;
 } // namespace orvala
 
@@ -36,16 +38,16 @@ public:
     void choosePeriod(income::Period period);
     void reload();
 
-    income::Period period() const { return m_period; }
+    income::Period period() const;
     QString startIso() const;
     QString endIso() const;
     const QJsonObject &data() const { return m_data; }
     QString errorText() const;
     bool isLoading() const;
 
-    QPushButton *periodButton(income::Period period) const;
-    DateField *startField() const { return m_start; }
-    DateField *endField() const { return m_end; }
+    QAbstractButton *periodButton(income::Period period) const;
+    DateField *startField() const;
+    DateField *endField() const;
     QPushButton *refreshButton() const { return m_refresh; }
     StatCard *tile(int i) const { return m_tiles[i]; }
     QWidget *splitBar() const { return m_split; }
@@ -58,16 +60,12 @@ private:
     void refresh();
 
     CommandCatalogue &m_catalogue;
-    income::Period m_period = income::Period::ThisMonth;
     QJsonObject m_data;
     QString m_dataStart, m_dataEnd; // the dates the data shown was asked for
-    QList<QPushButton *> m_periods;
-    DateField *m_start = nullptr;
-    DateField *m_end = nullptr;
-    QWidget *m_custom = nullptr;
+    PeriodPicker *m_picker = nullptr;
+    std::pair<QString, QString> m_requested;
     QPushButton *m_refresh = nullptr;
-    QLabel *m_error = nullptr;
-    StatCard *m_tiles[4] = {};
+    QList<StatCard *> m_tiles;
     QWidget *m_split = nullptr;
     QLabel *m_splitPeriod = nullptr;
     QHBoxLayout *m_shares = nullptr;

@@ -55,26 +55,6 @@ void appendLines(QJsonArray &out, const QJsonArray &real, const QJsonArray &fore
 
 } // namespace
 
-std::optional<std::pair<QDate, QDate>> periodDates(Period period, const QDate &today)
-{
-    const QDate month(today.year(), today.month(), 1);
-    switch (period) {
-    case Period::ThisMonth:
-        return std::pair{month, month.addMonths(1).addDays(-1)};
-    case Period::LastMonth:
-        return std::pair{month.addMonths(-1), month.addDays(-1)};
-    case Period::ThisYear:
-        return std::pair{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
-    case Period::FirstHalf:
-        return std::pair{QDate(today.year(), 1, 1), QDate(today.year(), 6, 30)};
-    case Period::SecondHalf:
-        return std::pair{QDate(today.year(), 7, 1), QDate(today.year(), 12, 31)};
-    case Period::Custom:
-        break;
-    }
-    return std::nullopt;
-}
-
 QString percent(double value, int decimals)
 {
     if (!std::isfinite(value))

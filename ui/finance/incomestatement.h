@@ -17,10 +17,8 @@
 
 namespace orvala::finance::income {
 
+// The period buttons, in the order of PeriodChoice::statement().
 enum class Period { ThisMonth, LastMonth, ThisYear, FirstHalf, SecondHalf, Custom };
-
-// The start and end a period button sets (none for Custom).
-std::optional<std::pair<QDate, QDate>> periodDates(Period period, const QDate &today);
 
 // "Δ Valor": "—" when r − p is 0, else the BRL difference, "+" when ≥ 0.
 QString deltaValue(double realised, double forecast);

@@ -140,25 +140,17 @@ ReconciliationView::ReconciliationView(CommandCatalogue &catalogue, QPointer<Toa
     m_groups->setObjectName(QStringLiteral("reconcileGroups"));
     auto *groups = new QVBoxLayout(m_groups);
     groups->setContentsMargins(0, 0, 0, 0);
-    auto *cards = new QHBoxLayout;
-    const struct
-    {
-        const char *title, *note, *name;
-        Tone tone;
-    } kCards[] = {
-        {"✅ Matches Automáticos", "banco ↔ sistema · prontos p/ conciliar", "matchesCard", Tone::Success},
-        {"🏦 Apenas no Banco", "não estão no sistema · importar", "bankCard", Tone::Warning},
-        {"📋 Apenas no Sistema", "não aparecem no extrato · revisar", "booksCard", Tone::Danger},
-    };
-    for (int i = 0; i < 3; ++i) {
-        m_cards[i] = new StatCard(QString::fromUtf8(kCards[i].title), QString::fromUtf8(kCards[i].note), kCards[i].tone,
-                                  m_groups);
-        m_cards[i]->setObjectName(QLatin1String(kCards[i].name));
-        m_cards[i]->setClickable(true);
-        connect(m_cards[i], &StatCard::clicked, this, [this, i] { setGroup(static_cast<Group>(i)); });
-        cards->addWidget(m_cards[i]);
+    m_cards = addStatCardRow(groups, m_groups,
+                             {{QStringLiteral("✅ Matches Automáticos"), QStringLiteral("matchesCard"), Tone::Success,
+                               QStringLiteral("banco ↔ sistema · prontos p/ conciliar")},
+                              {QStringLiteral("🏦 Apenas no Banco"), QStringLiteral("bankCard"), Tone::Warning,
+                               QStringLiteral("não estão no sistema · importar")},
+                              {QStringLiteral("📋 Apenas no Sistema"), QStringLiteral("booksCard"), Tone::Danger,
+                               QStringLiteral("não aparecem no extrato · revisar")}});
+    for (int i = 0; i < m_cards.size(); ++i) {
+        m_cards.at(i)->setClickable(true);
+        connect(m_cards.at(i), &StatCard::clicked, this, [this, i] { setGroup(static_cast<Group>(i)); });
     }
-    groups->addLayout(cards);
 
     // Matches: one row per pair, flattened (the bank line's fields and the
     // posting's under "sistema_…").

@@ -88,7 +88,7 @@ private:
     QComboBox *m_history = nullptr;
     QPushButton *m_compare = nullptr;
     QWidget *m_groups = nullptr;
-    StatCard *m_cards[3] = {};
+    QList<StatCard *> m_cards;
     PagedList *m_lists[3] = {};
     QStackedWidget *m_stack = nullptr;
     LoadSlot *m_accountsSlot = nullptr;

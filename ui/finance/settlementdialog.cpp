@@ -136,20 +136,15 @@ SettlementDialog::SettlementDialog(CommandCatalogue &catalogue, const QString &s
     });
     body()->addWidget(m_table);
 
-    auto *tiles = new QGridLayout;
-    m_totalCard = new StatCard(QStringLiteral("Total Títulos"), {}, Tone::Neutral, this);
-    m_totalCard->setObjectName(QStringLiteral("tileTotal"));
-    m_launchedCard = new StatCard(QStringLiteral("Lançado"), {}, Tone::Neutral, this);
-    m_launchedCard->setObjectName(QStringLiteral("tileLaunched"));
-    m_remainingCard = new StatCard(QStringLiteral("Restante"), {}, Tone::Neutral, this);
-    m_remainingCard->setObjectName(QStringLiteral("tileRemaining"));
-    m_creditCard = new StatCard(QStringLiteral("Crédito"), {}, Tone::Neutral, this);
-    m_creditCard->setObjectName(QStringLiteral("tileCredit"));
-    tiles->addWidget(m_totalCard, 0, 0);
-    tiles->addWidget(m_launchedCard, 0, 1);
-    tiles->addWidget(m_remainingCard, 0, 2);
-    tiles->addWidget(m_creditCard, 0, 3);
-    body()->addLayout(tiles);
+    const QList<StatCard *> tiles = addStatCardRow(body(), this,
+                                                   {{QStringLiteral("Total Títulos"), QStringLiteral("tileTotal")},
+                                                    {QStringLiteral("Lançado"), QStringLiteral("tileLaunched")},
+                                                    {QStringLiteral("Restante"), QStringLiteral("tileRemaining")},
+                                                    {QStringLiteral("Crédito"), QStringLiteral("tileCredit")}});
+    m_totalCard = tiles.at(0);
+    m_launchedCard = tiles.at(1);
+    m_remainingCard = tiles.at(2);
+    m_creditCard = tiles.at(3);
 
     markClean();
     connect(this, &FormDialog::submitted, this, &SettlementDialog::confirm);

@@ -69,18 +69,19 @@ PdvGroupsView::PdvGroupsView(CommandCatalogue &catalogue, ToastHost *toasts, QWi
     line->setProperty("tone", QStringLiteral("muted"));
     layout->addWidget(line);
 
-    auto *cards = new QHBoxLayout;
-    m_total = new StatCard(QStringLiteral("Total"), QStringLiteral("grupos cadastrados"), Tone::Neutral, this);
-    m_total->setObjectName(QStringLiteral("pdvGroupsTotal"));
-    m_visible = new StatCard(QStringLiteral("Ativos no PDV"), QStringLiteral("aparecem no PDV"), Tone::Success, this);
-    m_visible->setObjectName(QStringLiteral("pdvGroupsVisible"));
-    m_hidden = new StatCard(QStringLiteral("Ocultos"), QStringLiteral("não aparecem no PDV"), Tone::Neutral, this);
-    m_hidden->setObjectName(QStringLiteral("pdvGroupsHidden"));
-    for (StatCard *card : {m_total, m_visible, m_hidden}) {
+    const QList<StatCard *> cards =
+        addStatCardRow(layout, this,
+                       {{QStringLiteral("Total"), QStringLiteral("pdvGroupsTotal"), Tone::Neutral,
+                         QStringLiteral("grupos cadastrados")},
+                        {QStringLiteral("Ativos no PDV"), QStringLiteral("pdvGroupsVisible"), Tone::Success,
+                         QStringLiteral("aparecem no PDV")},
+                        {QStringLiteral("Ocultos"), QStringLiteral("pdvGroupsHidden"), Tone::Neutral,
+                         QStringLiteral("não aparecem no PDV")}});
+    m_total = cards.at(0);
+    m_visible = cards.at(1);
+    m_hidden = cards.at(2);
+    for (StatCard *card : cards)
         card->follow(m_load);
-        cards->addWidget(card);
-    }
-    layout->addLayout(cards);
 
     auto *notice = new Callout(this);
     notice->setObjectName(QStringLiteral("pdvGroupsNotice"));

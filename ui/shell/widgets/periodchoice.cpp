@@ -20,7 +20,10 @@ QJsonObject PeriodChoice::fields(const QDate &today, const QString &customStart,
 {
     switch (kind) {
     case Kind::Today:
-    case Kind::LastDays: {
+    case Kind::LastDays:
+    case Kind::NextDays:
+    case Kind::FirstHalf:
+    case Kind::SecondHalf: {
         const auto [start, end] = range(today);
         return {{QStringLiteral("dataini"), start}, {QStringLiteral("datafim"), end}};
     }
@@ -61,6 +64,12 @@ std::pair<QString, QString> PeriodChoice::range(const QDate &today, const QStrin
     }
     case Kind::Rolling:
         return {iso(today.addDays(-(std::max(days, 1) - 1))), iso(today)};
+    case Kind::NextDays:
+        return {iso(today), iso(today.addDays(days))};
+    case Kind::FirstHalf:
+        return {iso(QDate(today.year(), 1, 1)), iso(QDate(today.year(), 6, 30))};
+    case Kind::SecondHalf:
+        return {iso(QDate(today.year(), 7, 1)), iso(QDate(today.year(), 12, 31))};
     case Kind::Custom:
         return {customStart, customEnd};
     }
@@ -90,6 +99,9 @@ std::optional<PeriodChoice> PeriodChoice::previous() const
     case Kind::PreviousMonth:
     case Kind::PreviousYear:
     case Kind::Rolling:
+    case Kind::NextDays:
+    case Kind::FirstHalf:
+    case Kind::SecondHalf:
     case Kind::Custom:
         break;
     }
@@ -119,6 +131,21 @@ QList<PeriodChoice> PeriodChoice::recent()
             {Kind::LastDays, QStringLiteral("Últimos 7 dias"), 7},
             {Kind::CurrentMonth, QStringLiteral("Mês Atual")},
             {Kind::Custom, QStringLiteral("Personalizado")}};
+}
+
+QList<PeriodChoice> PeriodChoice::ahead()
+{
+    return {{Kind::NextDays, QStringLiteral("30 dias"), 30},
+            {Kind::NextDays, QStringLiteral("60 dias"), 60},
+            {Kind::NextDays, QStringLiteral("90 dias"), 90},
+            {Kind::Custom, QStringLiteral("Personalizado")}};
+}
+
+QList<PeriodChoice> PeriodChoice::statement()
+{
+    return {{Kind::CurrentMonth, QStringLiteral("Este Mês")},  {Kind::PreviousMonth, QStringLiteral("Mês Anterior")},
+            {Kind::CurrentYear, QStringLiteral("Este Ano")},   {Kind::FirstHalf, QStringLiteral("1º Semestre")},
+            {Kind::SecondHalf, QStringLiteral("2º Semestre")}, {Kind::Custom, QStringLiteral("Personalizado")}};
 }
 
 } // namespace orvala

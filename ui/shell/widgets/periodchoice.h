@@ -24,6 +24,9 @@ struct PeriodChoice
         CurrentYear,   // `ano`
         PreviousYear,  // `ano` − 1
         Rolling,       // nothing sent (the server's own window, "12 meses")
+        NextDays,      // today and the next `days` days, as `dataini`/`datafim`
+        FirstHalf,     // 1 January to 30 June of this year, as `dataini`/`datafim`
+        SecondHalf,    // 1 July to 31 December of this year, as `dataini`/`datafim`
         Custom,        // `dataini`, `datafim` from the two date fields
     };
 
@@ -49,6 +52,10 @@ struct PeriodChoice
     static QList<PeriodChoice> purchasing();
     // "Hoje", "Últimos 7 dias", "Mês Atual", "Personalizado".
     static QList<PeriodChoice> recent();
+    // "30 dias", "60 dias", "90 dias" ahead, "Personalizado".
+    static QList<PeriodChoice> ahead();
+    // "Este Mês", "Mês Anterior", "Este Ano", "1º Semestre", "2º Semestre", "Personalizado".
+    static QList<PeriodChoice> statement();
 };
 
 } // namespace orvala

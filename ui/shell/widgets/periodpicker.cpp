@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace orvala {
@@ -89,6 +90,12 @@ void PeriodPicker::choose(int index)
     if (index < 0 || index >= m_choices.size())
         return;
     const bool same = index == m_index;
+    if (!same && m_customStartsFromLast && m_choices.at(index).kind == PeriodChoice::Kind::Custom) {
+        const auto [start, end] = range();
+        const QSignalBlocker blockStart(m_start), blockEnd(m_end);
+        m_start->setIso(start);
+        m_end->setIso(end);
+    }
     m_index = index;
     refresh();
     if (!same)
@@ -108,6 +115,11 @@ void PeriodPicker::refresh()
             b->setChecked(true);
     }
     m_custom->setVisible(isCustom());
+}
+
+QAbstractButton *PeriodPicker::button(int index) const
+{
+    return m_group ? m_group->button(index) : nullptr;
 }
 
 QJsonObject PeriodPicker::fields() const

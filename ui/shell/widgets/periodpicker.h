@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QMenu;
@@ -42,15 +43,24 @@ public:
     // "Mês Atual"; for "Personalizado" followed by " ({start} → {end})".
     QString description() const;
 
+    // When "Personalizado" is chosen, its fields start from the range of
+    // the choice before it (so the figures on screen stay put until a date
+    // is edited) instead of staying as last typed.
+    void setCustomStartsFromLast(bool starts) { m_customStartsFromLast = starts; }
+
+    // The button of a choice (Buttons style; null otherwise).
+    QAbstractButton *button(int index) const;
     DateField *startField() const { return m_start; }
     DateField *endField() const { return m_end; }
     QMenu *menu() const { return m_menu; }
+
+    // As a click on a choice: changed() fires when it is a different one.
+    void choose(int index);
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void choose(int index);
     void refresh();
 
     QList<PeriodChoice> m_choices;
@@ -61,6 +71,7 @@ private:
     QWidget *m_custom = nullptr;
     DateField *m_start = nullptr;
     DateField *m_end = nullptr;
+    bool m_customStartsFromLast = false;
 };
 
 } // namespace orvala

@@ -3,6 +3,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/loadslot.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -191,6 +192,20 @@ QString StatCard::deltaText() const
 bool StatCard::placeholderShown() const
 {
     return !m_placeholder->isHidden();
+}
+
+QList<StatCard *> addStatCardRow(QBoxLayout *into, QWidget *parent, const QList<StatCardSpec> &specs)
+{
+    auto *row = new QHBoxLayout;
+    QList<StatCard *> cards;
+    for (const StatCardSpec &spec : specs) {
+        auto *card = new StatCard(spec.label, spec.caption, spec.tone, parent);
+        card->setObjectName(spec.name);
+        row->addWidget(card);
+        cards.append(card);
+    }
+    into->addLayout(row);
+    return cards;
 }
 
 } // namespace orvala

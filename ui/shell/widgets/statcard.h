@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 
 namespace orvala {
@@ -72,5 +73,17 @@ private:
     Tone m_tone = Tone::Neutral;
     QPointer<LoadSlot> m_slot;
 };
+
+// A card of a row of figures: its label, objectName, tone and caption.
+struct StatCardSpec
+{
+    QString label;
+    QString name;
+    Tone tone = Tone::Neutral;
+    QString caption = {};
+};
+
+// The cards of `specs` side by side in one row added to `into`, in order.
+QList<StatCard *> addStatCardRow(QBoxLayout *into, QWidget *parent, const QList<StatCardSpec> &specs);
 
 } // namespace orvala
