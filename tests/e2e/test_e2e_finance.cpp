@@ -4,6 +4,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "ui/finance/reconciliationview.h"
 #include "ui/finance/settlementdialog.h"
@@ -36,23 +37,9 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndBooks : public ::testing::Test
+class EndToEndBooks : public test::LoggedInSession
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        ASSERT_TRUE(
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")))
-                .ok);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
-    }
-
     static bool loaded(PagedList *list) { return !list->isLoading() && list->errorText().isEmpty(); }
     // Answers the yes/no question open under `parent` with "Sim".
     static bool confirm(QWidget *parent)
@@ -72,12 +59,6 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return loaded(list); }));
         return list->model()->rows();
     }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 } // namespace

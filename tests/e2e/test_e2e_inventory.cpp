@@ -3,6 +3,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "ui/inventory/producteditor.h"
 #include "ui/inventory/productpricespanel.h"
@@ -30,37 +31,15 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndInventory : public ::testing::Test
+class EndToEndInventory : public test::LoggedInSession
 {
 protected:
     void SetUp() override
     {
         inventory::ProductEditor::setCloseDelayForTesting(0);
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        const Result<QString> connected =
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
-        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
+        LoggedInSession::SetUp();
     }
     void TearDown() override { inventory::ProductEditor::setCloseDelayForTesting(-1); }
-
-    QJsonObject command(CommandCatalogue::Reply reply)
-    {
-        const Result<QJsonValue> r = await(std::move(reply));
-        EXPECT_TRUE(r.ok) << qPrintable(r.error);
-        return r.value.toObject();
-    }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "ui/sales/customerdetailpanel.h"
 #include "ui/sales/customersview.h"
@@ -27,25 +28,9 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndLists : public ::testing::Test
+class EndToEndLists : public test::LoggedInSession
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        const Result<QString> connected =
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
-        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        const QString token = login.value.toObject().value(u"data").toObject().value(u"token").toString();
-        ASSERT_FALSE(token.isEmpty());
-        session.setToken(token);
-    }
-
     static QStringList texts(QWidget *page)
     {
         QStringList out;
@@ -55,12 +40,6 @@ protected:
         }
         return out;
     }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 } // namespace

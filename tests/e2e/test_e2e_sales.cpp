@@ -4,6 +4,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "ui/sales/issuednfeview.h"
 #include "ui/sales/salesdashboardview.h"
@@ -31,28 +32,9 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndSales : public ::testing::Test
+class EndToEndSales : public test::LoggedInSession
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        const Result<QString> connected =
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
-        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
-    }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "tests/support/viewharness.h"
 #include "ui/inventory/documentsview.h"
@@ -28,22 +29,13 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndStockDocuments : public ::testing::Test
+class EndToEndStockDocuments : public test::LoggedInSession
 {
 protected:
     void SetUp() override
     {
         SearchPicker::setDebounceForTesting(0);
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        const Result<QString> connected =
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
-        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
+        LoggedInSession::SetUp();
     }
     void TearDown() override { SearchPicker::setDebounceForTesting(-1); }
 
@@ -53,12 +45,6 @@ protected:
         EXPECT_TRUE(r.ok) << qPrintable(r.error);
         return r.value.toObject().value(u"data").toObject().value(u"saldo").toDouble();
     }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 } // namespace

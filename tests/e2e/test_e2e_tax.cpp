@@ -3,6 +3,7 @@
 
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
+#include "tests/e2e/loggedinsession.h"
 #include "tests/support/spin.h"
 #include "ui/inventory/producttaxeditor.h"
 #include "ui/inventory/producttaxview.h"
@@ -29,23 +30,9 @@ using orvala::test::spinUntil;
 
 namespace {
 
-class EndToEndTax : public ::testing::Test
+class EndToEndTax : public test::LoggedInSession
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
-        const Result<QString> connected =
-            await(session.connectWithAuth(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("orvala_demo"),
-                                          QStringLiteral("orvala"), QStringLiteral("orvala")));
-        ASSERT_TRUE(connected.ok) << qPrintable(connected.error);
-        const Result<QJsonValue> login =
-            await(catalogue.login(QStringLiteral("admin"), QStringLiteral("admin"), QJsonValue(1)));
-        ASSERT_TRUE(login.ok) << qPrintable(login.error);
-        session.setToken(login.value.toObject().value(u"data").toObject().value(u"token").toString());
-    }
-
     // The row of `list` named `name` (-1: none).
     static int rowNamed(PagedList *list, const QString &name)
     {
@@ -64,12 +51,6 @@ protected:
         box->findChild<QAbstractButton *>(QStringLiteral("confirmYes"))->click();
         return true;
     }
-
-    test::DemoServerProcess server;
-    NativeBridge bridge;
-    ClientLog log;
-    SessionManager session{bridge, log};
-    CommandCatalogue catalogue{session};
 };
 
 TEST_F(EndToEndTax, SalesScreenCreatesChangesAndDeletesARule)
