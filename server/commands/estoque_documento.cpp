@@ -140,6 +140,21 @@ std::optional<Envelope> readDocument(CommandContext &ctx, const QString &key, Do
     return std::nullopt;
 }
 
+// Moves the document from status `from` to `to` inside the caller's
+// transaction. The condition is in the update itself, so of two
+// workstations only one moves it; the other gets `refusal`.
+std::optional<Envelope> switchStatus(Database &db, qint64 cod, const QString &from, const QString &to,
+                                     const QString &refusal)
+{
+    QSqlQuery q(db.handle());
+    if (!db.run(q, QStringLiteral("UPDATE estoque_documento SET staabrfch = ? WHERE cod = ? AND staabrfch = ?"),
+                {to, cod, from}))
+        return Envelope::failure(Database::internalError());
+    if (q.numRowsAffected() != 1)
+        return Envelope::failure(refusal);
+    return std::nullopt;
+}
+
 // doccriar: `staentsda` (E/S), `codlcstq`, `cmphist`, `numdoc`; open and
 // dated today; answers `cod`.
 Reply createDocument(CommandContext &ctx)
@@ -294,12 +309,9 @@ Reply finalise(CommandContext &ctx)
     ledger::Transaction tx(db.handle());
     if (!tx.started())
         return Envelope::failure(Database::internalError());
+    if (auto refused = switchStatus(db, doc.cod, QStringLiteral("A"), QStringLiteral("F"), notOpenText()))
+        return *refused;
     QSqlQuery q(db.handle());
-    if (!db.run(q, QStringLiteral("UPDATE estoque_documento SET staabrfch = 'F' WHERE cod = ? AND staabrfch = 'A'"),
-                {doc.cod}))
-        return Envelope::failure(Database::internalError());
-    if (q.numRowsAffected() != 1)
-        return Envelope::failure(notOpenText());
     if (!db.run(q, QStringLiteral("SELECT codprd, qtde FROM estoque_documento_item WHERE codentsdaprd = ?"), {doc.cod}))
         return Envelope::failure(Database::internalError());
     const bool entry = doc.type == u"E";
@@ -340,12 +352,10 @@ Reply undoFinalise(CommandContext &ctx)
     ledger::Transaction tx(db.handle());
     if (!tx.started())
         return Envelope::failure(Database::internalError());
+    if (auto refused = switchStatus(db, doc.cod, QStringLiteral("F"), QStringLiteral("A"),
+                                    QStringLiteral("Documento não está finalizado")))
+        return *refused;
     QSqlQuery q(db.handle());
-    if (!db.run(q, QStringLiteral("UPDATE estoque_documento SET staabrfch = 'A' WHERE cod = ? AND staabrfch = 'F'"),
-                {doc.cod}))
-        return Envelope::failure(Database::internalError());
-    if (q.numRowsAffected() != 1)
-        return Envelope::failure(QStringLiteral("Documento não está finalizado"));
     if (!db.run(q,
                 QStringLiteral("SELECT produto_cod, codlcstq, qtdent - qtdesda FROM estoque_movimento "
                                "WHERE coddoc = ? AND empresa_cod = ?"),

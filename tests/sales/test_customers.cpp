@@ -123,6 +123,8 @@ TEST_F(CustomersTest, DetailTabsAskOnceEachShowARefusalWithRetryAndAFailedCallIs
     auto *panel = qobject_cast<CustomerDetailPanel *>(view->list()->detail());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Info)).contains(QStringLiteral("CNPJ")));
+    EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Info)).contains(QStringLiteral("11.222.333/0001-81")))
+        << "documents are shown formatted, never as bare digits";
     EXPECT_TRUE(texts(panel->page(CustomerDetailPanel::Info)).contains(QStringLiteral("Cód. 3")));
     EXPECT_EQ(h.sends().size(), 1); // "Informações" needs no request
 
@@ -134,7 +136,9 @@ TEST_F(CustomersTest, DetailTabsAskOnceEachShowARefusalWithRetryAndAFailedCallIs
                     {"limite_status", "B"},
                     {"limite_credito", 1000},
                     {"limite_utilizado", 1500},
-                    {"limite_disponivel", 0}},
+                    {"limite_disponivel", 0},
+                    {"limite_validade", "2026-03-31"},
+                    {"limite_data_alteracao", "2025-11-02T14:05:00"}},
         QJsonObject{{"limite_tipo", "Z"}, {"limite_status", "A"}, {"limite_credito", 0}, {"limite_utilizado", 10}}};
     h.okLast(QStringLiteral("cliente.limite"), QJsonObject{{"limites", limits}});
     const QStringList limitTexts = texts(panel->page(CustomerDetailPanel::Limite));
@@ -142,6 +146,8 @@ TEST_F(CustomersTest, DetailTabsAskOnceEachShowARefusalWithRetryAndAFailedCallIs
     EXPECT_TRUE(limitTexts.contains(QStringLiteral("Bloqueado")));
     EXPECT_TRUE(limitTexts.contains(QStringLiteral("100,0% utilizado    Disponível: R$ 0,00")));
     EXPECT_TRUE(limitTexts.contains(QStringLiteral("0,0% utilizado    Disponível: R$ 0,00")));
+    EXPECT_TRUE(limitTexts.contains(QStringLiteral("Validade: 31/03/2026")));
+    EXPECT_TRUE(limitTexts.contains(QStringLiteral("Alterado em: 02/11/2025 14:05")));
     const auto bars = panel->page(CustomerDetailPanel::Limite)->findChildren<QProgressBar *>();
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(bars[0]->property("usageColour").toString(), QStringLiteral("red"));

@@ -159,6 +159,74 @@ TEST_F(FormDialogTest, ARecordThatFailedToLoadCannotBeSavedUntilARetryLoadsIt)
 
 namespace {
 
+// A form that knows which field edits `nome`.
+class NamedForm : public FormDialog
+{
+public:
+    using FormDialog::FormDialog;
+    QWidget *fieldFor(const QString &key) const override { return key == u"nome" ? name : nullptr; }
+    QLineEdit *name = nullptr;
+};
+
+} // namespace
+
+TEST(FormDialogSave, ARefusalOrFailureKeepsTheFormAndSaysWhySuccessClosesIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ViewHarness &)> answer;
+        QString error;      // in the red box; empty: saved
+        bool underTheField; // the refusal named `nome`
+    };
+    const QList<Case> cases{
+        {"refused naming the field",
+         [](ViewHarness &h) {
+             h.refuse(0, QStringLiteral("Nome já cadastrado"), {{"campo", "nome"}});
+         },
+         QStringLiteral("Nome já cadastrado"), true},
+        {"refused without a message", [](ViewHarness &h) { h.refuse(0, {}); }, QStringLiteral("Erro ao salvar"), false},
+        {"failed call", [](ViewHarness &h) { h.fail(0); }, kFailure, false},
+        {"saved", [](ViewHarness &h) { h.ok(0); }, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.show();
+        ViewHarness h;
+        QPointer<NamedForm> form = new NamedForm(QStringLiteral("Novo Local"), {}, QStringLiteral("Salvar"), &host);
+        form->name = new QLineEdit(form);
+        form->addField(QStringLiteral("Nome *"), form->name);
+        form->open();
+        QTest::keyClicks(form->name, QStringLiteral("Loja Centro"));
+        int saved = 0, refused = 0;
+        form->save(
+            h.catalogue.send(QStringLiteral("local"), QStringLiteral("novo"), {{"nome", "Loja Centro"}}),
+            QStringLiteral("Salvando..."), QStringLiteral("Erro ao salvar"), [&](const ServerAnswer &) { ++saved; },
+            [&](const ServerAnswer &) { ++refused; });
+        EXPECT_TRUE(form->isBusy());
+        EXPECT_EQ(form->submitButton()->text(), QStringLiteral("Salvando..."));
+        c.answer(h);
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(form->isBusy());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(saved, 1);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_FALSE(form->isDirty());
+            continue;
+        }
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->errorText(), c.error);
+        EXPECT_EQ(form->name->text(), QStringLiteral("Loja Centro")) << "nothing typed is lost";
+        EXPECT_TRUE(form->isDirty());
+        EXPECT_EQ(form->fieldError(form->name), c.underTheField ? c.error : QString());
+    }
+}
+
+namespace {
+
 class DetailDialogTest : public ::testing::Test
 {
 protected:

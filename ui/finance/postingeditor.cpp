@@ -177,17 +177,8 @@ void PostingEditor::save()
         setError(problem);
         return;
     }
-    setError({});
-    submit(m_new ? m_catalogue.extratoNovo(r) : m_catalogue.extratoAlterar(r), QStringLiteral("Salvando…"),
-           [this](const Result<QJsonValue> &result) {
-               const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro ao salvar"));
-               if (!answer.ok()) {
-                   setError(answer.errorText().isEmpty() ? QStringLiteral("Erro") : answer.errorText());
-                   return;
-               }
-               Q_EMIT saved();
-               accept();
-           });
+    FormDialog::save(m_new ? m_catalogue.extratoNovo(r) : m_catalogue.extratoAlterar(r), QStringLiteral("Salvando…"),
+                     QStringLiteral("Erro ao salvar"), [this](const ServerAnswer &) { Q_EMIT saved(); });
 }
 
 } // namespace orvala::finance

@@ -276,16 +276,8 @@ void SettlementDialog::confirm()
         return;
     }
     setError({});
-    submit(m_catalogue.previsaoBaixar(request()), QStringLiteral("Baixando…"),
-           [this](const Result<QJsonValue> &result) {
-               const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro"));
-               if (!answer.ok()) {
-                   setError(answer.errorText().isEmpty() ? QStringLiteral("Erro ao baixar") : answer.errorText());
-                   return;
-               }
-               Q_EMIT settled(json::text(result.value.toObject(), "message"));
-               accept();
-           });
+    save(m_catalogue.previsaoBaixar(request()), QStringLiteral("Baixando…"), QStringLiteral("Erro ao baixar"),
+         [this](const ServerAnswer &answer) { Q_EMIT settled(answer.message()); });
 }
 
 } // namespace orvala::finance

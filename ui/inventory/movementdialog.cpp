@@ -224,17 +224,8 @@ void MovementDialog::save()
     setError({});
     const bool wasNew = isNew();
     const QJsonObject p = params();
-    submit(wasNew ? m_catalogue.estoqueMvNovo(p) : m_catalogue.estoqueMvAlterar(p), {},
-           [this, wasNew](const Result<QJsonValue> &result) {
-               const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro ao salvar"));
-               if (!answer.ok()) {
-                   setError(answer.errorText());
-                   return;
-               }
-               Q_EMIT saved(wasNew);
-               markClean();
-               accept();
-           });
+    FormDialog::save(wasNew ? m_catalogue.estoqueMvNovo(p) : m_catalogue.estoqueMvAlterar(p), {},
+                     QStringLiteral("Erro ao salvar"), [this, wasNew](const ServerAnswer &) { Q_EMIT saved(wasNew); });
 }
 
 } // namespace orvala::inventory

@@ -78,18 +78,16 @@ void NewDocumentDialog::create()
     }
     setError({});
     Q_EMIT busyChanged(true);
-    submit(m_catalogue.estoqueDocCriar(params()), {}, [this](const Result<QJsonValue> &result) {
-        Q_EMIT busyChanged(false);
-        const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro"));
-        if (!answer.ok()) {
-            setError(answer.errorText());
+    save(
+        m_catalogue.estoqueDocCriar(params()), {}, QStringLiteral("Erro"),
+        [this](const ServerAnswer &) {
+            Q_EMIT busyChanged(false);
+            Q_EMIT created();
+        },
+        [this](const ServerAnswer &answer) {
+            Q_EMIT busyChanged(false);
             Q_EMIT refused(answer.errorText());
-            return;
-        }
-        Q_EMIT created();
-        markClean();
-        accept();
-    });
+        });
 }
 
 } // namespace orvala::inventory

@@ -32,6 +32,7 @@ public:
     QJsonValue ruleId() const { return m_id; }
     QTabWidget *tabs() const { return m_tabs; }
     QWidget *editor(const QString &key) const { return m_editors.value(key); }
+    QWidget *fieldFor(const QString &key) const override { return editor(key); }
     QString ruleName() const;
 
     // The form's values as they are sent; false, with the offending field

@@ -104,24 +104,13 @@ void ProductTaxView::save()
     if (editing)
         values.insert(QStringLiteral("id"), editor->ruleId());
     CommandCatalogue::Reply reply = editing ? m_catalogue.tribAlterar(values) : m_catalogue.tribNovo(values);
-    editor->submit(
-        std::move(reply), QStringLiteral("Salvando..."), [this, editor, editing](const Result<QJsonValue> &r) {
-            const ServerAnswer answer = ServerAnswer::from(r, QStringLiteral("Erro ao salvar"));
-            if (answer.ok()) {
-                editor->markClean();
-                editor->accept();
-                if (m_toasts)
-                    m_toasts->success(editing ? QStringLiteral("Tributação atualizada!")
-                                              : QStringLiteral("Tributação cadastrada!"));
-                m_list->reload();
-                return;
-            }
-            editor->setError(answer.errorText().isEmpty() ? QStringLiteral("Erro ao salvar") : answer.errorText());
-            if (answer.refused()) {
-                if (QWidget *field = editor->editor(answer.data().value(u"campo").toString()))
-                    editor->setFieldError(field, answer.errorText());
-            }
-        });
+    editor->save(std::move(reply), QStringLiteral("Salvando..."), QStringLiteral("Erro ao salvar"),
+                 [this, editing](const ServerAnswer &) {
+                     if (m_toasts)
+                         m_toasts->success(editing ? QStringLiteral("Tributação atualizada!")
+                                                   : QStringLiteral("Tributação cadastrada!"));
+                     m_list->reload();
+                 });
 }
 
 void ProductTaxView::remove(const QJsonObject &row)

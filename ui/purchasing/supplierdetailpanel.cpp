@@ -2,6 +2,7 @@
 
 #include "ui/purchasing/suppliertexts.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/infocard.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 
@@ -16,27 +17,6 @@ namespace {
 
 using json::orDash;
 using json::text;
-
-QFrame *card(QWidget *parent, const QString &objectName)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(objectName);
-    frame->setProperty("role", QStringLiteral("card"));
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(3);
-    return frame;
-}
-
-QLabel *add(QFrame *card, const QString &value, const char *tone = nullptr)
-{
-    QLabel *label = plainLabel(value, card);
-    if (tone)
-        label->setProperty("tone", QLatin1StringView(tone));
-    label->setWordWrap(true);
-    card->layout()->addWidget(label);
-    return label;
-}
 
 } // namespace
 
@@ -65,7 +45,6 @@ SupplierDetailPanel::SupplierDetailPanel(CommandCatalogue &catalogue, const QJso
 
 void SupplierDetailPanel::fillInfo()
 {
-    auto *grid = new QGridLayout;
     const bool legal = supplier::isLegalEntity(m_supplier);
     const QString document = supplier::document(m_supplier);
     const QList<std::pair<QString, QString>> tiles = {
@@ -79,13 +58,7 @@ void SupplierDetailPanel::fillInfo()
         {QStringLiteral("Bairro"), text(m_supplier, "bairro").trimmed()},
         {QStringLiteral("CEP"), supplier::postalCode(text(m_supplier, "cep"))},
     };
-    for (int i = 0; i < tiles.size(); ++i) {
-        QFrame *box = card(page(Info), QStringLiteral("supplierTile"));
-        add(box, tiles[i].first, "muted")->setProperty("textSize", QStringLiteral("small"));
-        add(box, orDash(tiles[i].second));
-        grid->addWidget(box, i / 4, i % 4);
-    }
-    pageLayout(Info)->addLayout(grid);
+    pageLayout(Info)->addLayout(infoTiles(tiles, page(Info), QStringLiteral("supplierTile")));
 }
 
 void SupplierDetailPanel::fillAddresses(const QJsonArray &rows)
@@ -97,13 +70,13 @@ void SupplierDetailPanel::fillAddresses(const QJsonArray &rows)
     }
     for (const QJsonValue &v : rows) {
         const QJsonObject a = v.toObject();
-        QFrame *box = card(host, QStringLiteral("addressCard"));
-        add(box, supplier::addressKind(a.value(u"tpoend")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        add(box, supplier::streetLine(a));
+        auto *box = new InfoCard(host, QStringLiteral("addressCard"));
+        box->addTitle(supplier::addressKind(a.value(u"tpoend")));
+        box->addLine(supplier::streetLine(a));
         if (!text(a, "bairro").trimmed().isEmpty())
-            add(box, text(a, "bairro"), "secondary");
+            box->addLine(text(a, "bairro"), "secondary");
         if (!supplier::cityLine(a).isEmpty())
-            add(box, supplier::cityLine(a), "secondary");
+            box->addLine(supplier::cityLine(a), "secondary");
         pageLayout(Enderecos)->addWidget(box);
     }
 }
@@ -117,12 +90,12 @@ void SupplierDetailPanel::fillContacts(const QJsonArray &rows)
     }
     for (const QJsonValue &v : rows) {
         const QJsonObject c = v.toObject();
-        QFrame *box = card(host, QStringLiteral("contactCard"));
-        add(box, supplier::contactKind(c.value(u"tpotel")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        auto *box = new InfoCard(host, QStringLiteral("contactCard"));
+        box->addTitle(supplier::contactKind(c.value(u"tpotel")));
         if (!supplier::phoneLine(c).isEmpty())
-            add(box, supplier::phoneLine(c));
+            box->addLine(supplier::phoneLine(c));
         if (!text(c, "cnt").trimmed().isEmpty())
-            add(box, text(c, "cnt"), "secondary");
+            box->addLine(text(c, "cnt"), "secondary");
         pageLayout(Contatos)->addWidget(box);
     }
 }

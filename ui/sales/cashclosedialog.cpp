@@ -66,15 +66,8 @@ CashCloseDialog::CashCloseDialog(CommandCatalogue &catalogue, const QJsonObject 
         Confirmation::ask(this, QStringLiteral("Confirma o fechamento do caixa \"%1\"?").arg(name), [this] {
             const QJsonObject params{{QStringLiteral("codctrlcx"), m_session.value(u"cod")},
                                      {QStringLiteral("vlrfchm"), m_amount->value()}};
-            submit(m_catalogue.caixaFechar(params), QStringLiteral("Fechando..."), [this](const Result<QJsonValue> &r) {
-                const ServerAnswer answer = ServerAnswer::from(r, QStringLiteral("Erro ao fechar caixa"));
-                if (!answer.ok()) {
-                    setError(answer.errorText());
-                    return;
-                }
-                Q_EMIT closed();
-                accept();
-            });
+            save(m_catalogue.caixaFechar(params), QStringLiteral("Fechando..."), QStringLiteral("Erro ao fechar caixa"),
+                 [this](const ServerAnswer &) { Q_EMIT closed(); });
         });
     });
 }

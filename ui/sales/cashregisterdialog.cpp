@@ -76,16 +76,9 @@ void CashRegisterDialog::save()
                        {QStringLiteral("ctrlfnccxvnd"), m_perUser->isChecked()}};
     if (!m_new)
         params.insert(QStringLiteral("cod"), m_register.value(u"cod"));
-    submit(m_new ? m_catalogue.caixaNovo(params) : m_catalogue.caixaAlterar(params), QStringLiteral("Salvando..."),
-           [this](const Result<QJsonValue> &result) {
-               const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro ao salvar"));
-               if (!answer.ok()) {
-                   setError(answer.errorText());
-                   return;
-               }
-               Q_EMIT saved();
-               accept();
-           });
+    FormDialog::save(m_new ? m_catalogue.caixaNovo(params) : m_catalogue.caixaAlterar(params),
+                     QStringLiteral("Salvando..."), QStringLiteral("Erro ao salvar"),
+                     [this](const ServerAnswer &) { Q_EMIT saved(); });
 }
 
 } // namespace orvala::sales

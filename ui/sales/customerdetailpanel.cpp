@@ -4,6 +4,7 @@
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/infocard.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
@@ -25,26 +26,6 @@ namespace {
 using json::text;
 
 using json::orDash;
-
-QFrame *card(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setProperty("role", QStringLiteral("card"));
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(3);
-    return frame;
-}
-
-QLabel *add(QFrame *card, const QString &value, const char *tone = nullptr)
-{
-    QLabel *label = plainLabel(value, card);
-    if (tone)
-        label->setProperty("tone", QLatin1StringView(tone));
-    label->setWordWrap(true);
-    card->layout()->addWidget(label);
-    return label;
-}
 
 } // namespace
 
@@ -81,11 +62,10 @@ CustomerDetailPanel::CustomerDetailPanel(CommandCatalogue &catalogue, const QJso
 
 void CustomerDetailPanel::fillInfo()
 {
-    auto *grid = new QGridLayout;
     const bool pj = customer::isLegalPerson(m_customer);
     const double prazo = fmt::number(m_customer.value(u"codprzpgto"));
     const QList<std::pair<QString, QString>> boxes = {
-        {pj ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), text(m_customer, pj ? "cgc" : "cpf")},
+        {pj ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), fmt::document(text(m_customer, pj ? "cgc" : "cpf"))},
         {QStringLiteral("Telefone"), text(m_customer, "fone")},
         {QStringLiteral("Telefone 2"), text(m_customer, "fone2")},
         {QStringLiteral("E-mail"), text(m_customer, "email")},
@@ -98,13 +78,7 @@ void CustomerDetailPanel::fillInfo()
         {QStringLiteral("Situação"),
          m_customer.value(u"ativo").toBool(true) ? QStringLiteral("Ativo") : QStringLiteral("Inativo")},
     };
-    for (int i = 0; i < boxes.size(); ++i) {
-        QFrame *box = card(page(Info));
-        add(box, boxes[i].first, "muted")->setProperty("textSize", QStringLiteral("small"));
-        add(box, orDash(boxes[i].second));
-        grid->addWidget(box, i / 4, i % 4);
-    }
-    pageLayout(Info)->addLayout(grid);
+    pageLayout(Info)->addLayout(infoTiles(boxes, page(Info)));
 }
 
 void CustomerDetailPanel::fillLimits(const QJsonArray &rows)
@@ -116,18 +90,18 @@ void CustomerDetailPanel::fillLimits(const QJsonArray &rows)
     }
     for (const QJsonValue &v : rows) {
         const QJsonObject l = v.toObject();
-        QFrame *box = card(host);
+        auto *box = new InfoCard(host);
         auto *head = new QHBoxLayout;
         head->addWidget(plainLabel(customer::limitTypeName(text(l, "limite_tipo")), box));
         head->addWidget(new Badge(customer::limitStatusLabel(text(l, "limite_status")),
                                   customer::limitStatusColour(text(l, "limite_status")), box));
         head->addStretch();
-        static_cast<QVBoxLayout *>(box->layout())->addLayout(head);
+        box->lines()->addLayout(head);
         if (!text(l, "limite_validade").isEmpty())
-            add(box, QStringLiteral("Validade: ") + text(l, "limite_validade"), "secondary");
+            box->addLine(QStringLiteral("Validade: ") + fmt::date(text(l, "limite_validade")), "secondary");
         const double limit = fmt::number(l.value(u"limite_credito"));
         const double used = fmt::number(l.value(u"limite_utilizado"));
-        add(box, QStringLiteral("Utilizado: %1    Limite: %2").arg(fmt::money(used), fmt::money(limit)));
+        box->addLine(QStringLiteral("Utilizado: %1    Limite: %2").arg(fmt::money(used), fmt::money(limit)));
         const double usage = customer::creditUsage(limit, used);
         auto *bar = new QProgressBar(box);
         bar->setObjectName(QStringLiteral("limitUsageBar"));
@@ -137,19 +111,20 @@ void CustomerDetailPanel::fillLimits(const QJsonArray &rows)
         bar->setProperty("usageColour", customer::usageColour(usage));
         bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }")
                                .arg(shadeColour(customer::usageColour(usage)).name()));
-        box->layout()->addWidget(bar);
-        add(box, QStringLiteral("%1% utilizado    Disponível: %2")
-                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(usage, 'f', 1),
-                          fmt::money(fmt::number(l.value(u"limite_disponivel")))));
-        const std::pair<const char *, const char *> extras[] = {{"Aprovador", "aprovador_nome"},
-                                                                {"Última análise", "limite_ultima_analise"},
-                                                                {"Alterado em", "limite_data_alteracao"}};
-        for (const auto &[caption, key] : extras) {
-            if (!text(l, key).isEmpty())
-                add(box, QString::fromUtf8(caption) + QStringLiteral(": ") + text(l, key), "secondary");
+        box->lines()->addWidget(bar);
+        box->addLine(QStringLiteral("%1% utilizado    Disponível: %2")
+                         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(usage, 'f', 1),
+                              fmt::money(fmt::number(l.value(u"limite_disponivel")))));
+        const QList<std::pair<const char *, QString>> extras = {
+            {"Aprovador", text(l, "aprovador_nome")},
+            {"Última análise", fmt::dateTime(text(l, "limite_ultima_analise"))},
+            {"Alterado em", fmt::dateTime(text(l, "limite_data_alteracao"))}};
+        for (const auto &[caption, value] : extras) {
+            if (!value.isEmpty() && value != QStringLiteral("—"))
+                box->addLine(QString::fromUtf8(caption) + QStringLiteral(": ") + value, "secondary");
         }
         if (!text(l, "limite_observacao").isEmpty())
-            add(box, text(l, "limite_observacao"), "muted")->setStyleSheet(QStringLiteral("font-style: italic;"));
+            box->addLine(text(l, "limite_observacao"), "muted")->setStyleSheet(QStringLiteral("font-style: italic;"));
         pageLayout(Limite)->addWidget(box);
     }
 }
@@ -165,7 +140,8 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
     auto colour = [credit](const QJsonObject &r) { return credit(r) ? Tone::Success : Tone::Danger; };
     auto *model = new JsonTableModel(
         {
-            {QStringLiteral("Data"), QStringLiteral("dtacd")},
+            {QStringLiteral("Data"), QStringLiteral("dtacd"),
+             [](const QJsonObject &r) { return fmt::date(text(r, "dtacd")); }},
             {QStringLiteral("Histórico"), QStringLiteral("hist"),
              [](const QJsonObject &r) { return orDash(text(r, "hist")); }},
             {QStringLiteral("Tipo"),
@@ -213,13 +189,13 @@ void CustomerDetailPanel::fillAddresses(const QJsonArray &rows)
     }
     for (const QJsonValue &v : rows) {
         const QJsonObject a = v.toObject();
-        QFrame *box = card(host);
+        auto *box = new InfoCard(host);
         box->setObjectName(QStringLiteral("addressCard"));
-        add(box, customer::addressTypeName(a.value(u"tpoend")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        add(box, customer::streetLine(a));
+        box->addTitle(customer::addressTypeName(a.value(u"tpoend")));
+        box->addLine(customer::streetLine(a));
         if (!text(a, "bairro").isEmpty())
-            add(box, text(a, "bairro"), "secondary");
-        add(box, customer::cityLine(a), "secondary");
+            box->addLine(text(a, "bairro"), "secondary");
+        box->addLine(customer::cityLine(a), "secondary");
         pageLayout(Enderecos)->addWidget(box);
     }
 }
@@ -233,17 +209,17 @@ void CustomerDetailPanel::fillContacts(const QJsonArray &rows)
     }
     for (const QJsonValue &v : rows) {
         const QJsonObject c = v.toObject();
-        QFrame *box = card(host);
+        auto *box = new InfoCard(host);
         box->setObjectName(QStringLiteral("contactCard"));
-        add(box, customer::contactTypeName(c.value(u"tpotel")))->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        box->addTitle(customer::contactTypeName(c.value(u"tpotel")));
         if (!customer::phoneLine(c).isEmpty())
-            add(box, customer::phoneLine(c));
+            box->addLine(customer::phoneLine(c));
         if (!text(c, "cnt").isEmpty())
-            add(box, QStringLiteral("Contato: ") + text(c, "cnt"), "secondary");
+            box->addLine(QStringLiteral("Contato: ") + text(c, "cnt"), "secondary");
         if (!text(c, "email").isEmpty())
-            add(box, text(c, "email"), "secondary");
+            box->addLine(text(c, "email"), "secondary");
         if (!text(c, "fnlemail").isEmpty())
-            add(box, QStringLiteral("Função: ") + text(c, "fnlemail"), "secondary");
+            box->addLine(QStringLiteral("Função: ") + text(c, "fnlemail"), "secondary");
         pageLayout(Contatos)->addWidget(box);
     }
 }

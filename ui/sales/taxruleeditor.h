@@ -42,6 +42,7 @@ public:
     // The rule as it would be sent (without `id`).
     QJsonObject values() const;
     QWidget *editor(const QString &key) const { return m_editors.value(key); }
+    QWidget *fieldFor(const QString &key) const override { return editor(key); }
     QList<CollapsibleSection *> sections() const { return m_sections; }
 
 private:

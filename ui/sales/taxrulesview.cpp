@@ -201,26 +201,17 @@ void TaxRulesView::save()
     if (editing)
         values.insert(QStringLiteral("id"), editor->ruleId());
     CommandCatalogue::Reply reply = editing ? m_catalogue.tribAlterar(values) : m_catalogue.tribNovo(values);
-    editor->submit(
-        std::move(reply), QStringLiteral("Salvando..."), [this, editor, editing](const Result<QJsonValue> &r) {
-            const ServerAnswer answer = ServerAnswer::from(r, QStringLiteral("Erro ao salvar"));
-            if (answer.ok()) {
-                if (m_toasts)
-                    m_toasts->success(editing ? QStringLiteral("Tributação atualizada!")
-                                              : QStringLiteral("Tributação cadastrada!"));
-                editor->markClean();
-                editor->accept();
-                m_rules->reload();
-                return;
-            }
-            const QString text = answer.errorText().isEmpty() ? QStringLiteral("Erro ao salvar") : answer.errorText();
-            editor->setError(text);
-            if (answer.refused()) {
-                if (QWidget *field = editor->editor(answer.data().value(u"campo").toString()))
-                    editor->setFieldError(field, text);
-            }
+    editor->save(
+        std::move(reply), QStringLiteral("Salvando..."), QStringLiteral("Erro ao salvar"),
+        [this, editing](const ServerAnswer &) {
             if (m_toasts)
-                m_toasts->error(text);
+                m_toasts->success(editing ? QStringLiteral("Tributação atualizada!")
+                                          : QStringLiteral("Tributação cadastrada!"));
+            m_rules->reload();
+        },
+        [this, editor](const ServerAnswer &) {
+            if (m_toasts)
+                m_toasts->error(editor->errorText());
         });
 }
 

@@ -14,30 +14,6 @@
 
 namespace orvala {
 
-namespace {
-
-// The badge colour of a tone.
-QString badgeColour(Tone tone)
-{
-    switch (tone) {
-    case Tone::Info:
-        return QStringLiteral("blue");
-    case Tone::Success:
-        return QStringLiteral("green");
-    case Tone::Warning:
-        return QStringLiteral("amber");
-    case Tone::Danger:
-        return QStringLiteral("red");
-    case Tone::Muted:
-        return QStringLiteral("gray");
-    case Tone::Neutral:
-        break;
-    }
-    return QStringLiteral("zinc");
-}
-
-} // namespace
-
 DetailDialog::DetailDialog(const QString &title, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("detailDialog"));
@@ -59,7 +35,7 @@ DetailDialog::DetailDialog(const QString &title, QWidget *parent) : QDialog(pare
     m_subtitle->hide();
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
-    m_status = new Badge({}, badgeColour(Tone::Neutral), this);
+    m_status = new Badge({}, badgeColourOf(Tone::Neutral), this);
     m_status->setObjectName(QStringLiteral("detailStatus"));
     m_status->hide();
     header->addWidget(m_status, 0, Qt::AlignTop);
@@ -113,7 +89,7 @@ void DetailDialog::setSubtitle(const QString &subtitle)
 void DetailDialog::setStatus(const QString &text, Tone tone)
 {
     m_status->setText(text);
-    m_status->setColourName(badgeColour(tone));
+    m_status->setColourName(badgeColourOf(tone));
     m_status->setVisible(!text.isEmpty());
 }
 

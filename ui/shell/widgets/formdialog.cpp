@@ -317,6 +317,38 @@ void FormDialog::updateButtons()
     m_errorAction->setEnabled(!m_busy);
 }
 
+void FormDialog::save(CommandCatalogue::Reply reply, const QString &busyText, const QString &fallback,
+                      AnswerHandler saved, AnswerHandler refused, QPushButton *button)
+{
+    setError({});
+    submit(
+        std::move(reply), busyText,
+        [this, fallback, saved = std::move(saved), refused = std::move(refused)](const Result<QJsonValue> &r) {
+            const ServerAnswer answer = ServerAnswer::from(r, fallback);
+            if (!answer.ok()) {
+                const QString text = answer.errorText().isEmpty() ? fallback : answer.errorText();
+                setError(text);
+                if (answer.refused()) {
+                    if (QWidget *field = fieldFor(answer.data().value(u"campo").toString()))
+                        setFieldError(field, text);
+                }
+                if (refused)
+                    refused(answer);
+                return;
+            }
+            markClean();
+            accept();
+            if (saved)
+                saved(answer);
+        },
+        button);
+}
+
+QWidget *FormDialog::fieldFor(const QString &) const
+{
+    return nullptr;
+}
+
 void FormDialog::reject()
 {
     if (m_busy || m_asking)

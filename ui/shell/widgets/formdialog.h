@@ -18,6 +18,7 @@
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/widgets/loadslot.h"
+#include "ui/shell/widgets/serveranswer.h"
 
 #include <QDialog>
 #include <QHash>
@@ -106,7 +107,20 @@ public:
                   });
     }
 
+    // The usual save: sends `reply` busy with `busyText`. A refusal or a
+    // failed call shows its text (or `fallback`) in the red box, also under
+    // the field a refusal names in `data.campo`, keeps every field and hands
+    // the answer to `refused` when one is given; success marks the form
+    // clean, closes it and hands the answer to `saved`.
+    using AnswerHandler = std::function<void(const ServerAnswer &)>;
+    void save(CommandCatalogue::Reply reply, const QString &busyText, const QString &fallback, AnswerHandler saved,
+              AnswerHandler refused = {}, QPushButton *button = nullptr);
+
     void reject() override;
+
+    // The field that edits the record's `key` (for a refusal naming it);
+    // none unless the form says.
+    virtual QWidget *fieldFor(const QString &key) const;
 
 Q_SIGNALS:
     // The primary button was pressed while the dialog was ready for it.

@@ -284,23 +284,19 @@ void ReferenceTable::save()
     }
     CommandCatalogue::Reply reply =
         m_editing ? m_spec.edit(m_catalogue, m_editId, values) : m_spec.create(m_catalogue, values);
-    dialog->submit(std::move(reply), QStringLiteral("Salvando..."), [this, dialog](const Result<QJsonValue> &r) {
-        const ServerAnswer answer = ServerAnswer::from(r, m_spec.saveFallback);
-        if (answer.ok()) {
-            dialog->markClean();
-            dialog->accept();
+    dialog->save(
+        std::move(reply), QStringLiteral("Salvando..."), m_spec.saveFallback,
+        [this](const ServerAnswer &) {
             if (m_toasts)
                 m_toasts->success(m_editing && !m_spec.updatedText.isEmpty() ? m_spec.updatedText : m_spec.savedText);
             reload();
-            return;
-        }
-        const QString text = answer.errorText().isEmpty() ? m_spec.saveFallback : answer.errorText();
-        dialog->setError(text);
-        if (answer.refused()) {
+        },
+        [this, dialog](const ServerAnswer &answer) {
+            if (!answer.refused())
+                return;
             if (QWidget *field = editor(answer.data().value(u"campo").toString()))
-                dialog->setFieldError(field, text);
-        }
-    });
+                dialog->setFieldError(field, dialog->errorText());
+        });
 }
 
 void ReferenceTable::remove(const QJsonObject &row)

@@ -18,6 +18,7 @@ ServerAnswer ServerAnswer::from(const Result<QJsonValue> &result, const QString 
     }
     const QJsonObject envelope = result.value.toObject();
     answer.m_data = envelope.value(u"data");
+    answer.m_message = envelope.value(u"message").toString();
     if (isSuccessStatus(envelope.value(u"status"))) {
         answer.m_kind = Kind::Ok;
         return answer;

@@ -31,6 +31,8 @@ public:
 
     // The text to show when not ok: the message, the fallback or the error.
     QString errorText() const { return m_error; }
+    // The envelope's `message` as sent (also on success; empty when none).
+    QString message() const { return m_message; }
     // `data` of the envelope as an object (empty when absent or not one).
     QJsonObject data() const { return m_data.toObject(); }
     QJsonValue dataValue() const { return m_data; }
@@ -43,6 +45,7 @@ public:
 private:
     Kind m_kind = Kind::Failed;
     QString m_error;
+    QString m_message;
     QJsonValue m_data;
 };
 
