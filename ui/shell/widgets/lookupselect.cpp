@@ -4,6 +4,7 @@
 
 #include <QCompleter>
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 namespace orvala {
 
@@ -25,6 +26,10 @@ LookupSelect::LookupSelect(Options options, QWidget *parent) : QComboBox(parent)
     m_slot = new LoadSlot(this);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Sized by a typical entry, not by measuring every one of a long list
+    // (three lists of 500 codes cost a form most of its opening time).
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
     lineEdit()->setObjectName(QStringLiteral("lookupSearch"));
     completer()->setCompletionMode(QCompleter::PopupCompletion);
     completer()->setFilterMode(Qt::MatchContains);
@@ -93,15 +98,22 @@ void LookupSelect::load(LoadSlot::Request request, const QString &rowsField)
 void LookupSelect::rebuild(const QList<std::pair<QJsonValue, QString>> &entries)
 {
     m_setting = true;
-    clear();
-    if (m_options.hasNone) {
-        addItem(m_options.noneLabel);
-        setItemData(0, m_options.noneValue, kValueRole);
-    }
-    for (const auto &[value, text] : entries) {
-        addItem(text);
-        setItemData(count() - 1, value, kValueRole);
-    }
+    // The rows are made before the model meets the combo box and its
+    // completer: one reset instead of two signals per entry.
+    QList<QStandardItem *> items;
+    items.reserve(entries.size() + 1);
+    const auto item = [](const QString &text, const QJsonValue &value) {
+        auto *it = new QStandardItem(text);
+        it->setData(QVariant::fromValue(value), kValueRole);
+        return it;
+    };
+    if (m_options.hasNone)
+        items.append(item(m_options.noneLabel, m_options.noneValue));
+    for (const auto &[value, text] : entries)
+        items.append(item(text, value));
+    auto *rows = new QStandardItemModel(this);
+    rows->invisibleRootItem()->appendRows(items);
+    setModel(rows); // the combo box deletes the model it owned before
     m_setting = false;
     setValue(m_value);
 }
