@@ -31,8 +31,12 @@ TEST(InventoryFormats, AbcClassByInclusiveCumulativeShare)
         const char *curve;
     };
     const Case cases[] = {
-        {0, "A"},     {80, "A"},     {80.0001, "B"}, {95, "B"},
-        {95.01, "C"}, {100, "C"}, // a lone product holds 100 %: C
+        {0, "A"},
+        {80, "A"},
+        {80.0001, "B"},
+        {95, "B"},
+        {95.01, "C"},
+        {100, "C"}, // a lone product holds 100 %: C
         {std::numeric_limits<double>::quiet_NaN(), "C"},
     };
     for (const Case &c : cases)
@@ -64,10 +68,8 @@ TEST(InventoryFormats, CriticalStatusesAndBalanceTones)
         Tone tone;
     };
     const Case cases[] = {
-        {"zerado", "Zerado", Tone::Danger},
-        {"negativo", "Negativo", Tone::Warning},
-        {"critico", "Abaixo mín.", Tone::Warning},
-        {"outro", "Abaixo mín.", Tone::Warning},
+        {"zerado", "Zerado", Tone::Danger},        {"negativo", "Negativo", Tone::Warning},
+        {"critico", "Abaixo mín.", Tone::Warning}, {"outro", "Abaixo mín.", Tone::Warning},
         {"", "Abaixo mín.", Tone::Warning},
     };
     for (const Case &c : cases) {
@@ -88,9 +90,14 @@ TEST(InventoryFormats, TurnoverBandsCoverAndIdleDays)
         Tone tone;
     };
     const Case cases[] = {
-        {-2, "Parado", Tone::Danger}, {0, "Parado", Tone::Danger}, {0.01, "Lento", Tone::Warning},
-        {0.99, "Lento", Tone::Warning}, {1, "Médio", Tone::Info},  {3.99, "Médio", Tone::Info},
-        {4, "Alto", Tone::Success},     {12, "Alto", Tone::Success},
+        {-2, "Parado", Tone::Danger},
+        {0, "Parado", Tone::Danger},
+        {0.01, "Lento", Tone::Warning},
+        {0.99, "Lento", Tone::Warning},
+        {1, "Médio", Tone::Info},
+        {3.99, "Médio", Tone::Info},
+        {4, "Alto", Tone::Success},
+        {12, "Alto", Tone::Success},
         {std::numeric_limits<double>::quiet_NaN(), "Parado", Tone::Danger},
     };
     for (const Case &c : cases) {
