@@ -1,6 +1,7 @@
 #include "ui/inventory/inventorymodule.h"
 
 #include "ui/inventory/documentsview.h"
+#include "ui/inventory/inventorydashboardview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
 #include "ui/inventory/producttaxview.h"
@@ -11,6 +12,9 @@ namespace orvala::inventory {
 
 ModuleDescriptor inventoryModule(const ModuleContext &context)
 {
+    const auto dashboard = [context](QWidget *parent) -> QWidget * {
+        return new InventoryDashboardView(context.catalogue, context.themes, parent);
+    };
     const auto products = [context](QWidget *parent) -> QWidget * {
         return new ProductsView(context.catalogue, context.toasts, parent);
     };
@@ -33,7 +37,8 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
     module.accent = QStringLiteral("blue");
     module.icon = QStringLiteral("package");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false,
+         dashboard},
         {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, products},
         {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, movements},
