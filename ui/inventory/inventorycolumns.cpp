@@ -62,14 +62,16 @@ JsonColumn criticalBalance(const QString &header)
 JsonColumn criticalStatus(const QString &header)
 {
     return badge(
-        header, QStringLiteral("status"), [](const QJsonObject &r) { return format::criticalLabel(json::text(r, "status")); },
+        header, QStringLiteral("status"),
+        [](const QJsonObject &r) { return format::criticalLabel(json::text(r, "status")); },
         [](const QJsonObject &r) { return format::criticalTone(json::text(r, "status")); });
 }
 
 JsonColumn abcCurve()
 {
     return badge(
-        QStringLiteral("Curva"), QStringLiteral("curva"), [](const QJsonObject &r) { return json::textOrDash(r, "curva"); },
+        QStringLiteral("Curva"), QStringLiteral("curva"),
+        [](const QJsonObject &r) { return json::textOrDash(r, "curva"); },
         [](const QJsonObject &r) { return format::abcTone(json::text(r, "curva")); });
 }
 
@@ -81,9 +83,8 @@ JsonColumn turnover()
 
 JsonColumn coverage()
 {
-    return numeric(QStringLiteral("Cobertura"), QStringLiteral("cobertura_dias"), [](const QJsonObject &r) {
-        return format::coverageText(num(r, QStringLiteral("cobertura_dias")));
-    });
+    return numeric(QStringLiteral("Cobertura"), QStringLiteral("cobertura_dias"),
+                   [](const QJsonObject &r) { return format::coverageText(num(r, QStringLiteral("cobertura_dias"))); });
 }
 
 JsonColumn turnoverBand()

@@ -97,8 +97,8 @@ InventoryDashboardView::InventoryDashboardView(CommandCatalogue &catalogue, them
     buildRanked(themes);
     buildLists(catalogue);
 
-    m_empty = plainLabel(QStringLiteral("Sem dados de estoque disponíveis."), "inventoryDashboardEmpty", nullptr,
-                         "muted");
+    m_empty =
+        plainLabel(QStringLiteral("Sem dados de estoque disponíveis."), "inventoryDashboardEmpty", nullptr, "muted");
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->hide();
     m_frame->addWidget(m_empty, 4);
@@ -122,9 +122,12 @@ void InventoryDashboardView::buildCards()
         Tone tone;
         int span;
     } cards[] = {
-        {"Total de Produtos", "", Tone::Neutral, 1},   {"Valor em Estoque", "custo total", Tone::Info, 1},
-        {"Valor de Venda", "", Tone::Success, 1},       {"Itens Físicos", "unidades em estoque", Tone::Neutral, 1},
-        {"Zerados", "produtos com saldo 0", Tone::Danger, 1}, {"Negativos", "produtos com saldo negativo", Tone::Warning, 1},
+        {"Total de Produtos", "", Tone::Neutral, 1},
+        {"Valor em Estoque", "custo total", Tone::Info, 1},
+        {"Valor de Venda", "", Tone::Success, 1},
+        {"Itens Físicos", "unidades em estoque", Tone::Neutral, 1},
+        {"Zerados", "produtos com saldo 0", Tone::Danger, 1},
+        {"Negativos", "produtos com saldo negativo", Tone::Warning, 1},
         {"Abaixo do Mínimo", "produtos com saldo abaixo do mínimo", Tone::Warning, 2},
     };
     for (const auto &c : cards) {
@@ -203,9 +206,10 @@ void InventoryDashboardView::buildAbc(CommandCatalogue &catalogue)
                     columns::product(),
                     columns::category(),
                     columns::money(QStringLiteral("Vendido"), QStringLiteral("valor_total_vendido")),
-                    col::computed(QStringLiteral("% Acum."), QStringLiteral("percentual_acumulado"),
-                                  [](const QJsonObject &r) { return format::percent(num(r, "percentual_acumulado")); },
-                                  ColumnKind::Percentage),
+                    col::computed(
+                        QStringLiteral("% Acum."), QStringLiteral("percentual_acumulado"),
+                        [](const QJsonObject &r) { return format::percent(num(r, "percentual_acumulado")); },
+                        ColumnKind::Percentage),
                     columns::integer(QStringLiteral("Saldo"), QStringLiteral("saldo_atual")),
                     columns::abcCurve()};
     m_abcList = new PagedList(catalogue, std::move(spec), body);
@@ -233,14 +237,15 @@ void InventoryDashboardView::buildRanked(theme::ThemeManager &themes)
         ranked(QStringLiteral("Valor por Categoria (custo)"), 2, kBlue, "inventoryCategoryBars");
     std::tie(m_locations, m_locationBars) =
         ranked(QStringLiteral("Valor por Local de Estoque"), 2, kPurple, "inventoryLocationBars");
-    std::tie(m_top, m_topBars) = ranked(QStringLiteral("Top 20 — Maior Valor em Estoque"), 4, kGreen, "inventoryTopBars");
+    std::tie(m_top, m_topBars) =
+        ranked(QStringLiteral("Top 20 — Maior Valor em Estoque"), 4, kGreen, "inventoryTopBars");
 }
 
 void InventoryDashboardView::buildLists(CommandCatalogue &catalogue)
 {
     // Critical items: the first 50 that pass the filter.
-    ListSpec critical = tableSpec(QStringLiteral("Itens Críticos"), QStringLiteral("Nenhum item neste filtro"),
-                                  kCriticalShown);
+    ListSpec critical =
+        tableSpec(QStringLiteral("Itens Críticos"), QStringLiteral("Nenhum item neste filtro"), kCriticalShown);
     critical.paging = ListSpec::Paging::Unpaged;
     critical.rowsField = QStringLiteral("criticos");
     critical.exportName = QStringLiteral("itens-criticos");
@@ -265,8 +270,8 @@ void InventoryDashboardView::buildLists(CommandCatalogue &catalogue)
             m_frame->reload();
     });
 
-    ListSpec turnover = tableSpec(QStringLiteral("Giro e Cobertura de Estoque"), QStringLiteral("Sem produtos com saldo"),
-                                  kTablePerPage);
+    ListSpec turnover = tableSpec(QStringLiteral("Giro e Cobertura de Estoque"),
+                                  QStringLiteral("Sem produtos com saldo"), kTablePerPage);
     turnover.rowsField = QStringLiteral("giro");
     turnover.exportName = QStringLiteral("giro-de-estoque");
     turnover.summary = [](int) {
@@ -282,7 +287,8 @@ void InventoryDashboardView::buildLists(CommandCatalogue &catalogue)
     m_turnoverList = new PagedList(catalogue, std::move(turnover));
     m_turnoverList->setObjectName(QStringLiteral("turnoverList"));
 
-    ListSpec idle = tableSpec(QStringLiteral("Produtos Parados"), QStringLiteral("Nenhum produto parado"), kTablePerPage);
+    ListSpec idle =
+        tableSpec(QStringLiteral("Produtos Parados"), QStringLiteral("Nenhum produto parado"), kTablePerPage);
     idle.rowsField = QStringLiteral("parados");
     idle.exportName = QStringLiteral("produtos-parados");
     idle.summary = [](int) { return QStringLiteral("Saldo > 0, sem saída há 60+ dias"); };
@@ -291,8 +297,7 @@ void InventoryDashboardView::buildLists(CommandCatalogue &catalogue)
     m_idleList = new PagedList(catalogue, std::move(idle));
     m_idleList->setObjectName(QStringLiteral("idleList"));
 
-    ListSpec restock =
-        tableSpec(QStringLiteral("Lista de Reposição"), QStringLiteral("Nada a repor"), kTablePerPage);
+    ListSpec restock = tableSpec(QStringLiteral("Lista de Reposição"), QStringLiteral("Nada a repor"), kTablePerPage);
     restock.rowsField = QStringLiteral("reposicao");
     restock.exportName = QStringLiteral("lista-de-reposicao");
     restock.summary = [](int) { return QStringLiteral("Abaixo do estoque mínimo"); };
@@ -361,7 +366,8 @@ void InventoryDashboardView::declareLoads(CommandCatalogue &catalogue)
             QList<charts::ChartPoint> exits;
             for (const QJsonValue &v : a.list(QStringLiteral("movimentacao"))) {
                 const QJsonObject r = v.toObject();
-                const QString month = format::monthLabel(static_cast<int>(num(r, "ano")), static_cast<int>(num(r, "mes")));
+                const QString month =
+                    format::monthLabel(static_cast<int>(num(r, "ano")), static_cast<int>(num(r, "mes")));
                 entries.append({month, num(r, "total_entradas_valor")});
                 exits.append({month, num(r, "total_saidas_valor")});
             }
@@ -400,7 +406,8 @@ void InventoryDashboardView::declareLoads(CommandCatalogue &catalogue)
     fill(
         m_turnoverList, [c] { return c->estoqueDashboardGiro(100); }, "giro");
     // Replenishment: its rows and totals whenever data came.
-    add(listSlot(m_restockList), [c] { return c->estoqueDashboardReposicao(200); },
+    add(
+        listSlot(m_restockList), [c] { return c->estoqueDashboardReposicao(200); },
         [this](const ServerAnswer &a) {
             const QJsonArray rows = a.list(QStringLiteral("reposicao"));
             m_restockTotals = QJsonObject{{QStringLiteral("total_itens"), num(a.data(), "total_itens")},

@@ -106,7 +106,7 @@ private:
     PagedList *m_restockList = nullptr;
     QJsonArray m_critical;
     QJsonObject m_restockTotals; // total_itens, valor_total_repor
-    QString m_criticalShownFor; // the filter of the rows shown
+    QString m_criticalShownFor;  // the filter of the rows shown
     bool m_hasKpis = false;
 };
 
