@@ -45,34 +45,37 @@ QJsonObject answerOf(const QString &command)
 {
     if (command.endsWith(u"kpis"))
         return {{QStringLiteral("kpis"), QJsonObject{{QStringLiteral("total_produtos"), 1234.6},
-                                                    {QStringLiteral("produtos_com_estoque"), 1000},
-                                                    {QStringLiteral("valor_custo_total"), 1234.5},
-                                                    {QStringLiteral("valor_venda_total"), 2000},
-                                                    {QStringLiteral("margem_potencial_pct"), 62.01},
-                                                    {QStringLiteral("total_itens_estoque"), 2.5},
-                                                    {QStringLiteral("produtos_zerados"), 3},
-                                                    {QStringLiteral("produtos_negativos"), 2},
-                                                    {QStringLiteral("produtos_criticos"), 7}}}};
+                                                     {QStringLiteral("produtos_com_estoque"), 1000},
+                                                     {QStringLiteral("valor_custo_total"), 1234.5},
+                                                     {QStringLiteral("valor_venda_total"), 2000},
+                                                     {QStringLiteral("margem_potencial_pct"), 62.01},
+                                                     {QStringLiteral("total_itens_estoque"), 2.5},
+                                                     {QStringLiteral("produtos_zerados"), 3},
+                                                     {QStringLiteral("produtos_negativos"), 2},
+                                                     {QStringLiteral("produtos_criticos"), 7}}}};
     if (command.endsWith(u"curva_abc"))
         return {{QStringLiteral("curva"), rowsOf(17,
                                                  [](int i) {
-                                                     return QJsonObject{{QStringLiteral("codprod"), i + 1},
-                                                                        {QStringLiteral("nome"), QStringLiteral("P%1").arg(i)},
-                                                                        {QStringLiteral("curva"), i < 5 ? "A" : "C"},
-                                                                        {QStringLiteral("percentual_acumulado"), 12.345},
-                                                                        {QStringLiteral("saldo_atual"), 2.5}};
+                                                     return QJsonObject{
+                                                         {QStringLiteral("codprod"), i + 1},
+                                                         {QStringLiteral("nome"), QStringLiteral("P%1").arg(i)},
+                                                         {QStringLiteral("curva"), i < 5 ? "A" : "C"},
+                                                         {QStringLiteral("percentual_acumulado"), 12.345},
+                                                         {QStringLiteral("saldo_atual"), 2.5}};
                                                  })},
                 {QStringLiteral("resumo"), QJsonObject{{QStringLiteral("qtd_a"), 5},
-                                                      {QStringLiteral("qtd_b"), 5},
-                                                      {QStringLiteral("qtd_c"), 10},
-                                                      {QStringLiteral("valor_a"), 700},
-                                                      {QStringLiteral("total"), 20}}}};
+                                                       {QStringLiteral("qtd_b"), 5},
+                                                       {QStringLiteral("qtd_c"), 10},
+                                                       {QStringLiteral("valor_a"), 700},
+                                                       {QStringLiteral("total"), 20}}}};
     if (command.endsWith(u"criticos"))
         return {{QStringLiteral("criticos"), rowsOf(60, [](int i) {
                      const char *status = i < 55 ? "zerado" : i < 58 ? "negativo" : "critico";
                      return QJsonObject{{QStringLiteral("codprd"), i + 1},
                                         {QStringLiteral("nome"), QStringLiteral("C%1").arg(i)},
-                                        {QStringLiteral("saldo_atual"), i < 55 ? 0 : i < 58 ? -1 : 2},
+                                        {QStringLiteral("saldo_atual"), i < 55   ? 0
+                                                                        : i < 58 ? -1
+                                                                                 : 2},
                                         {QStringLiteral("estmin"), 5},
                                         {QStringLiteral("status"), status}};
                  })}};
@@ -155,8 +158,10 @@ TEST_F(InventoryDashboardTest, SendsTheTenCommandsAtOnceAndFillsEverySection)
         QJsonObject params;
     } params[] = {
         {"estoque.dashboard_curva_abc", {{QStringLiteral("limit"), 200}}},
-        {"estoque.dashboard_criticos", {{QStringLiteral("tipo"), QStringLiteral("todos")}, {QStringLiteral("limit"), 100}}},
-        {"estoque.dashboard_sem_movimento", {{QStringLiteral("dias_sem_movimento"), 60}, {QStringLiteral("limit"), 100}}},
+        {"estoque.dashboard_criticos",
+         {{QStringLiteral("tipo"), QStringLiteral("todos")}, {QStringLiteral("limit"), 100}}},
+        {"estoque.dashboard_sem_movimento",
+         {{QStringLiteral("dias_sem_movimento"), 60}, {QStringLiteral("limit"), 100}}},
         {"estoque.dashboard_top_estoque", {{QStringLiteral("limit"), 20}}},
         {"estoque.dashboard_giro", {{QStringLiteral("limit"), 100}}},
         {"estoque.dashboard_reposicao", {{QStringLiteral("limit"), 200}}},
@@ -167,9 +172,12 @@ TEST_F(InventoryDashboardTest, SendsTheTenCommandsAtOnceAndFillsEverySection)
 
     answerAll();
     EXPECT_TRUE(view->frame()->refreshButton()->isEnabled());
-    const char *cards[][2] = {{"1.235", "1.000 com saldo"}, {"R$ 1.234,50", "custo total"},
-                              {"R$ 2.000,00", "margem 62,0%"}, {"3", "unidades em estoque"}, // 2.5 shown whole
-                              {"3", nullptr},               {"2", nullptr},
+    const char *cards[][2] = {{"1.235", "1.000 com saldo"},
+                              {"R$ 1.234,50", "custo total"},
+                              {"R$ 2.000,00", "margem 62,0%"},
+                              {"3", "unidades em estoque"}, // 2.5 shown whole
+                              {"3", nullptr},
+                              {"2", nullptr},
                               {"7", nullptr}};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(view->card(i)->value(), QString::fromUtf8(cards[i][0])) << i;
@@ -197,8 +205,9 @@ TEST_F(InventoryDashboardTest, SendsTheTenCommandsAtOnceAndFillsEverySection)
     EXPECT_EQ(cell(abc, 0, QStringLiteral("pos")), QStringLiteral("1"));
     EXPECT_EQ(cell(abc, 0, QStringLiteral("percentual_acumulado")), QStringLiteral("12,3%"));
     EXPECT_EQ(cell(abc, 0, QStringLiteral("saldo_atual")), QStringLiteral("3"));
-    EXPECT_EQ(abc->model()->data(abc->model()->index(0, column(abc->model(), QStringLiteral("curva"))), Qt::DisplayRole),
-              QStringLiteral("A"));
+    EXPECT_EQ(
+        abc->model()->data(abc->model()->index(0, column(abc->model(), QStringLiteral("curva"))), Qt::DisplayRole),
+        QStringLiteral("A"));
     abc->loadPage(1);
     ASSERT_EQ(abc->model()->rowCount(), 2);
     EXPECT_EQ(cell(abc, 0, QStringLiteral("pos")), QStringLiteral("16"));
@@ -247,8 +256,8 @@ TEST_F(InventoryDashboardTest, OneFailingCommandKeepsItsSectionAndShowsItsError)
     EXPECT_EQ(view->turnoverList()->model()->rowCount(), 4); // kept
     EXPECT_EQ(view->turnoverList()->errorText(), QStringLiteral("Giro indisponível"));
     EXPECT_TRUE(view->turnoverList()->isVisibleTo(view.get()));
-    EXPECT_EQ(view->abcList()->total(), 0); // an answer without rows empties the table (data was there)
-    EXPECT_EQ(view->errorText(), QString());   // not every command failed
+    EXPECT_EQ(view->abcList()->total(), 0);  // an answer without rows empties the table (data was there)
+    EXPECT_EQ(view->errorText(), QString()); // not every command failed
     EXPECT_EQ(view->card(0)->value(), QStringLiteral("1.235"));
 
     // Only the key figures fail: the other sections show, and the empty text.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace orvala::inventory {
 
@@ -263,8 +264,9 @@ void InventoryDashboardView::buildLists(CommandCatalogue &catalogue)
     m_criticalList->hide();
     m_frame->addWidget(m_criticalList, 4);
     // A filter shows the rows held; the refresh button reloads the dashboard.
+    connect(m_criticalList, &PagedList::tabChanged, this, [this] { m_criticalFilterChanged = true; });
     connect(m_criticalList, &PagedList::refreshRequested, this, [this] {
-        if (m_criticalShownFor != m_criticalList->currentTab())
+        if (std::exchange(m_criticalFilterChanged, false))
             showCritical();
         else
             m_frame->reload();
@@ -480,7 +482,6 @@ void InventoryDashboardView::showCritical()
         if (filter == u"todos" || json::text(v.toObject(), "status") == filter)
             shown.append(v);
     }
-    m_criticalShownFor = filter;
     m_criticalList->feed(shown);
     m_criticalList->setVisible(!m_critical.isEmpty());
 }

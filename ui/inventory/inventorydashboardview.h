@@ -105,8 +105,8 @@ private:
     PagedList *m_idleList = nullptr;
     PagedList *m_restockList = nullptr;
     QJsonArray m_critical;
-    QJsonObject m_restockTotals; // total_itens, valor_total_repor
-    QString m_criticalShownFor;  // the filter of the rows shown
+    QJsonObject m_restockTotals;          // total_itens, valor_total_repor
+    bool m_criticalFilterChanged = false; // the next refresh request is the filter's
     bool m_hasKpis = false;
 };
 
