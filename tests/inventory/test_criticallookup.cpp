@@ -69,9 +69,9 @@ TEST_F(CriticalItemsTest, FiltersTheRowsReceivedAndCountsThem)
     ASSERT_EQ(h.count(kCriticos), 1);
     EXPECT_EQ(h.lastParams(kCriticos),
               (QJsonObject{{QStringLiteral("tipo"), QStringLiteral("todos")}, {QStringLiteral("limit"), 500}}));
-    h.okLast(kCriticos, {{QStringLiteral("criticos"),
-                          QJsonArray{item(1, QStringLiteral("b"), "zerado", 0), item(2, QStringLiteral("Á"), "critico", 2),
-                                     item(3, QStringLiteral("a"), "critico", 1)}}});
+    h.okLast(kCriticos, {{QStringLiteral("criticos"), QJsonArray{item(1, QStringLiteral("b"), "zerado", 0),
+                                                                 item(2, QStringLiteral("Á"), "critico", 2),
+                                                                 item(3, QStringLiteral("a"), "critico", 1)}}});
     PagedList *list = view->list();
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(cell(list, 0, QStringLiteral("nome")), QStringLiteral("a"));
@@ -79,8 +79,8 @@ TEST_F(CriticalItemsTest, FiltersTheRowsReceivedAndCountsThem)
     EXPECT_EQ(cell(list, 0, QStringLiteral("categoria")), QStringLiteral("—"));
     EXPECT_EQ(cell(list, 2, QStringLiteral("status")), QStringLiteral("Zerado"));
     EXPECT_EQ(find<QLabel>(list, "listSummary")->text(), QStringLiteral("3 produto(s) com estoque abaixo do mínimo"));
-    const char *labels[][2] = {{"todos", "Todos (3)"}, {"zerado", "Zerado (1)"}, {"negativo", "Negativo (0)"},
-                               {"critico", "Abaixo mín. (2)"}};
+    const char *labels[][2] = {
+        {"todos", "Todos (3)"}, {"zerado", "Zerado (1)"}, {"negativo", "Negativo (0)"}, {"critico", "Abaixo mín. (2)"}};
     for (const auto &l : labels)
         EXPECT_EQ(list->tabLabel(QLatin1String(l[0])), QString::fromUtf8(l[1]));
 
@@ -146,7 +146,8 @@ protected:
     {
         type(nome.left(3));
         h.okLast(QStringLiteral("produto.listar"),
-                 {{QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("nome"), nome}}}}});
+                 {{QStringLiteral("items"),
+                   QJsonArray{QJsonObject{{QStringLiteral("cod"), cod}, {QStringLiteral("nome"), nome}}}}});
         view->picker()->pick(0);
         settle();
     }
@@ -155,14 +156,17 @@ protected:
         h.okLast(QStringLiteral("produto.obter"), {{QStringLiteral("produto"), produto}});
         h.okLast(QStringLiteral("estoque.saldo"),
                  {{QStringLiteral("saldo_total"), total},
-                  {QStringLiteral("por_local"),
-                   QJsonArray{QJsonObject{{QStringLiteral("codlcstq"), 3}, {QStringLiteral("locnome"), QString()},
-                                          {QStringLiteral("total_entrada"), 10}, {QStringLiteral("total_saida"), 7.5},
-                                          {QStringLiteral("saldo"), total}}}}});
+                  {QStringLiteral("por_local"), QJsonArray{QJsonObject{{QStringLiteral("codlcstq"), 3},
+                                                                       {QStringLiteral("locnome"), QString()},
+                                                                       {QStringLiteral("total_entrada"), 10},
+                                                                       {QStringLiteral("total_saida"), 7.5},
+                                                                       {QStringLiteral("saldo"), total}}}}});
         h.okLast(QStringLiteral("estoque.mvlistar"),
                  {{QStringLiteral("items"),
-                   QJsonArray{QJsonObject{{QStringLiteral("cod"), cod * 10}, {QStringLiteral("dtacad"), QStringLiteral("2024-03-05T10:00:00")},
-                                          {QStringLiteral("qtdent"), 0}, {QStringLiteral("qtdesda"), 2}}}}});
+                   QJsonArray{QJsonObject{{QStringLiteral("cod"), cod * 10},
+                                          {QStringLiteral("dtacad"), QStringLiteral("2024-03-05T10:00:00")},
+                                          {QStringLiteral("qtdent"), 0},
+                                          {QStringLiteral("qtdesda"), 2}}}}});
     }
     std::unique_ptr<QuickLookupView> view;
 };
@@ -190,12 +194,15 @@ TEST_F(QuickLookupTest, SearchesFromTwoCharactersAndShowsThePick)
               (QJsonObject{{QStringLiteral("codprd"), 7}, {QStringLiteral("limite"), 10}}));
 
     answerPick(7,
-               {{QStringLiteral("cod"), 7}, {QStringLiteral("nome"), QStringLiteral("Arroz <b>5kg</b>")},
-                {QStringLiteral("categoria"), QStringLiteral("Mercearia")}, {QStringLiteral("vlrcusto"), 0}},
+               {{QStringLiteral("cod"), 7},
+                {QStringLiteral("nome"), QStringLiteral("Arroz <b>5kg</b>")},
+                {QStringLiteral("categoria"), QStringLiteral("Mercearia")},
+                {QStringLiteral("vlrcusto"), 0}},
                -2.5);
     EXPECT_FALSE(view->isLoading());
-    EXPECT_EQ(view->cardLines(), (QStringList{QStringLiteral("Arroz <b>5kg</b>"), QStringLiteral("#7"),
-                                              QStringLiteral("Categoria: Mercearia"), QStringLiteral("Custo: R$ 0,00")}));
+    EXPECT_EQ(view->cardLines(),
+              (QStringList{QStringLiteral("Arroz <b>5kg</b>"), QStringLiteral("#7"),
+                           QStringLiteral("Categoria: Mercearia"), QStringLiteral("Custo: R$ 0,00")}));
     EXPECT_EQ(view->totalText(), QStringLiteral("-2,5"));
     EXPECT_EQ(cell(view->balanceModel(), 0, QStringLiteral("locnome")), QStringLiteral("Local 3"));
     EXPECT_EQ(cell(view->balanceModel(), 0, QStringLiteral("total_saida")), QStringLiteral("7,5"));
@@ -227,14 +234,17 @@ TEST_F(QuickLookupTest, ANewPickClearsTheLastAndDropsItsLateAnswers)
     EXPECT_EQ(view->totalText(), QString());
     const int firstObter = h.indexOf(QStringLiteral("produto.obter"));
     pickProduct(3, QStringLiteral("Terceiro"));
-    h.ok(firstObter, {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("cod"), 2}, {QStringLiteral("nome"), QStringLiteral("Segundo")}}}});
+    h.ok(firstObter, {{QStringLiteral("produto"),
+                       QJsonObject{{QStringLiteral("cod"), 2}, {QStringLiteral("nome"), QStringLiteral("Segundo")}}}});
     answerPick(3, {{QStringLiteral("cod"), 3}, {QStringLiteral("nome"), QStringLiteral("Terceiro")}}, 1);
     EXPECT_EQ(view->cardLines().value(0), QStringLiteral("Terceiro"));
 
     // A failed call: the loading ends, nothing of the pick is shown, the
     // message is.
     pickProduct(4, QStringLiteral("Quarto"));
-    h.okLast(QStringLiteral("produto.obter"), {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("cod"), 4}, {QStringLiteral("nome"), QStringLiteral("Quarto")}}}});
+    h.okLast(QStringLiteral("produto.obter"),
+             {{QStringLiteral("produto"),
+               QJsonObject{{QStringLiteral("cod"), 4}, {QStringLiteral("nome"), QStringLiteral("Quarto")}}}});
     h.fail(h.indexOf(QStringLiteral("estoque.saldo")));
     h.okLast(QStringLiteral("estoque.mvlistar"), {{QStringLiteral("items"), QJsonArray()}});
     EXPECT_FALSE(view->isLoading());

@@ -100,7 +100,8 @@ void CriticalItemsView::showRows()
     const QString filter = m_list->currentTab();
     QJsonArray shown;
     for (const auto &[value, label] : kFilters) {
-        const auto n = std::count_if(m_rows.begin(), m_rows.end(), [&](const QJsonValue &r) { return passes(r, value); });
+        const auto n =
+            std::count_if(m_rows.begin(), m_rows.end(), [&](const QJsonValue &r) { return passes(r, value); });
         m_list->setTabLabel(value, QStringLiteral("%1 (%2)").arg(label).arg(n));
     }
     for (const QJsonValue &row : std::as_const(m_rows)) {

@@ -62,8 +62,8 @@ QuickLookupView::QuickLookupView(CommandCatalogue &catalogue, QWidget *parent) :
     QLabel *title = plainLabel(QStringLiteral("Consulta Rápida"), "lookupTitle", this);
     title->setProperty("textSize", QStringLiteral("title"));
     layout->addWidget(title);
-    layout->addWidget(
-        plainLabel(QStringLiteral("Busque um produto para ver saldo e movimentações"), "lookupSubtitle", this, "muted"));
+    layout->addWidget(plainLabel(QStringLiteral("Busque um produto para ver saldo e movimentações"), "lookupSubtitle",
+                                 this, "muted"));
 
     SearchPicker::Spec spec = productSearch(catalogue, kMatches, 2);
     spec.placeholder = QStringLiteral("Nome do produto ou código de barras...");
@@ -72,7 +72,8 @@ QuickLookupView::QuickLookupView(CommandCatalogue &catalogue, QWidget *parent) :
     m_picker->edit()->setClearButtonEnabled(true);
     layout->addWidget(m_picker);
 
-    m_hint = plainLabel(QStringLiteral("Digite o nome ou código do produto para consultar"), "lookupHint", this, "muted");
+    m_hint =
+        plainLabel(QStringLiteral("Digite o nome ou código do produto para consultar"), "lookupHint", this, "muted");
     m_hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_hint);
     m_loading = plainLabel(QStringLiteral(" Carregando..."), "lookupLoading", this, "muted");
@@ -99,8 +100,7 @@ QuickLookupView::QuickLookupView(CommandCatalogue &catalogue, QWidget *parent) :
         grid->addWidget(line, grid->rowCount(), 0);
         m_lines.append(line);
     }
-    grid->addWidget(plainLabel(QStringLiteral("Saldo Total"), "lookupTotalLabel", card, "muted"), 0, 1,
-                    Qt::AlignRight);
+    grid->addWidget(plainLabel(QStringLiteral("Saldo Total"), "lookupTotalLabel", card, "muted"), 0, 1, Qt::AlignRight);
     m_total = plainLabel({}, "lookupTotal", card);
     m_total->setProperty("textSize", QStringLiteral("title"));
     grid->addWidget(m_total, 1, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);

@@ -69,7 +69,7 @@ private:
     QLabel *m_total = nullptr;
     JsonTableModel *m_balanceModel = nullptr;
     JsonTableModel *m_movementModel = nullptr;
-    QJsonObject m_match; // the current pick
+    QJsonObject m_match;  // the current pick
     bool m_shown = false; // a product is shown (or being loaded)
 };
 
