@@ -141,3 +141,24 @@ TEST(JsonColumnBold, OnlyTheRowsItNamesAreBold)
 }
 
 } // namespace
+
+TEST(PagedListTabs, LabelsCountTheirRowsWithoutChangingTheFilter)
+{
+    ViewHarness h;
+    ListSpec spec;
+    spec.title = QStringLiteral("Coisas");
+    spec.rowsField = QStringLiteral("itens");
+    spec.paging = ListSpec::Paging::Unpaged;
+    spec.tabs = {{QStringLiteral("todos"), QStringLiteral("Todos"), {}},
+                 {QStringLiteral("zerado"), QStringLiteral("Zerado"), {}}};
+    spec.columns = {JsonColumn(QStringLiteral("Nome"), QStringLiteral("nome"))};
+    PagedList list(h.catalogue, spec);
+    list.setCurrentTab(QStringLiteral("zerado"));
+    list.setTabLabel(QStringLiteral("todos"), QStringLiteral("Todos (12)"));
+    list.setTabLabel(QStringLiteral("nenhum"), QStringLiteral("ignorado"));
+    EXPECT_EQ(list.tabLabel(QStringLiteral("todos")), QStringLiteral("Todos (12)"));
+    EXPECT_EQ(list.tabLabel(QStringLiteral("zerado")), QStringLiteral("Zerado"));
+    EXPECT_EQ(list.tabLabel(QStringLiteral("nenhum")), QString());
+    EXPECT_EQ(list.currentTab(), QStringLiteral("zerado"));
+    EXPECT_EQ(h.count(QStringLiteral("coisa.listar")), 0);
+}

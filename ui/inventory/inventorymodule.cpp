@@ -1,9 +1,12 @@
 #include "ui/inventory/inventorymodule.h"
 
+#include "ui/inventory/criticalitemsview.h"
 #include "ui/inventory/documentsview.h"
+#include "ui/inventory/inventorydashboardview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
 #include "ui/inventory/producttaxview.h"
+#include "ui/inventory/quicklookupview.h"
 #include "ui/inventory/stockconfigview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -11,6 +14,15 @@ namespace orvala::inventory {
 
 ModuleDescriptor inventoryModule(const ModuleContext &context)
 {
+    const auto dashboard = [context](QWidget *parent) -> QWidget * {
+        return new InventoryDashboardView(context.catalogue, context.themes, parent);
+    };
+    const auto critical = [context](QWidget *parent) -> QWidget * {
+        return new CriticalItemsView(context.catalogue, parent);
+    };
+    const auto lookup = [context](QWidget *parent) -> QWidget * {
+        return new QuickLookupView(context.catalogue, parent);
+    };
     const auto products = [context](QWidget *parent) -> QWidget * {
         return new ProductsView(context.catalogue, context.toasts, parent);
     };
@@ -33,13 +45,14 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
     module.accent = QStringLiteral("blue");
     module.icon = QStringLiteral("package");
     module.items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false, {}},
+        {QStringLiteral("dashboard"), QStringLiteral("Painel de Estoque"), QStringLiteral("dashboard"), false,
+         dashboard},
         {QStringLiteral("produtos"), QStringLiteral("Produtos"), QStringLiteral("package"), false, products},
         {QStringLiteral("tributacao"), QStringLiteral("Tributações"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("movimentos"), QStringLiteral("Movimentações"), QStringLiteral("arrows"), false, movements},
         {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, documents},
-        {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},
-        {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
+        {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, critical},
+        {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, lookup},
         {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, config},

@@ -109,6 +109,23 @@ void PagedList::setCurrentTab(const QString &value)
     }
 }
 
+void PagedList::setTabLabel(const QString &value, const QString &label)
+{
+    for (int i = 0; i < m_spec.tabs.size(); ++i) {
+        if (m_spec.tabs.at(i).value == value && m_tabs)
+            m_tabs->setTabText(i, label);
+    }
+}
+
+QString PagedList::tabLabel(const QString &value) const
+{
+    for (int i = 0; i < m_spec.tabs.size(); ++i) {
+        if (m_spec.tabs.at(i).value == value && m_tabs)
+            return m_tabs->tabText(i);
+    }
+    return {};
+}
+
 QString PagedList::searchText() const
 {
     return m_search ? m_search->text() : QString();

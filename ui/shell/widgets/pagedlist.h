@@ -60,6 +60,10 @@ public:
 
     QString currentTab() const;
     void setCurrentTab(const QString &value);
+    // The text of the filter tab `value` ("Todos (12)"), for lists that
+    // count their rows by filter.
+    void setTabLabel(const QString &value, const QString &label);
+    QString tabLabel(const QString &value) const;
     QString searchText() const;
     QString startIso() const;
     QString endIso() const;
