@@ -1,6 +1,7 @@
 #include "ui/inventory/inventorymodule.h"
 
 #include "ui/inventory/documentsview.h"
+#include "ui/inventory/labelsview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
 #include "ui/inventory/producttaxview.h"
@@ -27,6 +28,10 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         return new StockConfigView(context.catalogue, context.toasts, parent);
     };
 
+    const auto labels = [context](QWidget *parent) -> QWidget * {
+        return new LabelsView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("estoque");
     module.name = QStringLiteral("Estoque");
@@ -40,7 +45,7 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, documents},
         {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},
         {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
-        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},
+        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, labels},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, config},
     };
