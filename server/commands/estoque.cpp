@@ -2,11 +2,13 @@
 // from the company's active products and their movements; a product's
 // balance by location and its adjustment.
 
+#include "server/commands/stockfigures.h"
 #include "server/commandtable.h"
 #include "server/database.h"
 #include "server/params.h"
 #include "server/period.h"
 #include "server/productaccess.h"
+#include "server/serversettings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,20 +22,21 @@ namespace orvala::server {
 
 namespace {
 
-// dashboard_kpis: products, stock and its value at cost and at sale price;
-// a product is critical when it holds some stock but less than its minimum.
+// dashboard_kpis: the company's active products that keep stock, their stock
+// and its value at cost and at sale price; the alert counts by the critical
+// status (zero, negative, above zero but below the minimum).
 Reply dashboardKpis(CommandContext &ctx)
 {
     QSqlQuery *q = ctx.services.db.cached(
-        QStringLiteral(
-            "SELECT COUNT(*) AS total_produtos, COALESCE(SUM(estoque > 0), 0) AS produtos_com_estoque, "
-            "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * custo END), 0), 2) AS valor_custo_total, "
-            "ROUND(COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque * preco END), 0), 2) AS valor_venda_total, "
-            "COALESCE(SUM(CASE WHEN estoque > 0 THEN estoque END), 0) AS total_itens_estoque, "
-            "COALESCE(SUM(estoque = 0), 0) AS produtos_zerados, "
-            "COALESCE(SUM(estoque < 0), 0) AS produtos_negativos, "
-            "COALESCE(SUM(estoque > 0 AND estoque < estoque_minimo), 0) AS produtos_criticos "
-            "FROM produto WHERE empresa_cod = ? AND ativo = 1"),
+        QStringLiteral("WITH s AS (SELECT *, %1 AS status FROM (%2)) "
+                       "SELECT COUNT(*) AS total_produtos, COALESCE(SUM(saldo > 0), 0) AS produtos_com_estoque, "
+                       "ROUND(COALESCE(SUM(CASE WHEN saldo > 0 THEN saldo * custo END), 0), 2) AS valor_custo_total, "
+                       "ROUND(COALESCE(SUM(CASE WHEN saldo > 0 THEN saldo * preco END), 0), 2) AS valor_venda_total, "
+                       "COALESCE(SUM(CASE WHEN saldo > 0 THEN saldo END), 0) AS total_itens_estoque, "
+                       "COALESCE(SUM(status = 'zerado'), 0) AS produtos_zerados, "
+                       "COALESCE(SUM(status = 'negativo'), 0) AS produtos_negativos, "
+                       "COALESCE(SUM(status = 'critico'), 0) AS produtos_criticos FROM s")
+            .arg(QLatin1String(stock::kCriticalStatus), QLatin1String(stock::kStockProducts)),
         {ctx.empresaCod()});
     if (!q || !q->next())
         return Envelope::failure(Database::internalError());
@@ -50,7 +53,7 @@ Reply dashboardKpis(CommandContext &ctx)
 // and values at cost of the entries and exits (0 for a quiet month).
 Reply dashboardMovimentacao(CommandContext &ctx)
 {
-    const Period period = Period::lastTwelveMonths(QDate::currentDate());
+    const Period period = Period::lastTwelveMonths(ctx.services.settings.today());
     QSqlQuery *q =
         ctx.services.db.cached(QStringLiteral("SELECT substr(data, 1, 7), "
                                               "SUM(CASE WHEN tipo = 'E' THEN qtde ELSE 0 END), "

@@ -46,6 +46,16 @@ QString percent(double value)
     return fmt::percentage(value, 1);
 }
 
+QString money(double value)
+{
+    return fmt::money(value);
+}
+
+QString monthLabel(int year, int month)
+{
+    return fmt::monthLabel(year, month);
+}
+
 QString signedQuantity(double value)
 {
     const QString text = quantity(value);
@@ -77,6 +87,81 @@ std::optional<double> positiveQuantity(const QString &text)
 QString quantityRefusal()
 {
     return QStringLiteral("Quantidade deve ser maior que zero");
+}
+
+QString abcClassOf(double cumulativePercent)
+{
+    if (cumulativePercent <= 80)
+        return QStringLiteral("A");
+    if (cumulativePercent <= 95)
+        return QStringLiteral("B");
+    return QStringLiteral("C"); // also NaN: nothing to rank it by
+}
+
+const CodeTable &abcClasses()
+{
+    static const CodeTable table({{QStringLiteral("A"), QStringLiteral("A"), Tone::Success},
+                                  {QStringLiteral("B"), QStringLiteral("B"), Tone::Warning},
+                                  {QStringLiteral("C"), QStringLiteral("C"), Tone::Muted}});
+    return table;
+}
+
+Tone abcTone(const QString &curve)
+{
+    return abcClasses().contains(curve) ? abcClasses().tone(curve) : Tone::Muted;
+}
+
+const CodeTable &criticalStatuses()
+{
+    static const CodeTable table({{QStringLiteral("zerado"), QStringLiteral("Zerado"), Tone::Danger},
+                                  {QStringLiteral("negativo"), QStringLiteral("Negativo"), Tone::Warning},
+                                  {QStringLiteral("critico"), QStringLiteral("Abaixo mín."), Tone::Warning}});
+    return table;
+}
+
+QString criticalLabel(const QString &status)
+{
+    return criticalStatuses().contains(status) ? criticalStatuses().label(status) : QStringLiteral("Abaixo mín.");
+}
+
+Tone criticalTone(const QString &status)
+{
+    return criticalStatuses().contains(status) ? criticalStatuses().tone(status) : Tone::Warning;
+}
+
+Tone criticalBalanceTone(double value)
+{
+    return value == 0 ? Tone::Danger : Tone::Warning;
+}
+
+TurnoverBand turnoverBand(double turnover)
+{
+    if (!(turnover > 0))
+        return {QStringLiteral("Parado"), Tone::Danger};
+    if (turnover < 1)
+        return {QStringLiteral("Lento"), Tone::Warning};
+    if (turnover < 4)
+        return {QStringLiteral("Médio"), Tone::Info};
+    return {QStringLiteral("Alto"), Tone::Success};
+}
+
+QString turnoverText(double turnover)
+{
+    return ptBr().toString(std::isfinite(turnover) ? turnover : 0.0, 'f', 2) + u'x';
+}
+
+QString coverageText(double days)
+{
+    if (!(days > 0))
+        return QStringLiteral("∞");
+    return integer(days) + u'd';
+}
+
+Tone idleDaysTone(double days)
+{
+    if (days > 180)
+        return Tone::Danger;
+    return days > 90 ? Tone::Warning : Tone::Muted;
 }
 
 } // namespace orvala::inventory::format
