@@ -111,12 +111,13 @@ int main(int argc, char **argv)
         fill(view, 100);
         bool written = false;
         int pages = 0;
-        QObject::connect(&view, &inventory::LabelsView::pdfWritten, &view,
-                         [&](const QString &, int n) {
-                             pages = n;
-                             written = true;
-                         },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &view, &inventory::LabelsView::pdfWritten, &view,
+            [&](const QString &, int n) {
+                pages = n;
+                written = true;
+            },
+            Qt::SingleShotConnection);
         QElapsedTimer took;
         took.start();
         QTimer::singleShot(0, &view, [&] { view.savePdf(path); });

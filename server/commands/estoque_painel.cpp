@@ -29,8 +29,8 @@ constexpr qint64 kMaxLimit = 1000;
 std::optional<qint64> readLimit(const QJsonObject &data, qint64 fallback, QString &error)
 {
     Params p(data);
-    const qint64 asked =
-        p.integer(QStringLiteral("limit"), fallback, -std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max());
+    const qint64 asked = p.integer(QStringLiteral("limit"), fallback, -std::numeric_limits<qint32>::max(),
+                                   std::numeric_limits<qint32>::max());
     if (!p.ok()) {
         error = p.error();
         return std::nullopt;
@@ -98,8 +98,8 @@ Reply curvaAbc(CommandContext &ctx)
     QList<Ranked> ranked;
     double total = 0;
     while (q->next()) {
-        ranked.append({q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toString(),
-                       q->value(3).toDouble(), q->value(4).toDouble()});
+        ranked.append({q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toString(), q->value(3).toDouble(),
+                       q->value(4).toDouble()});
         total += ranked.last().valor;
     }
     QJsonArray curva;
@@ -122,9 +122,12 @@ Reply curvaAbc(CommandContext &ctx)
                                      {QStringLiteral("saldo_atual"), r.saldo},
                                      {QStringLiteral("curva"), curve}});
     }
-    const QJsonObject resumo{{QStringLiteral("qtd_a"), counts[0]},       {QStringLiteral("qtd_b"), counts[1]},
-                             {QStringLiteral("qtd_c"), counts[2]},       {QStringLiteral("valor_a"), round2(values[0])},
-                             {QStringLiteral("valor_b"), round2(values[1])}, {QStringLiteral("valor_c"), round2(values[2])},
+    const QJsonObject resumo{{QStringLiteral("qtd_a"), counts[0]},
+                             {QStringLiteral("qtd_b"), counts[1]},
+                             {QStringLiteral("qtd_c"), counts[2]},
+                             {QStringLiteral("valor_a"), round2(values[0])},
+                             {QStringLiteral("valor_b"), round2(values[1])},
+                             {QStringLiteral("valor_c"), round2(values[2])},
                              {QStringLiteral("total"), static_cast<qint64>(ranked.size())}};
     return Envelope::success(QJsonObject{{QStringLiteral("curva"), curva}, {QStringLiteral("resumo"), resumo}});
 }
@@ -146,10 +149,11 @@ Reply criticos(CommandContext &ctx)
     const std::optional<qint64> limit = readLimit(ctx.data, 50, error);
     if (!limit)
         return Envelope::failure(error);
-    const QString rows = stockProducts()
-                         + QStringLiteral(", c AS (SELECT s.cod AS codprd, s.nome, s.categoria, s.saldo AS saldo_atual, "
-                                          "s.estmin, %1 AS status FROM s) ")
-                               .arg(QLatin1String(stock::kCriticalStatus));
+    const QString rows =
+        stockProducts()
+        + QStringLiteral(", c AS (SELECT s.cod AS codprd, s.nome, s.categoria, s.saldo AS saldo_atual, "
+                         "s.estmin, %1 AS status FROM s) ")
+              .arg(QLatin1String(stock::kCriticalStatus));
     const QString where = QStringLiteral(" FROM c WHERE status IS NOT NULL AND (? = 'todos' OR status = ?)");
     Database &db = ctx.services.db;
     QSqlQuery *q = db.cached(rows + QStringLiteral("SELECT COUNT(*)") + where, {ctx.empresaCod(), tipo, tipo});
@@ -223,7 +227,8 @@ Reply topEstoque(CommandContext &ctx)
 // The last exit (transfers between locations are none) and the first entry
 // of each product of the company.
 const char kLastExits[] =
-    ", e AS (SELECT produto_cod, MAX(CASE WHEN tipo = 'S' AND origem <> 'TRANSFERENCIA' THEN data END) AS ultima_saida, "
+    ", e AS (SELECT produto_cod, MAX(CASE WHEN tipo = 'S' AND origem <> 'TRANSFERENCIA' THEN data END) AS "
+    "ultima_saida, "
     "MIN(CASE WHEN tipo = 'E' THEN data END) AS primeira_entrada FROM estoque_movimento WHERE empresa_cod = ? "
     "GROUP BY produto_cod) ";
 
@@ -286,7 +291,8 @@ Reply giro(CommandContext &ctx)
             {QStringLiteral("saldo_atual"), saldo},
             {QStringLiteral("total_saidas_12m"), exits},
             {QStringLiteral("giro"), round2(exits / saldo)},
-            {QStringLiteral("cobertura_dias"), exits > 0 ? static_cast<qint64>(std::llround(saldo / (exits / 365))) : 0},
+            {QStringLiteral("cobertura_dias"),
+             exits > 0 ? static_cast<qint64>(std::llround(saldo / (exits / 365))) : 0},
         });
     }
     return Envelope::success(QJsonObject{{QStringLiteral("giro"), rows}});
@@ -301,10 +307,11 @@ Reply reposicao(CommandContext &ctx)
     const std::optional<qint64> limit = readLimit(ctx.data, 100, error);
     if (!limit)
         return Envelope::failure(error);
-    const QString rows = stockProducts()
-                         + QStringLiteral(", r AS (SELECT s.cod AS codprd, s.nome, s.categoria, s.saldo AS saldo_atual, "
-                                          "s.estmin, s.estmin - s.saldo AS qtd_repor, s.custo, "
-                                          "(s.estmin - s.saldo) * s.custo AS valor FROM s WHERE s.saldo < s.estmin) ");
+    const QString rows =
+        stockProducts()
+        + QStringLiteral(", r AS (SELECT s.cod AS codprd, s.nome, s.categoria, s.saldo AS saldo_atual, "
+                         "s.estmin, s.estmin - s.saldo AS qtd_repor, s.custo, "
+                         "(s.estmin - s.saldo) * s.custo AS valor FROM s WHERE s.saldo < s.estmin) ");
     Database &db = ctx.services.db;
     QSqlQuery *q = db.cached(rows + QStringLiteral("SELECT COUNT(*), ROUND(COALESCE(SUM(valor), 0), 2) FROM r"),
                              {ctx.empresaCod()});

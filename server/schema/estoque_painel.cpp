@@ -135,7 +135,8 @@ bool seed(SeedContext &s)
         if (p.saldo > 0 && p.idleDays >= 60)
             idle.append(p);
     }
-    std::stable_sort(idle.begin(), idle.end(), [](const Product &a, const Product &b) { return a.idleDays > b.idleDays; });
+    std::stable_sort(idle.begin(), idle.end(),
+                     [](const Product &a, const Product &b) { return a.idleDays > b.idleDays; });
     int kept[3] = {0, 0, 0};
     for (const Product &p : idle) {
         const int band = p.idleDays > 180 ? 0 : p.idleDays > 90 ? 1 : 2;

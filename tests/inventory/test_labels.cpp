@@ -108,8 +108,8 @@ protected:
 TEST(LabelCopies, TypedTextBecomesAWholeNumberFromOneToAHundred)
 {
     const std::pair<const char *, int> cases[] = {
-        {"abc", 1}, {"", 1}, {"0", 1}, {"-3", 1}, {"1", 1}, {"3", 3}, {" 7 ", 7}, {"100", 100}, {"101", 100},
-        {"5000", 100}, {"2,5", 1}, {"99999999999999999999", 1},
+        {"abc", 1}, {"", 1},      {"0", 1},     {"-3", 1},     {"1", 1},   {"3", 3},
+        {" 7 ", 7}, {"100", 100}, {"101", 100}, {"5000", 100}, {"2,5", 1}, {"99999999999999999999", 1},
     };
     for (const auto &[text, copies] : cases)
         EXPECT_EQ(copiesFromText(QString::fromLatin1(text)), copies) << text;
@@ -211,8 +211,8 @@ TEST_F(LabelsTest, PreviewRepeatsEachLabelByItsCopiesAndFollowsTheSize)
     view->lines()->setCopies(0, QStringLiteral("5000"));
     EXPECT_EQ(labelsOf(0), kMaxCopies);
 
-    for (const auto &[size, width] :
-         {std::pair{LabelSize::Small, 128.0}, std::pair{LabelSize::Large, 224.0}, std::pair{LabelSize::Medium, 176.0}}) {
+    for (const auto &[size, width] : {std::pair{LabelSize::Small, 128.0}, std::pair{LabelSize::Large, 224.0},
+                                      std::pair{LabelSize::Medium, 176.0}}) {
         view->setSize(size);
         for (const LabelSheet::Placed &p : view->preview()->currentLayout().labels)
             EXPECT_DOUBLE_EQ(p.rect.width(), width);
@@ -247,7 +247,8 @@ TEST_F(LabelsTest, QrImagesAreMadeOncePerProductAndStayWhenTheOptionIsOff)
 TEST_F(LabelsTest, PdfHoldsEveryLabelWholeOnItsPages)
 {
     for (int i = 0; i < 5; ++i)
-        pick(QStringLiteral("pr"), {product(100 + i, QStringLiteral("Produto %1").arg(i), QStringLiteral("7890%1").arg(i))});
+        pick(QStringLiteral("pr"),
+             {product(100 + i, QStringLiteral("Produto %1").arg(i), QStringLiteral("7890%1").arg(i))});
     find<QCheckBox>(view, "labelsPrice")->setChecked(true);
     for (int i = 0; i < 5; ++i)
         view->lines()->setCopies(i, QStringLiteral("30"));
@@ -282,4 +283,3 @@ TEST_F(LabelsTest, PdfHoldsEveryLabelWholeOnItsPages)
     const QString pdf = QString::fromLatin1(file.readAll());
     EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), pdfPages);
 }
-

@@ -37,7 +37,8 @@ QString yearAgo()
 
 TEST_F(StockDashboard, FiguresAgreeWithTheTables)
 {
-    const QJsonObject kpis = dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
+    const QJsonObject kpis =
+        dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
     const QJsonObject big{{QStringLiteral("limit"), 1000}};
     const QJsonArray categorias = rowsOf(run(QStringLiteral("estoque.dashboard_por_categoria")), "categorias");
     const QJsonArray locais = rowsOf(run(QStringLiteral("estoque.dashboard_por_local")), "locais");
@@ -57,33 +58,47 @@ TEST_F(StockDashboard, FiguresAgreeWithTheTables)
         QString sql;
         QVariantList values;
     } cases[] = {
-        {"produtos", kpis.value(QStringLiteral("total_produtos")).toDouble(), QStringLiteral("SELECT COUNT(*) ") + kProducts, {}},
-        {"zerados", kpis.value(QStringLiteral("produtos_zerados")).toDouble(),
-         QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND ROUND(p.estoque, 4) = 0"), {}},
-        {"negativos", kpis.value(QStringLiteral("produtos_negativos")).toDouble(),
-         QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND ROUND(p.estoque, 4) < 0"), {}},
-        {"criticos", kpis.value(QStringLiteral("produtos_criticos")).toDouble(),
+        {"produtos",
+         kpis.value(QStringLiteral("total_produtos")).toDouble(),
+         QStringLiteral("SELECT COUNT(*) ") + kProducts,
+         {}},
+        {"zerados",
+         kpis.value(QStringLiteral("produtos_zerados")).toDouble(),
+         QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND ROUND(p.estoque, 4) = 0"),
+         {}},
+        {"negativos",
+         kpis.value(QStringLiteral("produtos_negativos")).toDouble(),
+         QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND ROUND(p.estoque, 4) < 0"),
+         {}},
+        {"criticos",
+         kpis.value(QStringLiteral("produtos_criticos")).toDouble(),
          QStringLiteral("SELECT COUNT(*) ") + kProducts
              + QStringLiteral(" AND ROUND(p.estoque, 4) > 0 AND p.estoque < p.estoque_minimo"),
          {}},
         {"valor em estoque", kpis.value(QStringLiteral("valor_custo_total")).toDouble(), positiveValue, {}},
         {"por categoria", sumOf(categorias, "valor_custo"), positiveValue, {}},
-        {"por local", sumOf(locais, "valor_custo"),
+        {"por local",
+         sumOf(locais, "valor_custo"),
          QStringLiteral("SELECT SUM(MAX(b.saldo, 0) * p.custo) FROM (SELECT produto_cod, SUM(qtdent - qtdesda) AS "
                         "saldo FROM estoque_movimento WHERE empresa_cod = 1 GROUP BY produto_cod, codlcstq) b "
                         "JOIN produto p ON p.cod = b.produto_cod WHERE p.empresa_cod = 1 AND p.ativo = 1 "
                         "AND p.ctrlstq = 1"),
          {}},
-        {"maior valor", top.at(0).toObject().value(QStringLiteral("valor_custo")).toDouble(),
-         QStringLiteral("SELECT ROUND(MAX(p.estoque * p.custo), 2) ") + kProducts, {}},
-        {"itens a repor", reposicao.value(QStringLiteral("total_itens")).toDouble(),
+        {"maior valor",
+         top.at(0).toObject().value(QStringLiteral("valor_custo")).toDouble(),
+         QStringLiteral("SELECT ROUND(MAX(p.estoque * p.custo), 2) ") + kProducts,
+         {}},
+        {"itens a repor",
+         reposicao.value(QStringLiteral("total_itens")).toDouble(),
          QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND ROUND(p.estoque, 4) < p.estoque_minimo"),
          {}},
-        {"valor a repor", reposicao.value(QStringLiteral("valor_total_repor")).toDouble(),
+        {"valor a repor",
+         reposicao.value(QStringLiteral("valor_total_repor")).toDouble(),
          QStringLiteral("SELECT ROUND(SUM((p.estoque_minimo - ROUND(p.estoque, 4)) * p.custo), 2) ") + kProducts
              + QStringLiteral(" AND ROUND(p.estoque, 4) < p.estoque_minimo"),
          {}},
-        {"parados", double(parados.size()),
+        {"parados",
+         double(parados.size()),
          QStringLiteral("SELECT COUNT(*) ") + kProducts
              + QStringLiteral(" AND p.estoque > 0 AND julianday(?) - julianday(substr(COALESCE((SELECT MAX(m.data) "
                               "FROM estoque_movimento m WHERE m.produto_cod = p.cod AND m.empresa_cod = 1 AND "
@@ -91,14 +106,16 @@ TEST_F(StockDashboard, FiguresAgreeWithTheTables)
                               "estoque_movimento m WHERE m.produto_cod = p.cod AND m.empresa_cod = 1 AND "
                               "m.tipo = 'E')), 1, 10)) >= 60"),
          {QDate::currentDate().toString(Qt::ISODate)}},
-        {"saídas 12m", sumOf(giro, "total_saidas_12m"),
+        {"saídas 12m",
+         sumOf(giro, "total_saidas_12m"),
          QStringLiteral("SELECT SUM((") + exitsInYear + QStringLiteral(")) ") + kProducts
              + QStringLiteral(" AND p.estoque > 0"),
          {yearAgo()}},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(c.figure, scalar(c.sql, c.values), 0.05) << c.what;
-    EXPECT_EQ(giro.size(), scalar(QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND p.estoque > 0")));
+    EXPECT_EQ(giro.size(),
+              scalar(QStringLiteral("SELECT COUNT(*) ") + kProducts + QStringLiteral(" AND p.estoque > 0")));
 
     // Turnover and cover follow from each row's own figures.
     for (const QJsonValue &v : giro) {
@@ -116,7 +133,8 @@ TEST_F(StockDashboard, FiguresAgreeWithTheTables)
 
 TEST_F(StockDashboard, OneClassifierForTheAlertsAndTheCriticalList)
 {
-    const QJsonObject kpis = dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
+    const QJsonObject kpis =
+        dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
     const struct
     {
         const char *tipo;
@@ -141,7 +159,8 @@ TEST_F(StockDashboard, OneClassifierForTheAlertsAndTheCriticalList)
 
 TEST_F(StockDashboard, AbcCurveRanksTheYearsSalesByInclusiveShare)
 {
-    const QJsonObject data = dataOf(run(QStringLiteral("estoque.dashboard_curva_abc"), {{QStringLiteral("limit"), 1000}}));
+    const QJsonObject data =
+        dataOf(run(QStringLiteral("estoque.dashboard_curva_abc"), {{QStringLiteral("limit"), 1000}}));
     const QJsonArray curva = data.value(QStringLiteral("curva")).toArray();
     const QJsonObject resumo = data.value(QStringLiteral("resumo")).toObject();
     ASSERT_GT(curva.size(), 10);
@@ -191,17 +210,25 @@ TEST_F(StockDashboard, WrongParametersAreRefusedAndLimitsClamped)
         QJsonObject data;
         const char *message; // empty: accepted
     } cases[] = {
-        {"estoque.dashboard_criticos", {{QStringLiteral("tipo"), QStringLiteral("baixo")}},
+        {"estoque.dashboard_criticos",
+         {{QStringLiteral("tipo"), QStringLiteral("baixo")}},
          "Tipo inválido: use todos, zerado, negativo ou critico"},
         {"estoque.dashboard_criticos", {{QStringLiteral("tipo"), 1}}, "Parâmetro 'tipo' deve ser texto"},
-        {"estoque.dashboard_giro", {{QStringLiteral("limit"), QStringLiteral("10")}},
+        {"estoque.dashboard_giro",
+         {{QStringLiteral("limit"), QStringLiteral("10")}},
          "Parâmetro 'limit' deve ser um número inteiro"},
-        {"estoque.dashboard_curva_abc", {{QStringLiteral("limit"), 2.5}}, "Parâmetro 'limit' deve ser um número inteiro"},
-        {"estoque.dashboard_sem_movimento", {{QStringLiteral("dias_sem_movimento"), QStringLiteral("60")}},
+        {"estoque.dashboard_curva_abc",
+         {{QStringLiteral("limit"), 2.5}},
+         "Parâmetro 'limit' deve ser um número inteiro"},
+        {"estoque.dashboard_sem_movimento",
+         {{QStringLiteral("dias_sem_movimento"), QStringLiteral("60")}},
          "Parâmetro 'dias_sem_movimento' deve ser um número inteiro"},
-        {"estoque.dashboard_sem_movimento", {{QStringLiteral("dias_sem_movimento"), 0}},
+        {"estoque.dashboard_sem_movimento",
+         {{QStringLiteral("dias_sem_movimento"), 0}},
          "Parâmetro 'dias_sem_movimento' fora do intervalo permitido (1 a 3650)"},
-        {"estoque.dashboard_reposicao", {{QStringLiteral("limit"), true}}, "Parâmetro 'limit' deve ser um número inteiro"},
+        {"estoque.dashboard_reposicao",
+         {{QStringLiteral("limit"), true}},
+         "Parâmetro 'limit' deve ser um número inteiro"},
     };
     for (const auto &c : cases) {
         const QJsonObject answer = run(QLatin1String(c.command), c.data);
@@ -209,7 +236,8 @@ TEST_F(StockDashboard, WrongParametersAreRefusedAndLimitsClamped)
         EXPECT_EQ(messageOf(answer), QString::fromUtf8(c.message)) << c.command;
     }
     // 0 and negative limits ask for one row; a huge one for at most 1000.
-    EXPECT_EQ(rowsOf(run(QStringLiteral("estoque.dashboard_top_estoque"), {{QStringLiteral("limit"), 0}}), "top").size(), 1);
+    EXPECT_EQ(
+        rowsOf(run(QStringLiteral("estoque.dashboard_top_estoque"), {{QStringLiteral("limit"), 0}}), "top").size(), 1);
     EXPECT_EQ(rowsOf(run(QStringLiteral("estoque.dashboard_giro"), {{QStringLiteral("limit"), -5}}), "giro").size(), 1);
     const QJsonObject huge = run(QStringLiteral("estoque.dashboard_giro"), {{QStringLiteral("limit"), 1e9}});
     ASSERT_TRUE(isOk(huge)) << qPrintable(messageOf(huge));
@@ -218,12 +246,13 @@ TEST_F(StockDashboard, WrongParametersAreRefusedAndLimitsClamped)
 
 TEST_F(StockDashboard, DemoStockShowsEverySection)
 {
-    const QJsonObject kpis = dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
+    const QJsonObject kpis =
+        dataOf(run(QStringLiteral("estoque.dashboard_kpis"))).value(QStringLiteral("kpis")).toObject();
     EXPECT_NEAR(kpis.value(QStringLiteral("produtos_zerados")).toInt(), 20, 5);
     EXPECT_NEAR(kpis.value(QStringLiteral("produtos_negativos")).toInt(), 8, 2);
     EXPECT_NEAR(kpis.value(QStringLiteral("produtos_criticos")).toInt(), 30, 5);
-    const QJsonArray parados = rowsOf(
-        run(QStringLiteral("estoque.dashboard_sem_movimento"), {{QStringLiteral("limit"), 1000}}), "parados");
+    const QJsonArray parados =
+        rowsOf(run(QStringLiteral("estoque.dashboard_sem_movimento"), {{QStringLiteral("limit"), 1000}}), "parados");
     EXPECT_NEAR(parados.size(), 40, 10);
     int over90 = 0, over180 = 0;
     for (const QJsonValue &v : parados) {
@@ -235,8 +264,8 @@ TEST_F(StockDashboard, DemoStockShowsEverySection)
     EXPECT_GT(over180, 0);
     // Turnover in all four bands.
     int bands[4] = {0, 0, 0, 0};
-    for (const QJsonValue &v : rowsOf(run(QStringLiteral("estoque.dashboard_giro"), {{QStringLiteral("limit"), 1000}}),
-                                      "giro")) {
+    for (const QJsonValue &v :
+         rowsOf(run(QStringLiteral("estoque.dashboard_giro"), {{QStringLiteral("limit"), 1000}}), "giro")) {
         const double g = v.toObject().value(QStringLiteral("giro")).toDouble();
         ++bands[g <= 0 ? 0 : g < 1 ? 1 : g < 4 ? 2 : 3];
     }

@@ -121,8 +121,8 @@ bool LabelLinesModel::setData(const QModelIndex &index, const QVariant &value, i
     if (role != Qt::EditRole || !index.isValid() || index.column() != Copies
         || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    const int copies = value.typeId() == QMetaType::QString ? copiesFromText(value.toString())
-                                                             : clampCopies(value.toLongLong());
+    const int copies =
+        value.typeId() == QMetaType::QString ? copiesFromText(value.toString()) : clampCopies(value.toLongLong());
     LabelLine &line = m_lines[index.row()];
     if (line.qtd != copies) {
         line.qtd = copies;

@@ -95,9 +95,8 @@ void prepareBarcode(LabelLine &line)
 }
 
 LabelPainter::LabelPainter(LabelOptions options)
-    : m_options(options), m_info(labelSizeInfo(options.size)),
-      m_nameFont(labelFont(m_info.textPx, QFont::DemiBold)), m_codeFont(labelFont(m_info.textPx, QFont::Normal)),
-      m_priceFont(labelFont(m_info.textPx, QFont::Bold))
+    : m_options(options), m_info(labelSizeInfo(options.size)), m_nameFont(labelFont(m_info.textPx, QFont::DemiBold)),
+      m_codeFont(labelFont(m_info.textPx, QFont::Normal)), m_priceFont(labelFont(m_info.textPx, QFont::Bold))
 {
     m_codeFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
     m_codeFont.setStyleHint(QFont::Monospace);
@@ -187,8 +186,7 @@ void LabelPainter::paint(QPainter &painter, const QPointF &at, const LabelLine &
         y += kGap;
         painter.setFont(m_priceFont);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(left, y, width, lineHeight()), Qt::AlignCenter | Qt::TextSingleLine,
-                         priceText(line));
+        painter.drawText(QRectF(left, y, width, lineHeight()), Qt::AlignCenter | Qt::TextSingleLine, priceText(line));
     }
     painter.restore();
 }

@@ -46,8 +46,7 @@ LabelSheet::Layout LabelSheet::layout(qreal width, qreal pageHeight) const
             }
             // A row that grows past the page's foot moves whole to the next
             // page (a row alone on a page stays, however tall).
-            if (pageHeight > 0 && y + std::max(rowHeight, size.height()) > pageHeight - kSpacing
-                && y > kSpacing) {
+            if (pageHeight > 0 && y + std::max(rowHeight, size.height()) > pageHeight - kSpacing && y > kSpacing) {
                 ++page;
                 const qreal shift = y - kSpacing;
                 for (int k = rowStart; k < result.labels.size(); ++k) {

@@ -63,8 +63,8 @@ LabelsView::LabelsView(CommandCatalogue &catalogue, ToastHost *toasts, QWidget *
     QLabel *title = plainLabel(QStringLiteral("Etiquetas / QR Code"), "viewTitle", page.page);
     title->setProperty("textSize", QStringLiteral("title"));
     titles->addWidget(title);
-    titles->addWidget(plainLabel(QStringLiteral("Gere e imprima etiquetas para produtos"), "viewSubtitle", page.page,
-                                 "muted"));
+    titles->addWidget(
+        plainLabel(QStringLiteral("Gere e imprima etiquetas para produtos"), "viewSubtitle", page.page, "muted"));
     header->addLayout(titles);
     header->addStretch();
     m_pdf = new QPushButton(QStringLiteral("Salvar PDF…"), page.page);
@@ -161,9 +161,9 @@ LabelsView::LabelsView(CommandCatalogue &catalogue, ToastHost *toasts, QWidget *
     });
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     connect(m_pdf, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar etiquetas em PDF"),
-                                                          QStringLiteral("etiquetas.pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Salvar etiquetas em PDF"),
+                                         QStringLiteral("etiquetas.pdf"), QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty())
             savePdf(path);
     });
