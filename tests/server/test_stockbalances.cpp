@@ -17,7 +17,8 @@ QJsonArray balancesOf(const QJsonObject &answer)
 
 TEST_F(StockBalances, BalancesOfTheListedProductsOfTheCompany)
 {
-    const qint64 first = static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1")));
+    const qint64 first =
+        static_cast<qint64>(scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1")));
     const qint64 negative = static_cast<qint64>(
         scalar(QStringLiteral("SELECT MIN(cod) FROM produto WHERE empresa_cod = 1 AND estoque < 0")));
     const qint64 foreign = static_cast<qint64>(scalar(QStringLiteral("SELECT COALESCE(MIN(cod), -1) FROM produto "
@@ -40,9 +41,10 @@ TEST_F(StockBalances, BalancesOfTheListedProductsOfTheCompany)
         EXPECT_DOUBLE_EQ(row.value(QStringLiteral("saldo_total")).toDouble(),
                          scalar(QStringLiteral("SELECT ROUND(estoque, 4) FROM produto WHERE cod = ?"), {cod}));
     }
-    if (saldos.size() == 2)
+    if (saldos.size() == 2) {
         EXPECT_LT(saldos.at(0).toObject().value(QStringLiteral("codprd")).toInteger(),
                   saldos.at(1).toObject().value(QStringLiteral("codprd")).toInteger());
+    }
 
     // A thousand keys in one call.
     QJsonArray many;
@@ -54,8 +56,8 @@ TEST_F(StockBalances, BalancesOfTheListedProductsOfTheCompany)
               static_cast<int>(scalar(QStringLiteral("SELECT COUNT(*) FROM produto WHERE empresa_cod = 1 AND cod "
                                                      "BETWEEN ? AND ?"),
                                       {first, first + 999})));
-    EXPECT_TRUE(balancesOf(run(QStringLiteral("estoque.saldolista"), {{QStringLiteral("produtos"), QJsonArray()}}))
-                    .isEmpty());
+    EXPECT_TRUE(
+        balancesOf(run(QStringLiteral("estoque.saldolista"), {{QStringLiteral("produtos"), QJsonArray()}})).isEmpty());
 }
 
 TEST_F(StockBalances, AListThatIsNotOneIsRefusedInPortuguese)
