@@ -1,6 +1,7 @@
 #include "ui/inventory/inventorymodule.h"
 
 #include "ui/inventory/documentsview.h"
+#include "ui/inventory/inventoryreportsview.h"
 #include "ui/inventory/labelsview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
@@ -32,6 +33,10 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         return new LabelsView(context.catalogue, context.toasts, parent);
     };
 
+    const auto reports = [context](QWidget *parent) -> QWidget * {
+        return new InventoryReportsView(context.catalogue, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("estoque");
     module.name = QStringLiteral("Estoque");
@@ -46,7 +51,7 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, {}},
         {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, {}},
         {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, labels},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, reports},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, config},
     };
     return module;
