@@ -63,7 +63,9 @@ TEST(AllModules, EveryItemBuildsItsViewOrThePlaceholder)
                 ++ownViews;
                 EXPECT_FALSE(view->objectName().isEmpty()) << name.toStdString();
                 // Views that wait for the operator before asking anything.
-                static const QStringList waiting{QStringLiteral("setup/sefaz"), QStringLiteral("comercial/relatorios")};
+                static const QStringList waiting{QStringLiteral("setup/sefaz"), QStringLiteral("comercial/relatorios"),
+                                                 QStringLiteral("estoque/codigos"),
+                                                 QStringLiteral("estoque/relatorios")};
                 if (!waiting.contains(name)) {
                     EXPECT_GT(h.sends().size(), sendsBefore) << name.toStdString() << " não carregou nada ao abrir";
                 }

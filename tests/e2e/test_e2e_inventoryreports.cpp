@@ -26,8 +26,8 @@ TEST_F(EndToEndInventoryReports, StockPositionAndCriticalItemsFromTheDemoServer)
     int withBalance = 0;
     double total = 0;
     for (int page = 1;; ++page) {
-        const QJsonObject data = command(catalogue.produtoListar(QJsonObject{
-                                             {QStringLiteral("pagina"), page}, {QStringLiteral("limite"), 500}}))
+        const QJsonObject data = command(catalogue.produtoListar(QJsonObject{{QStringLiteral("pagina"), page},
+                                                                             {QStringLiteral("limite"), 500}}))
                                      .value(u"data")
                                      .toObject();
         const QJsonArray items = data.value(u"items").toArray();

@@ -163,18 +163,28 @@ TEST_F(InventoryReportsTest, MovementsOfThePeriodWithTotalsAndASayWhenTheListIsC
     const auto [start, end] = view->period()->range();
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.mvlistar")),
               (QJsonObject{{"dtainicio", start}, {"dtafim", end}, {"limite", 500}}));
-    const QJsonArray rows{
-        QJsonObject{{"cod", 1}, {"dtacad", "2025-03-05T10:00:00"}, {"prodnome", "<b>Arroz</b>"}, {"entsdanome", "Compra"},
-                    {"qtdent", 2.5}, {"qtdesda", 0}, {"locnome", "Loja"}, {"histcmp", ""}},
-        QJsonObject{{"cod", 2}, {"dtacad", "2025-03-06"}, {"prodnome", "Feijão"}, {"entsdanome", "Venda"},
-                    {"qtdent", 0}, {"qtdesda", 1.125}, {"locnome", "Loja"}, {"histcmp", "Pedido 7"}}};
+    const QJsonArray rows{QJsonObject{{"cod", 1},
+                                      {"dtacad", "2025-03-05T10:00:00"},
+                                      {"prodnome", "<b>Arroz</b>"},
+                                      {"entsdanome", "Compra"},
+                                      {"qtdent", 2.5},
+                                      {"qtdesda", 0},
+                                      {"locnome", "Loja"},
+                                      {"histcmp", ""}},
+                          QJsonObject{{"cod", 2},
+                                      {"dtacad", "2025-03-06"},
+                                      {"prodnome", "Feijão"},
+                                      {"entsdanome", "Venda"},
+                                      {"qtdent", 0},
+                                      {"qtdesda", 1.125},
+                                      {"locnome", "Loja"},
+                                      {"histcmp", "Pedido 7"}}};
     h.okLast(QStringLiteral("estoque.mvlistar"), {{"items", rows}, {"total", 730}});
     ASSERT_TRUE(view->resultShown());
     EXPECT_EQ(label(view, "reportTitle"), QStringLiteral("Movimentações"));
     EXPECT_EQ(label(view, "reportPeriodText"), QStringLiteral("Período: Mês Atual"));
-    EXPECT_EQ(view->boxes(), (QList<std::pair<QString, QString>>{{"Total de Movimentos", "2"},
-                                                                   {"Total Entradas", "2,5"},
-                                                                   {"Total Saídas", "1,125"}}));
+    EXPECT_EQ(view->boxes(), (QList<std::pair<QString, QString>>{
+                                 {"Total de Movimentos", "2"}, {"Total Entradas", "2,5"}, {"Total Saídas", "1,125"}}));
     EXPECT_EQ(view->noteText(), QStringLiteral("Exibindo 2 de 730"));
     JsonTableModel *m = view->model();
     EXPECT_EQ(m->displayText(0, 0), QStringLiteral("05/03/2025"));
@@ -234,8 +244,7 @@ TEST_F(InventoryReportsTest, StockPositionReadsEveryPageAndTheBalancesInChunks)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows.size(), 1200);
     EXPECT_EQ(table->footer.value(0), QStringLiteral("Total em estoque"));
-    EXPECT_EQ(table->footer.value(table->header.indexOf(QStringLiteral("Valor Total"))),
-              QStringLiteral("R$ 2.600,00"));
+    EXPECT_EQ(table->footer.value(table->header.indexOf(QStringLiteral("Valor Total"))), QStringLiteral("R$ 2.600,00"));
 }
 
 TEST_F(InventoryReportsTest, StockPositionBeyondTheCapSaysHowManyItShows)
@@ -280,7 +289,8 @@ TEST_F(InventoryReportsTest, AFailedOrIncompleteAnswerIsAnErrorNeverAResult)
     // A refusal without a message, then a failed call, for the critical items.
     choose("reportCritical");
     generate();
-    EXPECT_EQ(h.lastParams(QStringLiteral("estoque.dashboard_criticos")), (QJsonObject{{"tipo", "todos"}, {"limit", 500}}));
+    EXPECT_EQ(h.lastParams(QStringLiteral("estoque.dashboard_criticos")),
+              (QJsonObject{{"tipo", "todos"}, {"limit", 500}}));
     h.refuse(h.indexOf(QStringLiteral("estoque.dashboard_criticos")), QString());
     EXPECT_EQ(view->errorText(), QStringLiteral("Erro ao gerar relatório"));
     EXPECT_FALSE(view->resultShown());
@@ -292,10 +302,26 @@ TEST_F(InventoryReportsTest, AFailedOrIncompleteAnswerIsAnErrorNeverAResult)
     // Then a good answer clears the error.
     generate();
     const QJsonArray criticos{
-        QJsonObject{{"codprd", 1}, {"nome", "A"}, {"categoria", ""}, {"saldo_atual", 0}, {"estmin", 5}, {"status", "zerado"}},
-        QJsonObject{{"codprd", 2}, {"nome", "B"}, {"categoria", "Grãos"}, {"saldo_atual", -2}, {"estmin", 1}, {"status", "negativo"}},
-        QJsonObject{{"codprd", 3}, {"nome", "C"}, {"categoria", "Grãos"}, {"saldo_atual", 1}, {"estmin", 4}, {"status", "critico"}},
-        QJsonObject{{"codprd", 4}, {"nome", "D"}, {"categoria", "Grãos"}, {"saldo_atual", 0}, {"estmin", 4}, {"status", "zerado"}}};
+        QJsonObject{
+            {"codprd", 1}, {"nome", "A"}, {"categoria", ""}, {"saldo_atual", 0}, {"estmin", 5}, {"status", "zerado"}},
+        QJsonObject{{"codprd", 2},
+                    {"nome", "B"},
+                    {"categoria", "Grãos"},
+                    {"saldo_atual", -2},
+                    {"estmin", 1},
+                    {"status", "negativo"}},
+        QJsonObject{{"codprd", 3},
+                    {"nome", "C"},
+                    {"categoria", "Grãos"},
+                    {"saldo_atual", 1},
+                    {"estmin", 4},
+                    {"status", "critico"}},
+        QJsonObject{{"codprd", 4},
+                    {"nome", "D"},
+                    {"categoria", "Grãos"},
+                    {"saldo_atual", 0},
+                    {"estmin", 4},
+                    {"status", "zerado"}}};
     h.okLast(QStringLiteral("estoque.dashboard_criticos"), {{"criticos", criticos}, {"total", 4}});
     ASSERT_TRUE(view->resultShown());
     EXPECT_TRUE(view->errorText().isEmpty());
@@ -314,18 +340,28 @@ TEST_F(InventoryReportsTest, FinishedDocumentsOfThePeriod)
     const auto [start, end] = view->period()->range();
     EXPECT_EQ(h.lastParams(QStringLiteral("estoque.doclistar")),
               (QJsonObject{{"staabrfch", "F"}, {"dtaini", start}, {"dtafim", end}, {"limite", 500}}));
-    const QJsonArray items{
-        QJsonObject{{"cod", 8}, {"dtacad", "2025-02-01 09:00"}, {"staentsda", "E"}, {"numdoc", ""}, {"locnome", "Loja"},
-                    {"cmphist", ""}, {"nomehistp", "Inventário"}},
-        QJsonObject{{"cod", 9}, {"dtacad", ""}, {"staentsda", "S"}, {"numdoc", "NF-3"}, {"locnome", ""},
-                    {"cmphist", "Perda"}, {"nomehistp", "Inventário"}}};
+    const QJsonArray items{QJsonObject{{"cod", 8},
+                                       {"dtacad", "2025-02-01 09:00"},
+                                       {"staentsda", "E"},
+                                       {"numdoc", ""},
+                                       {"locnome", "Loja"},
+                                       {"cmphist", ""},
+                                       {"nomehistp", "Inventário"}},
+                           QJsonObject{{"cod", 9},
+                                       {"dtacad", ""},
+                                       {"staentsda", "S"},
+                                       {"numdoc", "NF-3"},
+                                       {"locnome", ""},
+                                       {"cmphist", "Perda"},
+                                       {"nomehistp", "Inventário"}}};
     h.okLast(QStringLiteral("estoque.doclistar"), {{"items", items}, {"total", 2}});
     ASSERT_TRUE(view->resultShown());
     EXPECT_EQ(label(view, "reportPeriodText"), QStringLiteral("Período: Este Ano"));
-    EXPECT_EQ(view->boxes(), (QList<std::pair<QString, QString>>{{"Total Documentos", "2"}, {"Entradas", "1"}, {"Saídas", "1"}}));
+    EXPECT_EQ(view->boxes(),
+              (QList<std::pair<QString, QString>>{{"Total Documentos", "2"}, {"Entradas", "1"}, {"Saídas", "1"}}));
     JsonTableModel *m = view->model();
-    const QStringList first{m->displayText(0, 0), m->displayText(0, 1), m->displayText(0, 2), m->displayText(0, 3),
-                            m->displayText(0, 4), m->displayText(0, 5)};
+    const QStringList first{m->displayText(0, 0), m->displayText(0, 1), m->displayText(0, 2),
+                            m->displayText(0, 3), m->displayText(0, 4), m->displayText(0, 5)};
     EXPECT_EQ(first, (QStringList{"01/02/2025", "↓ Entrada", "#8", "Loja", "Inventário", "Finalizado"}));
     const QStringList second{m->displayText(1, 0), m->displayText(1, 1), m->displayText(1, 2), m->displayText(1, 3),
                              m->displayText(1, 4)};

@@ -75,7 +75,8 @@ QString dateText(const QJsonObject &row, const char *field)
 
 JsonColumn textColumn(const QString &header, const char *field, bool stretch = false)
 {
-    JsonColumn c(header, QLatin1StringView(field), [field](const QJsonObject &r) { return json::textOrDash(r, field); });
+    JsonColumn c(header, QLatin1StringView(field),
+                 [field](const QJsonObject &r) { return json::textOrDash(r, field); });
     c.stretch = stretch;
     return c;
 }
@@ -102,8 +103,9 @@ JsonColumn moneyColumn(const QString &header, const char *field)
 JsonColumn badgeColumn(const QString &header, const char *field, const CodeTable &codes)
 {
     JsonColumn c(
-        header, QLatin1StringView(field), [field, &codes](const QJsonObject &r) { return codes.label(json::text(r, field)); },
-        false, {}, [field, &codes](const QJsonObject &r) { return codes.tone(json::text(r, field)); });
+        header, QLatin1StringView(field),
+        [field, &codes](const QJsonObject &r) { return codes.label(json::text(r, field)); }, false, {},
+        [field, &codes](const QJsonObject &r) { return codes.tone(json::text(r, field)); });
     c.kind = ColumnKind::Badge;
     return c;
 }
@@ -354,22 +356,22 @@ void InventoryReportsView::requestProducts(int page)
                              {QStringLiteral("limite"), kProductPage},
                              {QStringLiteral("somente_ativos"), true}};
     CommandCatalogue *c = &m_catalogue;
-    m_slot->load([c, params] { return c->produtoListar(params); },
-                 [this, page](const ServerAnswer &a) {
-                     if (!requireList(a, QStringLiteral("items")))
-                         return;
-                     const QJsonArray items = a.list(QStringLiteral("items"));
-                     for (const QJsonValue &v : items)
-                         m_products.append(v);
-                     m_productTotal = std::max(static_cast<int>(fmt::number(a.data().value(u"total"))),
-                                               static_cast<int>(m_products.size()));
-                     // Every page up to the cap; a short page ends the list.
-                     if (m_products.size() < m_productTotal && items.size() == kProductPage
-                         && m_products.size() < kPositionCap)
-                         requestProducts(page + 1);
-                     else
-                         requestBalances(0);
-                 });
+    m_slot->load(
+        [c, params] { return c->produtoListar(params); },
+        [this, page](const ServerAnswer &a) {
+            if (!requireList(a, QStringLiteral("items")))
+                return;
+            const QJsonArray items = a.list(QStringLiteral("items"));
+            for (const QJsonValue &v : items)
+                m_products.append(v);
+            m_productTotal =
+                std::max(static_cast<int>(fmt::number(a.data().value(u"total"))), static_cast<int>(m_products.size()));
+            // Every page up to the cap; a short page ends the list.
+            if (m_products.size() < m_productTotal && items.size() == kProductPage && m_products.size() < kPositionCap)
+                requestProducts(page + 1);
+            else
+                requestBalances(0);
+        });
 }
 
 void InventoryReportsView::requestBalances(int from)
@@ -502,6 +504,11 @@ void InventoryReportsView::showResult(Kind kind, const QJsonArray &rows, int tot
         m_boxes.at(1)->setTone(Tone::Success);
         m_boxes.at(2)->setTone(Tone::Danger);
         const auto isEntry = [](const QJsonObject &r) { return json::text(r, "staentsda") == u"E"; };
+        JsonColumn historyColumn(QStringLiteral("Histórico"), QStringLiteral("cmphist"), [](const QJsonObject &r) {
+            const QString own = json::text(r, "cmphist");
+            return json::textOrDash(r, own.isEmpty() ? "nomehistp" : "cmphist");
+        });
+        historyColumn.stretch = true;
         m_model->setColumns({
             JsonColumn(QStringLiteral("Data"), QStringLiteral("dtacad"),
                        [](const QJsonObject &r) { return dateText(r, "dtacad"); }),
@@ -517,15 +524,11 @@ void InventoryReportsView::showResult(Kind kind, const QJsonArray &rows, int tot
                            return number.isEmpty() ? QStringLiteral("#") + json::text(r, "cod") : number;
                        }),
             textColumn(QStringLiteral("Local"), "locnome"),
+            historyColumn,
             JsonColumn(
-                QStringLiteral("Histórico"), QStringLiteral("cmphist"),
-                [](const QJsonObject &r) {
-                    const QString own = json::text(r, "cmphist");
-                    return json::textOrDash(r, own.isEmpty() ? "nomehistp" : "cmphist");
-                }),
-            JsonColumn(QStringLiteral("Status"), QStringLiteral("staabrfch"),
-                       [](const QJsonObject &) { return QStringLiteral("Finalizado"); }, false, {},
-                       [](const QJsonObject &) { return Tone::Success; }),
+                QStringLiteral("Status"), QStringLiteral("staabrfch"),
+                [](const QJsonObject &) { return QStringLiteral("Finalizado"); }, false, {},
+                [](const QJsonObject &) { return Tone::Success; }),
         });
         break;
     }
