@@ -64,7 +64,8 @@ TEST(AllModules, EveryItemBuildsItsViewOrThePlaceholder)
                 EXPECT_FALSE(view->objectName().isEmpty()) << name.toStdString();
                 // Views that wait for the operator before asking anything.
                 static const QStringList waiting{QStringLiteral("setup/sefaz"), QStringLiteral("comercial/relatorios"),
-                                                 QStringLiteral("estoque/consulta")};
+                                                 QStringLiteral("estoque/consulta"), QStringLiteral("estoque/codigos"),
+                                                 QStringLiteral("estoque/relatorios")};
                 if (!waiting.contains(name)) {
                     EXPECT_GT(h.sends().size(), sendsBefore) << name.toStdString() << " não carregou nada ao abrir";
                 }

@@ -2,6 +2,7 @@
 #include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/loadslot.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -146,5 +147,34 @@ TEST_F(LoadSlotTest, ApplyMayStartTheNextLoadOfTheSameSlot)
     EXPECT_EQ(loadedSpy.count(), 0);
     h.ok(1, QJsonObject{{"nome", "b"}});
     EXPECT_EQ(applied, QStringList{QStringLiteral("seguinte:b")});
+    EXPECT_EQ(loadedSpy.count(), 1);
+}
+
+TEST_F(LoadSlotTest, AnAnswerRejectedByApplyFailsWithItsTextAndIsNotLoaded)
+{
+    QSignalSpy loadedSpy(slot, &LoadSlot::loaded);
+    QSignalSpy failedSpy(slot, &LoadSlot::failed);
+    const auto rejectWhenEmpty = [this](const QString &text) {
+        slot->load([this] { return h.catalogue.send(QStringLiteral("coisa"), QStringLiteral("listar")); },
+                   [this, text](const ServerAnswer &answer) {
+                       if (!answer.data().contains(u"itens"))
+                           slot->reject(text);
+                   });
+    };
+    rejectWhenEmpty(QStringLiteral("Resposta sem itens"));
+    h.ok(0);
+    EXPECT_TRUE(slot->hasError());
+    EXPECT_EQ(slot->errorText(), QStringLiteral("Resposta sem itens"));
+    EXPECT_EQ(box->errorText(), QStringLiteral("Resposta sem itens"));
+    EXPECT_EQ(failedSpy.count(), 1);
+    EXPECT_EQ(loadedSpy.count(), 0);
+    EXPECT_FALSE(slot->loadedOnce());
+
+    rejectWhenEmpty({});
+    h.ok(1);
+    EXPECT_EQ(slot->errorText(), QStringLiteral("Erro ao carregar coisas"));
+    rejectWhenEmpty({});
+    h.ok(2, QJsonObject{{"itens", QJsonArray()}});
+    EXPECT_FALSE(slot->hasError());
     EXPECT_EQ(loadedSpy.count(), 1);
 }

@@ -3,6 +3,8 @@
 #include "ui/inventory/criticalitemsview.h"
 #include "ui/inventory/documentsview.h"
 #include "ui/inventory/inventorydashboardview.h"
+#include "ui/inventory/inventoryreportsview.h"
+#include "ui/inventory/labelsview.h"
 #include "ui/inventory/movementsview.h"
 #include "ui/inventory/productsview.h"
 #include "ui/inventory/producttaxview.h"
@@ -39,6 +41,14 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         return new StockConfigView(context.catalogue, context.toasts, parent);
     };
 
+    const auto labels = [context](QWidget *parent) -> QWidget * {
+        return new LabelsView(context.catalogue, context.toasts, parent);
+    };
+
+    const auto reports = [context](QWidget *parent) -> QWidget * {
+        return new InventoryReportsView(context.catalogue, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("estoque");
     module.name = QStringLiteral("Estoque");
@@ -53,8 +63,8 @@ ModuleDescriptor inventoryModule(const ModuleContext &context)
         {QStringLiteral("inventario"), QStringLiteral("Inventário"), QStringLiteral("box"), false, documents},
         {QStringLiteral("criticos"), QStringLiteral("Itens Críticos"), QStringLiteral("alert"), false, critical},
         {QStringLiteral("consulta"), QStringLiteral("Consulta Rápida"), QStringLiteral("search"), false, lookup},
-        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, {}},
-        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, {}},
+        {QStringLiteral("codigos"), QStringLiteral("Etiquetas / QR"), QStringLiteral("barcode"), false, labels},
+        {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), true, reports},
         {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, config},
     };
     return module;

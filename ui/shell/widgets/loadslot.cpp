@@ -28,6 +28,15 @@ void LoadSlot::cancel()
         setState(m_loadedOnce ? State::Loaded : State::Idle);
 }
 
+void LoadSlot::reject(const QString &error)
+{
+    m_sequence.invalidate();
+    m_error = error.isEmpty() ? m_fallback : error;
+    m_errorKind = ServerAnswer::Kind::Refused;
+    setState(State::Failed);
+    Q_EMIT failed(m_error, m_errorKind);
+}
+
 void LoadSlot::send()
 {
     const quint64 ticket = m_sequence.next();

@@ -46,6 +46,10 @@ public:
     void retry();
     // Drops the answers in flight (the record changed, the tab closed).
     void cancel();
+    // From inside `apply`: the answer succeeded but is not usable (a list
+    // it must carry is missing); the load fails with `error` (empty: the
+    // fallback) as a refusal would, and nothing counts as loaded.
+    void reject(const QString &error = {});
 
     State state() const { return m_state; }
     bool isLoading() const { return m_state == State::Loading; }
