@@ -2,9 +2,15 @@
 // to a receiver on the UI thread as views receive answers (whenReady), against
 // a bare blocking socket exchange of the same bytes, measured in the same run
 // against the same loopback server, for answers of 300 bytes, 100 kB and 5 MB
-// (kB and MB of 10^3 and 10^6 bytes).
+// (kB and MB of 10^3 and 10^6 bytes). `bench_core 300` runs the 300-byte
+// answer alone (any prefix of a size's name).
+//
+// Then where a command's time goes: the core's exchange called on the
+// calling thread, the same through the bridge's thread waited for without an
+// event loop, and the JSON parse of the answer alone.
 
 #include "core/bridge/nativebridge.h"
+#include "core/session/wirecodec.h"
 #include "tests/core/scriptedserver.h"
 #include "ui/services/whenready.h"
 
@@ -15,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -93,27 +100,80 @@ double bridgeExchange(quint16 port, int iterations, const QString &logPath)
         std::fprintf(stderr, "connect failed: %s\n", qPrintable(token.error));
         return -1;
     }
+    // Delivered as views receive answers: in the running event loop, each
+    // command sent from the previous one's delivery, never a blocking wait.
     QObject receiver;
     std::vector<double> times;
-    for (int i = 0; i < iterations; ++i) {
-        const auto t0 = Clock::now();
-        // Delivered as views receive answers, in the event loop, never a
-        // blocking wait.
-        QEventLoop loop;
-        orvala::Result<QJsonValue> r;
+    times.reserve(static_cast<std::size_t>(iterations));
+    QEventLoop loop;
+    bool failed = false;
+    Clock::time_point t0;
+    std::function<void()> next = [&] {
+        t0 = Clock::now();
         orvala::whenReady(&receiver,
                           bridge.send_command(token.value, QStringLiteral("produto.listar"),
                                               QStringLiteral(R"({"limit":50,"busca":"ação"})")),
                           [&](const orvala::Result<QJsonValue> &answer) {
-                              r = answer;
-                              loop.quit();
+                              times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+                              if (!answer.ok || !answer.value.isObject()) {
+                                  std::fprintf(stderr, "send failed: %s\n", qPrintable(answer.error.left(200)));
+                                  failed = true;
+                              }
+                              if (failed || int(times.size()) == iterations)
+                                  loop.quit();
+                              else
+                                  next();
                           });
-        loop.exec();
+    };
+    QMetaObject::invokeMethod(&receiver, next, Qt::QueuedConnection);
+    loop.exec();
+    if (failed)
+        return -1;
+    return median(times);
+}
+
+// The same command three ways, in one session: the core's exchange on this
+// thread, through the bridge waited for, through the bridge delivered.
+struct Breakdown
+{
+    double core = 0, waited = 0;
+};
+
+Breakdown breakdown(quint16 port, int iterations)
+{
+    orvala::NativeBridge bridge;
+    orvala::ConnectArgs args;
+    args.host = QStringLiteral("127.0.0.1");
+    args.port = port;
+    args.database = QStringLiteral("bench");
+    const auto token = bridge.connect_orvala(args).result();
+    if (!token.ok)
+        return {};
+    const QString command = QStringLiteral("produto.listar");
+    const QString params = QStringLiteral(R"({"limit":50,"busca":"ação"})");
+    std::vector<double> core, waited;
+    for (int i = 0; i < iterations; ++i) {
+        auto t0 = Clock::now();
+        const auto direct = bridge.session().send(token.value, command, params);
+        core.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        t0 = Clock::now();
+        const auto viaPool = bridge.send_command(token.value, command, params).result();
+        waited.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (!direct.ok || !viaPool.ok)
+            return {};
+    }
+    return {median(core), median(waited)};
+}
+
+double parseAlone(const std::string &answer, int iterations)
+{
+    const QByteArray line = QByteArray::fromStdString(answer).trimmed();
+    std::vector<double> times;
+    for (int i = 0; i < iterations; ++i) {
+        const auto t0 = Clock::now();
+        QJsonValue value;
+        orvala::wire::parseJson(line, value);
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (!r.ok || !r.value.isObject()) {
-            std::fprintf(stderr, "send failed: %s\n", qPrintable(r.error.left(200)));
-            return -1;
-        }
     }
     return median(times);
 }
@@ -132,9 +192,14 @@ int main(int argc, char **argv)
     const Size sizes[] = {{"300 B", 300, 3000}, {"100 kB", 100'000, 300}, {"5 MB", 5'000'000, 15}};
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("bench.log"));
+    std::vector<std::string> breakdownLines;
     std::printf("%-8s %12s %14s %14s %8s %8s %14s\n", "answer", "bare (us)", "bridge (us)", "+log file(us)", "ratio",
                 "ratio+f", "bridge MB/s");
+    // `bench_core 300` runs only the sizes whose name starts with the argument.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Size &s : sizes) {
+        if (!QString::fromLatin1(s.name).startsWith(only))
+            continue;
         const std::string answer = makeAnswer(s.bytes);
         ScriptedServer server([&](ScriptedConnection &c) {
             std::string line;
@@ -154,9 +219,21 @@ int main(int argc, char **argv)
         const double viaBridge = bridgeExchange(server.port(), s.iterations, QString());
         const double withFile = bridgeExchange(server.port(), s.iterations, logPath);
         QFile::remove(logPath);
+        const Breakdown b = breakdown(server.port(), s.iterations);
+        const double parse = parseAlone(answer, std::max(3, s.iterations / 10));
+        char text[200];
+        std::snprintf(text, sizeof text, "%-8s %12.1f %12.1f %14.1f %12.1f %10.1f\n", s.name, bare, b.core, b.waited,
+                      viaBridge, parse);
+        breakdownLines.push_back(text);
         std::printf("%-8s %12.1f %14.1f %14.1f %8.2f %8.2f %14.1f\n", s.name, bare, viaBridge, withFile,
                     viaBridge / bare, withFile / bare, (double(answer.size()) / 1e6) / (viaBridge / 1e6));
     }
+    std::printf("\nwhere the time goes (us, medians): core = the exchange called on this thread; waited = through\n"
+                "the bridge's thread, waited for; delivered = the bridge to a receiver's event loop; parse = the\n"
+                "answer's JSON parse alone\n");
+    std::printf("%-8s %12s %12s %14s %12s %10s\n", "answer", "bare", "core", "waited", "delivered", "parse");
+    for (const std::string &line : breakdownLines)
+        std::printf("%s", line.c_str());
     std::printf("\nratio: bridge and core (no log file) / bare exchange; ratio+f: with the native log file set.\n"
                 "bridge MB/s: answer bytes per second (10^6), arriving parsed at the receiver, end to end.\n");
     return 0;

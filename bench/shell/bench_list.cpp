@@ -3,8 +3,9 @@
 // status pills and row actions drawn by the delegate, no widget per row),
 // beside the first paint of a bare table over an empty model in the same run.
 //
-// Then sorting by a text column ("Nome") at 10,000 and 100,000 rows (the sort
-// and the paint that follows), and a paint of 100,000 rows with a row's
+// Then sorting by a text column ("Nome") at 10,000 and 100,000 rows: from the
+// click to the new order painted, and the UI thread's part of it (the call,
+// the order applied, the paint; long lists sort on a worker), and a paint of 100,000 rows with a row's
 // detail open beside the same paint with none open.
 
 #include "core/bridge/commandbridge.h"
@@ -13,6 +14,7 @@
 #include "ui/services/sessionmanager.h"
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/rowsort.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -136,15 +138,42 @@ int main(int argc, char **argv)
         list.show();
         list.feed(many);
         list.grab();
-        std::vector<double> sortMs, plainPaintMs, detailPaintMs;
+        std::vector<double> sortMs, uiMs, callMsList, applyMsList, paintMsList, plainPaintMs, detailPaintMs;
+        JsonTableModel *model = list.model();
+        auto settle = [model] {
+            while (model->isSorting())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        };
+        // The UI thread's part of a sort: the call, the new order applied (from
+        // layoutAboutToBeChanged to sorted(), the view's relayout included)
+        // and the paint that follows.
+        double applyMs = 0;
+        Clock::time_point applyStart;
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, model,
+                         [&applyStart] { applyStart = Clock::now(); });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [&applyMs, &applyStart] {
+            applyMs = std::chrono::duration<double, std::milli>(Clock::now() - applyStart).count();
+        });
         for (int run = 0; run < 5; ++run) {
             // Sorted by another column first, so that nothing of an earlier
             // sort by "Nome" is left to reuse.
-            list.model()->sortBy(0, Qt::AscendingOrder);
-            const auto start = Clock::now();
-            list.model()->sortBy(1, run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+            model->sortBy(0, Qt::AscendingOrder);
+            settle();
             list.grab();
-            sortMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            applyMs = 0;
+            const auto start = Clock::now();
+            model->sortBy(1, run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+            const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            settle();
+            const auto paintStart = Clock::now();
+            list.grab();
+            const auto end = Clock::now();
+            sortMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            const double paintMs = std::chrono::duration<double, std::milli>(end - paintStart).count();
+            uiMs.push_back(callMs + applyMs + paintMs);
+            callMsList.push_back(callMs);
+            applyMsList.push_back(applyMs);
+            paintMsList.push_back(paintMs);
         }
         for (int run = 0; run < 5; ++run) {
             list.model()->setExpanded(JsonTableModel::kNoRow);
@@ -160,9 +189,26 @@ int main(int argc, char **argv)
             list.table()->viewport()->grab();
             detailPaintMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        std::printf("%d rows: sort by a text column and paint %8.2f ms; paint with a detail open %8.2f ms, "
-                    "with none %8.2f ms (medians of 5)\n",
-                    n, median(sortMs), median(detailPaintMs), median(plainPaintMs));
+        std::printf("%d rows: sort by a text column until painted %8.2f ms, of it on the UI thread %8.2f ms; "
+                    "paint with a detail open %8.2f ms, with none %8.2f ms (medians of 5)\n",
+                    n, median(sortMs), median(uiMs), median(detailPaintMs), median(plainPaintMs));
+        // The worker's part, run here: keys built, then the sort alone.
+        std::vector<double> workMs, collatorMs;
+        for (int run = 0; run < 5; ++run) {
+            rowsort::Job job;
+            job.rows = many;
+            job.field = QStringLiteral("nome");
+            auto start = Clock::now();
+            const QCollator collator = rowsort::collator();
+            collator.sortKey(QStringLiteral("a"));
+            collatorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            start = Clock::now();
+            const rowsort::Outcome outcome = rowsort::run(job);
+            workMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::printf("    UI thread: the call %.2f ms, the order applied %.2f ms, the paint %.2f ms; "
+                    "the worker's sort alone %.2f ms (a collator made %.2f ms)\n",
+                    median(callMsList), median(applyMsList), median(paintMsList), median(workMs), median(collatorMs));
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 //   list-open       "Pedidos de Venda" opened
 //   list-next       its next page, ten times
 //   list-tabs       its filter tabs, six times
-//   sort-10k        a 10,000-row unpaged answer, then sorted by a text column
+//   sort-10k        a 10,000-row unpaged answer, then sorted by a text column (until
+//                   the rows show the new order)
 //   log-open        the log viewer opened on 2,000 native lines
 //   log-poll        the log growing by 100 lines/s for 10 s, the viewer open
 //   answers-500     twenty answers of 500 rows into a list
@@ -350,7 +351,8 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
                                        Q_EMIT list.table()->horizontalHeader()->sectionClicked(1);
                                        sorted = true;
                                    }
-                                   return true;
+                                   // Until the rows show the new order.
+                                   return !list.model()->isSorting();
                                }));
     }
 

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace orvala {
@@ -24,11 +23,25 @@ QByteArray linePrefix(const QString &level)
 #else
     localtime_r(&seconds, &local);
 #endif
-    char stamp[48];
-    const int n = std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d.%03d] [", local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                static_cast<int>(millis));
-    return QByteArray(stamp, n) + level.toUtf8() + "] ";
+    // Written digit by digit: a formatted print costs more than the rest of
+    // an entry.
+    char stamp[32] = "[0000-00-00 00:00:00.000] [";
+    auto put = [&stamp](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            stamp[at + i] = char('0' + value % 10);
+    };
+    put(1, local.tm_year + 1900, 4);
+    put(6, local.tm_mon + 1, 2);
+    put(9, local.tm_mday, 2);
+    put(12, local.tm_hour, 2);
+    put(15, local.tm_min, 2);
+    put(18, local.tm_sec, 2);
+    put(21, static_cast<int>(millis), 3);
+    const QByteArray levelText = level.toUtf8();
+    QByteArray prefix;
+    prefix.reserve(27 + levelText.size() + 2);
+    prefix.append(stamp, 27).append(levelText).append("] ");
+    return prefix;
 }
 
 } // namespace

@@ -47,9 +47,16 @@ const std::string kInvalidUtf8 = "stream did not contain valid UTF-8";
 // before a large unreadable line is ever turned into text.
 QByteArray loggedAnswer(const QByteArray &line, bool parsed, const QJsonValue &response)
 {
-    if (parsed)
-        return LogState::clipped(wire::maskedLogBytes(line, response));
     const qsizetype cut = LogState::clipPoint(line);
+    if (parsed) {
+        // Only the part the log keeps can show a secret: a key comes before
+        // its value, so a value inside that part has its key (or the escape
+        // spelling it) there too. A long answer is then looked at as far as
+        // the log keeps it, not to its end.
+        if (!wire::mayHoldSecretKey(QByteArrayView(line).first(cut)))
+            return cut == line.size() ? line : line.left(cut) + LogState::clipSuffix(line.size());
+        return LogState::clipped(wire::maskedLogBytes(line, response));
+    }
     if (cut == line.size())
         return wire::maskedLogText(line).toUtf8();
     return wire::maskedLogText(line.left(cut)).toUtf8() + LogState::clipSuffix(line.size());
@@ -239,8 +246,9 @@ Result<QJsonValue> TcpState::send(const QString &token, const QString &command, 
         return R::failure(error, FailureKind::ConnectionLost, Progress::NotSent);
     }
 
-    QJsonValue data;
-    if (!wire::parseJson(params.toUtf8(), data))
+    // Most commands have no arguments: "{}" needs no parse.
+    QJsonValue data = QJsonObject();
+    if (!params.isEmpty() && params != u"{}" && !wire::parseJson(params.toUtf8(), data))
         data = QJsonObject();
     const QString requestId = wire::newRequestId();
     // {"command":…,"data":…,"request_id":…,"token":…}: keys already in byte

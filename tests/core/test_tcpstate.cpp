@@ -11,6 +11,8 @@
 #include <functional>
 #include <future>
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace orvala;
 using test::ScriptedConnection;
@@ -420,6 +422,44 @@ TEST(TcpState, LargeAnswerIsLoggedAsItsFirst64KiBAndItsSize)
                              + QStringLiteral("… (%1 bytes)").arg(answer.size());
     EXPECT_EQ(recv.size(), expected.size());
     EXPECT_TRUE(recv == expected);
+}
+
+// A long answer is scanned for secret keys only as far as the log keeps it:
+// a secret there is masked, one past the cut never reaches the log at all.
+TEST(TcpState, SecretsOfALargeAnswerAreMaskedWhereTheLogKeepsThem)
+{
+    const std::string filler(200 * 1024, 'x');
+    const std::vector<std::string> answers{
+        R"({"data":{"a":{"senha":"s3gr3d0"},"b":")" + filler + R"("},"status":"ok"})",
+        R"({"data":{"a":")" + filler + R"(","b":{"token":"s3gr3d0"}},"status":"ok"})",
+        R"({"data":{"a":{"pass\u0077ord":"s3gr3d0"},"b":")" + filler + R"("},"status":"ok"})",
+    };
+    ScriptedServer server([&](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        for (const std::string &answer : answers) {
+            if (!c.readLine(line))
+                return;
+            c.write(answer + "\n");
+        }
+        c.readLine(line);
+    });
+    Fixture f;
+    ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
+    for (const std::string &answer : answers) {
+        const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("a.grande"), QStringLiteral("{}"));
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.value.toObject().value(QStringLiteral("data")).toObject().contains(QStringLiteral("b")));
+    }
+    const QStringList recv = entries(f.log).filter(QStringLiteral("[RECV] CMD a.grande"));
+    ASSERT_EQ(recv.size(), 3);
+    for (const QString &line : recv) {
+        EXPECT_FALSE(line.contains(QStringLiteral("s3gr3d0")));
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" bytes)")));
+        EXPECT_LE(line.size(), LogState::kMaxTextBytes + 200);
+    }
+    EXPECT_TRUE(recv.at(0).contains(QStringLiteral(R"({"senha":"********"})")));
+    EXPECT_TRUE(recv.at(2).contains(QStringLiteral(R"({"password":"********"})")));
 }
 
 TEST(TcpState, LateAnswerAfterTimeoutIsNeverTakenForAnotherCommand)

@@ -1,3 +1,4 @@
+#include "tests/support/spin.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 
@@ -5,6 +6,7 @@
 #include <QCollator>
 #include <QJsonArray>
 #include <QPersistentModelIndex>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -148,8 +150,10 @@ TEST(JsonTableModel, TheDetailRowIsWhereItsRowIsAfterSortingALongList)
     for (int i = 0; i < 5000; ++i)
         many.append(QJsonObject{{"cod", (i * 7919) % 5000}, {"nome", QStringLiteral("Nome %1").arg(i)}});
     JsonTableModel model(columns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(many);
     model.sortBy(0, Qt::DescendingOrder);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSorting(); }));
     const int source = 1234;
     model.setExpanded(source);
     const int at = model.viewRow(source);
@@ -159,8 +163,25 @@ TEST(JsonTableModel, TheDetailRowIsWhereItsRowIsAfterSortingALongList)
     EXPECT_EQ(model.sourceRow(at + 1), JsonTableModel::kNoRow);
     EXPECT_EQ(model.viewRow(model.sourceRow(at + 2)), at + 2);
     EXPECT_EQ(model.rowCount(), 5001);
+    // While the worker sorts, the rows and the detail keep their places; a
+    // persistent index on the detail row follows it to the new place.
+    QPersistentModelIndex detail(model.index(at + 1, 0));
     model.sortBy(0, Qt::AscendingOrder);
+    EXPECT_TRUE(model.isSorting());
+    EXPECT_EQ(model.detailViewRow(), at + 1);
+    EXPECT_EQ(model.sortColumn(), 0);
+    EXPECT_EQ(model.sortOrder(), Qt::AscendingOrder);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSorting(); }));
     EXPECT_EQ(model.detailViewRow(), model.viewRow(source) + 1);
+    EXPECT_NE(model.detailViewRow(), at + 1);
+    EXPECT_EQ(detail.row(), model.detailViewRow());
+    EXPECT_TRUE(model.data(model.index(model.detailViewRow(), 0), JsonTableModel::DetailRowRole).toBool());
+    for (int r = 0; r + 1 < model.rowCount(); ++r) { // ascending, the detail row skipped
+        const int a = model.sourceRow(r), b = model.sourceRow(r + 1 == model.detailViewRow() ? r + 2 : r + 1);
+        if (a != JsonTableModel::kNoRow && b != JsonTableModel::kNoRow) {
+            ASSERT_LT(many.at(a)[QStringLiteral("cod")].toInt(), many.at(b)[QStringLiteral("cod")].toInt()) << r;
+        }
+    }
     EXPECT_EQ(model.viewRow(-1), JsonTableModel::kNoRow);
     EXPECT_EQ(model.viewRow(5000), JsonTableModel::kNoRow);
 }
@@ -238,4 +259,120 @@ TEST(JsonTableModel, FormattersColoursAndTotals)
     EXPECT_DOUBLE_EQ(model.sum(QStringLiteral("v")), 14.5);
     EXPECT_EQ(json::text(QJsonValue(3.0)), QStringLiteral("3"));
     EXPECT_EQ(json::text(QJsonValue()), QString());
+}
+
+namespace {
+
+// Names with accents and case mixed (none of them a number alone, which
+// would sort by value), `n` of them.
+QJsonArray namedRows(int n, int seed)
+{
+    const QStringList stems{"Érica",   "erica",  "ébano",  "Ebano",  "ação", "Açúcar",   "Zé",
+                            "zebra",   "Ângela", "Óculos", "ônibus", "Über", "São João", "sabão",
+                            "Çedilha", "ñandu",  "x-y",    "x y",    "a10"};
+    QJsonArray out;
+    for (int i = 0; i < n; ++i) {
+        const int k = (i * 7919 + seed) % (n * 3 + 1);
+        out.append(QJsonObject{{"cod", i}, {"nome", QString(stems.at(k % stems.size()) + QString::number(k % 97))}});
+    }
+    return out;
+}
+
+// The source rows of `rows` ordered by a pt-BR collator without case,
+// equal names keeping their order.
+QList<int> collatorOrder(const QJsonArray &rows, Qt::SortOrder order)
+{
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<int> out;
+    for (int i = 0; i < rows.size(); ++i)
+        out.append(i);
+    std::stable_sort(out.begin(), out.end(), [&](int l, int r) {
+        const int c = collator.compare(rows.at(l)[QStringLiteral("nome")].toString(),
+                                       rows.at(r)[QStringLiteral("nome")].toString());
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    return out;
+}
+
+QList<int> shownOrder(const JsonTableModel &model)
+{
+    QList<int> out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out.append(model.sourceRow(r));
+    return out;
+}
+
+} // namespace
+
+// A long list sorts on a worker; the order it takes is the collator's, and
+// of two sorts asked for in a row only the newest is applied.
+TEST(JsonTableModel, ABackgroundSortGivesTheCollatorOrderAndTheNewestSortWins)
+{
+    const QJsonArray table = namedRows(3000, 1);
+    JsonTableModel model(columns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(table);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy sorted(&model, &JsonTableModel::sorted);
+
+    model.sortBy(1, Qt::AscendingOrder);
+    EXPECT_TRUE(model.isSorting());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome ↑"));
+    model.toggleSort(1); // flips the order asked for, not yet applied
+    EXPECT_EQ(model.sortOrder(), Qt::DescendingOrder);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSorting(); }));
+    test::spinFor(50); // the first sort's result, if late, must not land
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(sorted.count(), 1);
+    EXPECT_EQ(shownOrder(model), collatorOrder(table, Qt::DescendingOrder));
+
+    // Flipped again: the keys are kept, the order is the collator's.
+    model.toggleSort(1);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSorting(); }));
+    EXPECT_EQ(shownOrder(model), collatorOrder(table, Qt::AscendingOrder));
+
+    // A short list sorts at once.
+    model.setRows(namedRows(40, 3));
+    EXPECT_FALSE(model.isSorting());
+    EXPECT_EQ(shownOrder(model), collatorOrder(namedRows(40, 3), Qt::AscendingOrder));
+}
+
+// New rows (a reload, another page) while a sort runs: the old rows' order is
+// dropped, even when it has as many rows, and the new rows are sorted.
+TEST(JsonTableModel, NewRowsDuringABackgroundSortDropTheOldResult)
+{
+    const QJsonArray first = namedRows(2500, 1), second = namedRows(2500, 2);
+    JsonTableModel model(columns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(first);
+    model.sortBy(1, Qt::AscendingOrder);
+    ASSERT_TRUE(model.isSorting());
+    model.setRows(second);
+    // Until their own sort is done the new rows show in the order they came.
+    EXPECT_EQ(model.sourceRow(0), 0);
+    EXPECT_EQ(model.sourceRow(2499), 2499);
+    QList<QList<int>> applied;
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { applied.append(shownOrder(model)); });
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isSorting(); }));
+    test::spinFor(50);
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.at(0), collatorOrder(second, Qt::AscendingOrder));
+
+    // Rows replaced by a short page: nothing late lands on it either.
+    model.sortBy(1, Qt::DescendingOrder);
+    ASSERT_TRUE(model.isSorting());
+    const QJsonArray page = namedRows(30, 5);
+    model.setRows(page);
+    EXPECT_FALSE(model.isSorting());
+    test::spinFor(100);
+    EXPECT_EQ(shownOrder(model), collatorOrder(page, Qt::DescendingOrder));
+    EXPECT_EQ(applied.size(), 1);
+
+    // A model destroyed while its sort runs receives nothing.
+    auto gone = std::make_unique<JsonTableModel>(columns());
+    gone->setRows(first);
+    gone->sortBy(1, Qt::AscendingOrder);
+    gone.reset();
+    test::spinFor(100);
 }

@@ -82,6 +82,12 @@ ModuleFrame::ModuleFrame(ModuleDescriptor module, const QString &companyName, co
     m_content->setObjectName(QStringLiteral("moduleContent"));
     m_content->setWidgetResizable(true);
     m_content->setFrameShape(QFrame::NoFrame);
+    m_viewHolder = new QWidget;
+    m_viewHolder->setObjectName(QStringLiteral("moduleViewHolder"));
+    m_viewLayout = new QVBoxLayout(m_viewHolder);
+    m_viewLayout->setContentsMargins(0, 0, 0, 0);
+    m_viewLayout->setSpacing(0);
+    m_content->setWidget(m_viewHolder);
     right->addWidget(m_content, 1);
     layout->addLayout(right, 1);
 
@@ -233,15 +239,22 @@ void ModuleFrame::selectItem(const QString &itemId)
     updateBreadcrumb();
     applyColours(m_themes.current());
 
-    QWidget *view = m_module.createView(itemId);
+    QWidget *view = m_module.createView(itemId, m_viewHolder);
     if (!view) {
         const MenuItem *item = m_module.item(itemId);
-        view = new PlaceholderView(item ? item->label : itemId, item ? item->icon : QString());
+        view = new PlaceholderView(item ? item->label : itemId, item ? item->icon : QString(), m_viewHolder);
     }
     // The old view goes with its pending answers; the new one starts fresh.
-    if (QWidget *old = m_content->takeWidget())
+    // The old one stays, hidden, where it is until it is deleted.
+    if (QWidget *old = m_view) {
+        m_viewLayout->removeWidget(old);
+        old->hide();
         old->deleteLater();
-    m_content->setWidget(view);
+    }
+    if (view->parentWidget() != m_viewHolder)
+        view->setParent(m_viewHolder);
+    m_viewLayout->addWidget(view);
+    view->show();
     m_view = view;
     if (view->metaObject()->indexOfSignal("openItemRequested(QString)") >= 0)
         connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);

@@ -84,6 +84,11 @@ private:
     QPushButton *m_crumbHome = nullptr;
     QWidget *m_accentBox = nullptr;
     QScrollArea *m_content = nullptr;
+    // The scroll area's one widget: the view sits in its layout, created
+    // there, so that changing views never moves a tree of widgets to
+    // another parent (which would polish all of it again).
+    QWidget *m_viewHolder = nullptr;
+    QVBoxLayout *m_viewLayout = nullptr;
     QPointer<QWidget> m_view;
 };
 

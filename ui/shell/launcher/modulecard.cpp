@@ -15,6 +15,14 @@ namespace orvala::launcher {
 
 namespace {
 
+// A style sheet is set only when it changes: setting one, even the same,
+// polishes the widget and its children again.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 QLabel *plainLabel(const QString &objectName, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -159,18 +167,18 @@ void ModuleCard::applyColours(const theme::Theme &theme)
     m_icon->setPixmap(icons::pixmap(m_data.icon, accentText, 20));
     QColor tint = accent;
     tint.setAlphaF(0.15);
-    m_icon->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                              .arg(tint.red())
-                              .arg(tint.green())
-                              .arg(tint.blue())
-                              .arg(tint.alphaF(), 0, 'f', 2));
+    restyle(m_icon, QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                        .arg(tint.red())
+                        .arg(tint.green())
+                        .arg(tint.blue())
+                        .arg(tint.alphaF(), 0, 'f', 2));
     const QColor up = theme.shade(QStringLiteral("green"));
     const QColor down = theme.shade(QStringLiteral("amber"));
     for (const FigureLabels *f : {&m_first, &m_second})
-        f->delta->setStyleSheet(u"color: " + (f->delta->property("up").toBool() ? up : down).name() + u';');
+        restyle(f->delta, u"color: " + (f->delta->property("up").toBool() ? up : down).name() + u';');
     const QString elevated = theme.color(theme::Token::BgElevated).name();
     for (QFrame *block : findChildren<QFrame *>(QStringLiteral("placeholder")))
-        block->setStyleSheet(u"background: " + elevated + u"; border: none; border-radius: 6px;");
+        restyle(block, u"background: " + elevated + u"; border: none; border-radius: 6px;");
 }
 
 void ModuleCard::mousePressEvent(QMouseEvent *event)

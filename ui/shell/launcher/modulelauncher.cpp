@@ -27,6 +27,14 @@ using namespace launcher;
 
 namespace {
 
+// A style sheet is set only when it changes: setting one, even the same,
+// polishes the widget and its children again.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 // The widest a company name takes in the header and the banner.
 constexpr int kHeaderNameWidth = 320;
 
@@ -452,12 +460,12 @@ void ModuleLauncher::applyColours(const theme::Theme &theme)
         showRefreshIcon();
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
-    m_bellDot->setStyleSheet(u"color: " + theme.base(QStringLiteral("red")).name() + u"; font-size: 9px;");
+    restyle(m_bellDot, u"color: " + theme.base(QStringLiteral("red")).name() + u"; font-size: 9px;");
     m_bellDot->setVisible(!m_loading && m_figures.bellDot);
-    m_serverDot->setStyleSheet(u"color: " + theme.base(QStringLiteral("green")).name() + u';');
+    restyle(m_serverDot, u"color: " + theme.base(QStringLiteral("green")).name() + u';');
     const QString elevated = theme.color(theme::Token::BgElevated).name();
     for (QFrame *row : findChildren<QFrame *>(QStringLiteral("placeholderRow")))
-        row->setStyleSheet(u"background: " + elevated + u"; border: none; border-radius: 6px;");
+        restyle(row, u"background: " + elevated + u"; border: none; border-radius: 6px;");
 }
 
 } // namespace orvala

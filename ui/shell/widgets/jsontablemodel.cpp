@@ -1,5 +1,6 @@
 #include "ui/shell/widgets/jsontablemodel.h"
 
+#include "ui/services/whenready.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/jsontext.h"
 
@@ -7,6 +8,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QPalette>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +17,8 @@
 namespace orvala {
 
 JsonTableModel::JsonTableModel(QList<JsonColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns)),
-      m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_collator(rowsort::collator())
 {
-    m_collator.setNumericMode(false);
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void JsonTableModel::setColumns(QList<JsonColumn> columns)
@@ -28,8 +27,9 @@ void JsonTableModel::setColumns(QList<JsonColumn> columns)
     m_columns = std::move(columns);
     m_sortColumn = -1;
     m_expanded = kNoRow;
+    m_sortKeys.reset();
     m_keysColumn = -1;
-    applySort();
+    startSort(false);
     endResetModel();
 }
 
@@ -38,8 +38,9 @@ void JsonTableModel::setRows(const QJsonArray &rows)
     beginResetModel();
     m_rows = rows;
     m_expanded = kNoRow;
+    m_sortKeys.reset();
     m_keysColumn = -1;
-    applySort();
+    startSort(false);
     endResetModel();
 }
 
@@ -54,34 +55,9 @@ void JsonTableModel::setPlaceholderRows(int count)
     endResetModel();
 }
 
-namespace {
-
-// A number, or a text that holds only a number ("10", "-2.5"): codes typed
-// as text sort by value, so "9" comes before "10".
-std::optional<double> numericValue(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return v.toDouble();
-    if (!v.isString())
-        return std::nullopt;
-    const QString text = v.toString().trimmed();
-    if (text.isEmpty() || text.size() > 30)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!(c.isDigit() || c == u'.' || (i == 0 && (c == u'-' || c == u'+'))))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
-} // namespace
-
 int JsonTableModel::compare(const QJsonValue &a, const QJsonValue &b) const
 {
-    const std::optional<double> x = numericValue(a), y = numericValue(b);
+    const std::optional<double> x = rowsort::numericValue(a), y = rowsort::numericValue(b);
     if (x && y)
         return *x < *y ? -1 : (*x > *y ? 1 : 0);
     return m_collator.compare(json::text(a), json::text(b));
@@ -106,32 +82,6 @@ QJsonValue JsonTableModel::sortValue(const QJsonObject &row, int column) const
     return row.value(c.field);
 }
 
-void JsonTableModel::buildSortKeys()
-{
-    if (m_keysColumn == m_sortColumn && m_sortKeys.size() == size_t(m_rows.size()))
-        return;
-    m_sortKeys.assign(size_t(m_rows.size()), SortKey{});
-    QList<QJsonValue> values;
-    values.reserve(m_rows.size());
-    bool allNumbers = true;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        values.append(sortValue(m_rows.at(i).toObject(), m_sortColumn));
-        if (const std::optional<double> n = numericValue(values.constLast())) {
-            m_sortKeys[size_t(i)].number = *n;
-            m_sortKeys[size_t(i)].isNumber = true;
-        } else {
-            allNumbers = false;
-        }
-    }
-    // A text key for every row as soon as one is not a number: a number and a
-    // text compare as texts, as compare() does.
-    if (!allNumbers) {
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            m_sortKeys[size_t(i)].text.emplace(m_collator.sortKey(json::text(values.at(i))));
-    }
-    m_keysColumn = m_sortColumn;
-}
-
 void JsonTableModel::indexPositions()
 {
     m_position.resize(m_order.size());
@@ -139,27 +89,102 @@ void JsonTableModel::indexPositions()
         m_position[m_order.at(i)] = i;
 }
 
-void JsonTableModel::applySort()
+rowsort::Job JsonTableModel::sortJob() const
 {
-    m_order.resize(m_rows.size());
-    for (int i = 0; i < m_order.size(); ++i)
-        m_order[i] = i;
-    if (m_sortColumn >= 0 && m_sortColumn < m_columns.size()) {
-        buildSortKeys();
-        const bool ascending = m_sortOrder == Qt::AscendingOrder;
-        const std::vector<SortKey> &keys = m_sortKeys;
-        std::stable_sort(m_order.begin(), m_order.end(), [&keys, ascending](int l, int r) {
-            const SortKey &a = keys[size_t(l)];
-            const SortKey &b = keys[size_t(r)];
-            int c = 0;
-            if (a.isNumber && b.isNumber)
-                c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-            else
-                c = a.text->compare(*b.text);
-            return ascending ? c < 0 : c > 0;
-        });
+    rowsort::Job job;
+    job.rows = m_rows;
+    job.ascending = m_sortOrder == Qt::AscendingOrder;
+    if (m_keysColumn == m_sortColumn)
+        job.keys = m_sortKeys;
+    const JsonColumn &column = m_columns.at(m_sortColumn);
+    if (job.keys) {
+        // Nothing to take from the rows.
+    } else if (column.sortKey) {
+        // A column's own key runs here, on the UI thread, where the view
+        // that declared it lives; the worker gets the values.
+        QList<QJsonValue> values;
+        values.reserve(m_rows.size());
+        for (const QJsonValue &row : m_rows)
+            values.append(column.sortKey(row.toObject()));
+        job.values = std::move(values);
+    } else {
+        job.field = column.field;
     }
+    return job;
+}
+
+void JsonTableModel::startSort(bool reordering)
+{
+    const quint64 ticket = ++m_sortTicket;
+    m_pendingSort = 0;
+    const int column = m_sortColumn;
+    if (column < 0 || column >= m_columns.size() || m_rows.size() < 2) {
+        QList<int> identity(m_rows.size());
+        for (int i = 0; i < identity.size(); ++i)
+            identity[i] = i;
+        applyOrder(std::move(identity), reordering);
+        return;
+    }
+    rowsort::Job job = sortJob();
+    if (m_rows.size() < m_backgroundSortRows) {
+        rowsort::Outcome outcome = rowsort::run(job);
+        m_sortKeys = std::move(outcome.keys);
+        m_keysColumn = column;
+        applyOrder(std::move(outcome.order), reordering);
+        return;
+    }
+    if (!reordering) {
+        // New rows: shown in the order they came until the sort is done.
+        QList<int> identity(m_rows.size());
+        for (int i = 0; i < identity.size(); ++i)
+            identity[i] = i;
+        applyOrder(std::move(identity), false);
+    }
+    m_pendingSort = ticket;
+    whenReady(this, QtConcurrent::run([job = std::move(job)] { return rowsort::run(job); }),
+              [this, ticket, column](const rowsort::Outcome &outcome) {
+                  // A later sort, or new rows, made this one stale.
+                  if (ticket != m_sortTicket)
+                      return;
+                  m_pendingSort = 0;
+                  if (outcome.order.size() != m_rows.size()) // the worker went away
+                      return;
+                  m_sortKeys = outcome.keys;
+                  m_keysColumn = column;
+                  applyOrder(outcome.order, true);
+                  Q_EMIT sorted();
+              });
+}
+
+void JsonTableModel::applyOrder(QList<int> order, bool reordering)
+{
+    if (!reordering) {
+        m_order = std::move(order);
+        indexPositions();
+        return;
+    }
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Remember which row (or the detail row) every persistent index stood on.
+    const QModelIndexList before = persistentIndexList();
+    QList<int> identities;
+    identities.reserve(before.size());
+    const int detail = detailViewRow();
+    for (const QModelIndex &index : before)
+        identities.append(index.row() == detail ? -2 : sourceRow(index.row()));
+
+    m_order = std::move(order);
     indexPositions();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    const int newDetail = detailViewRow();
+    for (int i = 0; i < before.size(); ++i) {
+        const int id = identities.at(i);
+        const int row = id == -2 ? newDetail : (id >= 0 ? viewRow(id) : -1);
+        after.append(row >= 0 ? index(row, before.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void JsonTableModel::toggleSort(int column)
@@ -173,30 +198,10 @@ void JsonTableModel::toggleSort(int column)
 
 void JsonTableModel::sortBy(int column, Qt::SortOrder order)
 {
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Remember which row (or the detail row) every persistent index stood on.
-    const QModelIndexList before = persistentIndexList();
-    QList<int> identities;
-    identities.reserve(before.size());
-    const int detail = detailViewRow();
-    for (const QModelIndex &index : before)
-        identities.append(index.row() == detail ? -2 : sourceRow(index.row()));
-
     const int previousColumn = m_sortColumn;
     m_sortColumn = column;
     m_sortOrder = order;
-    applySort();
-
-    QModelIndexList after;
-    after.reserve(before.size());
-    const int newDetail = detailViewRow();
-    for (int i = 0; i < before.size(); ++i) {
-        const int id = identities.at(i);
-        const int row = id == -2 ? newDetail : (id >= 0 ? viewRow(id) : -1);
-        after.append(row >= 0 ? index(row, before.at(i).column()) : QModelIndex());
-    }
-    changePersistentIndexList(before, after);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    startSort(true);
     const int first = previousColumn >= 0 ? std::min(previousColumn, column) : 0;
     const int last = previousColumn >= 0 ? std::max(previousColumn, column) : columnCount() - 1;
     if (columnCount() > 0)

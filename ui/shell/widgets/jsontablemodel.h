@@ -11,6 +11,7 @@
 // failed load never shows as an empty list. One row can be expanded: a
 // detail row (for a panel spanning the table) then follows it.
 
+#include "ui/shell/widgets/rowsort.h"
 #include "ui/shell/widgets/tone.h"
 
 #include <QAbstractTableModel>
@@ -22,8 +23,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 namespace orvala {
 
@@ -97,6 +97,8 @@ public:
         SubtitleRole,                     // the cell's second line, when it has one
     };
     static constexpr int kNoRow = -1;
+    // Lists of this many rows or more sort on a worker thread.
+    static constexpr int kBackgroundSortRows = 2000;
 
     explicit JsonTableModel(QList<JsonColumn> columns = {}, QObject *parent = nullptr);
 
@@ -120,10 +122,16 @@ public:
     int placeholderRows() const { return m_placeholders; }
 
     // Sorting by a column: the first click ascending, the next flips.
+    // sortColumn() and sortOrder() are the sort asked for last, which the
+    // rows have taken unless isSorting().
     void toggleSort(int column);
     void sortBy(int column, Qt::SortOrder order);
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // True while a sort runs on a worker thread; sorted() follows it.
+    bool isSorting() const { return m_pendingSort != 0; }
+    // From how many rows on sorts leave the UI thread (tests lower it).
+    void setBackgroundSortRows(int rows) { m_backgroundSortRows = rows; }
     // "↑", "↓" or "↕" for a sortable column, else empty.
     QString sortMark(int column) const;
 
@@ -169,29 +177,32 @@ public:
 
 Q_SIGNALS:
     void selectionChanged();
+    // A sort that ran on a worker thread has been applied to the rows.
+    void sorted();
 
 private:
-    // What one row sorts by in the sort column, computed once per row when
-    // the rows or the sort column change: comparing two rows then allocates
-    // nothing.
-    struct SortKey
-    {
-        double number = 0;
-        bool isNumber = false;
-        std::optional<QCollatorSortKey> text; // unset when every key is a number
-    };
-
     QJsonValue sortValue(const QJsonObject &row, int column) const;
-    void applySort();
-    void buildSortKeys();
+    // Orders the rows by the sort asked for: at once for short lists, else
+    // on a worker thread (the rows keep their order until it is done).
+    // Inside a reset (`reordering` false) the new order needs no signal.
+    void startSort(bool reordering);
+    rowsort::Job sortJob() const;
+    // Puts the rows in `order` (moving persistent indexes with their rows
+    // when `reordering`).
+    void applyOrder(QList<int> order, bool reordering);
     void indexPositions();
 
     QList<JsonColumn> m_columns;
     QJsonArray m_rows;
     QList<int> m_order;    // display order of rows()
     QList<int> m_position; // position in m_order of each of rows()
-    std::vector<SortKey> m_sortKeys;
-    int m_keysColumn = -1; // the column m_sortKeys were built for (-1: none)
+    // The keys of the rows held in m_keysColumn (-1: none), kept for the
+    // next sort by the same column.
+    std::shared_ptr<const rowsort::Keys> m_sortKeys;
+    int m_keysColumn = -1;
+    quint64 m_sortTicket = 0;  // raised by every sort asked for and every change of rows
+    quint64 m_pendingSort = 0; // the ticket of the sort running on a worker (0: none)
+    int m_backgroundSortRows = kBackgroundSortRows;
     int m_placeholders = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
