@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCollator>
+#include <QFont>
 #include <QJsonArray>
 #include <QPersistentModelIndex>
 
@@ -238,4 +239,30 @@ TEST(JsonTableModel, FormattersColoursAndTotals)
     EXPECT_DOUBLE_EQ(model.sum(QStringLiteral("v")), 14.5);
     EXPECT_EQ(json::text(QJsonValue(3.0)), QStringLiteral("3"));
     EXPECT_EQ(json::text(QJsonValue()), QString());
+}
+
+TEST(JsonTableModel, TheChevronTurnsWithTheOpenRowAndItalicsFollowTheirRule)
+{
+    QList<JsonColumn> cols = columns();
+    cols[1].italic = [](const QJsonObject &r) { return !r.contains(QStringLiteral("nome")); };
+    JsonColumn chevron{QString(), QString()};
+    chevron.chevron = true;
+    cols.append(chevron);
+    JsonTableModel model(cols);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows());
+    const int c = static_cast<int>(cols.size()) - 1;
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▸", "▸", "▸"}));
+
+    QList<int> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&changed](const QModelIndex &from, const QModelIndex &) { changed.append(from.row()); });
+    model.setExpanded(1);
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▾", QString(), "▸", "▸"}));
+    model.setExpanded(3); // the first closes, its chevron turns back
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▸", "▸", "▾", QString()}));
+    EXPECT_EQ(changed, (QList<int>{1, 1, 3})) << "each turn is announced on its row";
+
+    EXPECT_TRUE(model.data(model.index(2, 1), Qt::FontRole).value<QFont>().italic()) << "the row without a name";
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
 }

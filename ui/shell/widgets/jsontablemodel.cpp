@@ -225,6 +225,7 @@ void JsonTableModel::setExpanded(int source)
         source = kNoRow;
     if (source == m_expanded)
         return;
+    const int oldSource = m_expanded;
     const int oldDetail = detailViewRow();
     if (oldDetail != kNoRow) {
         beginRemoveRows({}, oldDetail, oldDetail);
@@ -236,6 +237,12 @@ void JsonTableModel::setExpanded(int source)
         beginInsertRows({}, at, at);
         m_expanded = source;
         endInsertRows();
+    }
+    // The chevrons of the row closed and the row opened turn.
+    for (const int row : {oldSource, source}) {
+        const int at = viewRow(row);
+        if (at != kNoRow && !m_columns.isEmpty())
+            Q_EMIT dataChanged(index(at, 0), index(at, columnCount() - 1), {Qt::DisplayRole});
     }
 }
 
@@ -408,6 +415,8 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: // no tool tip here: the delegate shows an escaped one for cut texts
         if (column.kind == ColumnKind::Check || column.kind == ColumnKind::Actions)
             return {};
+        if (column.chevron)
+            return source == m_expanded ? QStringLiteral("▾") : QStringLiteral("▸");
         return column.format ? column.format(row) : json::text(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
@@ -442,10 +451,13 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
         return colour;
     }
     case Qt::FontRole: {
-        if (!column.bold || !column.bold(row))
+        const bool bold = column.bold && column.bold(row);
+        const bool italic = column.italic && column.italic(row);
+        if (!bold && !italic)
             return {};
         QFont font;
-        font.setBold(true);
+        font.setBold(bold);
+        font.setItalic(italic);
         return font;
     }
     case RowObjectRole:
