@@ -49,8 +49,8 @@ Reply listRules(CommandContext &ctx)
     if (!p.ok())
         return Envelope::failure(p.error());
     Database &db = ctx.services.db;
-    QSqlQuery *exists =
-        db.cached(QStringLiteral("SELECT 1 FROM tabela_preco WHERE cod = ? AND empresa_cod = ?"), {cod, ctx.empresaCod()});
+    QSqlQuery *exists = db.cached(QStringLiteral("SELECT 1 FROM tabela_preco WHERE cod = ? AND empresa_cod = ?"),
+                                  {cod, ctx.empresaCod()});
     if (!exists)
         return Envelope::failure(Database::internalError());
     if (!exists->next())

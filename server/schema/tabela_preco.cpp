@@ -29,9 +29,9 @@ struct TableSeed
 };
 
 const TableSeed kTables[] = {
-    {"Varejo", 5, 0, "C", 1, false, 0},       {"Atacado", 10, 8, "D", 1, false, 0},
+    {"Varejo", 5, 0, "C", 1, false, 0},           {"Atacado", 10, 8, "D", 1, false, 0},
     {"Distribuidor", 12, 12.5, "D", 1, false, 0}, {"Funcionários", 15, 15, "D", 1, false, 3},
-    {"Promoção", 0, 5, "D", 2, false, 5},     {"E-commerce", 3, 4.9, "C", 2, true, 2},
+    {"Promoção", 0, 5, "D", 2, false, 5},         {"E-commerce", 3, 4.9, "C", 2, true, 2},
 };
 
 struct RuleSeed
@@ -47,24 +47,15 @@ struct RuleSeed
 };
 
 const RuleSeed kRules[] = {
-    {"Varejo", "CRD", "30/60/90", "C", 1, 3.5, 0, false},
-    {"Varejo", "DIN", "À vista", "D", 1, 2, 5, false},
-    {"Varejo", nullptr, nullptr, "C", 2, 1.5, 0, true},
-    {"Atacado", "BOL", "28 DDL", "C", 1, 1.2, 3, false},
-    {"Atacado", "BOL", "30/60/90", "C", 1, 2.8, 0, false},
-    {"Atacado", "PIX", "À vista", "D", 1, 1.5, 5, false},
-    {"Atacado", "CRD", nullptr, "C", 1, 4, 0, false},
-    {"Distribuidor", "BOL", "28 DDL", "C", 1, 1, 2, false},
-    {"Distribuidor", "BOL", "30 DDL", "C", 1, 1.5, 2, false},
-    {"Distribuidor", "BOL", "30/60", "C", 1, 2.5, 0, false},
-    {"Distribuidor", "BOL", "30/60/90", "C", 1, 3.5, 0, false},
-    {"Distribuidor", "TED", "À vista", "D", 1, 2, 4, false},
-    {"Distribuidor", "CHQ", "30 DDL", "C", 2, 12.9, 0, true},
-    {"Promoção", "PIX", "À vista", "D", 2, 2, 0, false},
-    {"Promoção", "DIN", nullptr, "D", 2, 1, 0, false},
-    {"E-commerce", "PIX", "À vista", "D", 1, 5, 0, false},
-    {"E-commerce", "CRD", "30/60/90", "C", 1, 6.9, 0, false},
-    {"E-commerce", nullptr, "30/60", "C", 2, 3.9, 0, true},
+    {"Varejo", "CRD", "30/60/90", "C", 1, 3.5, 0, false},       {"Varejo", "DIN", "À vista", "D", 1, 2, 5, false},
+    {"Varejo", nullptr, nullptr, "C", 2, 1.5, 0, true},         {"Atacado", "BOL", "28 DDL", "C", 1, 1.2, 3, false},
+    {"Atacado", "BOL", "30/60/90", "C", 1, 2.8, 0, false},      {"Atacado", "PIX", "À vista", "D", 1, 1.5, 5, false},
+    {"Atacado", "CRD", nullptr, "C", 1, 4, 0, false},           {"Distribuidor", "BOL", "28 DDL", "C", 1, 1, 2, false},
+    {"Distribuidor", "BOL", "30 DDL", "C", 1, 1.5, 2, false},   {"Distribuidor", "BOL", "30/60", "C", 1, 2.5, 0, false},
+    {"Distribuidor", "BOL", "30/60/90", "C", 1, 3.5, 0, false}, {"Distribuidor", "TED", "À vista", "D", 1, 2, 4, false},
+    {"Distribuidor", "CHQ", "30 DDL", "C", 2, 12.9, 0, true},   {"Promoção", "PIX", "À vista", "D", 2, 2, 0, false},
+    {"Promoção", "DIN", nullptr, "D", 2, 1, 0, false},          {"E-commerce", "PIX", "À vista", "D", 1, 5, 0, false},
+    {"E-commerce", "CRD", "30/60/90", "C", 1, 6.9, 0, false},   {"E-commerce", nullptr, "30/60", "C", 2, 3.9, 0, true},
 };
 
 bool seed(SeedContext &s)
@@ -75,10 +66,11 @@ bool seed(SeedContext &s)
     SeedStatement setTable(s, QStringLiteral("UPDATE tabela_preco SET dscmax = ?, updvlr = ?, tipvlr = ?, tipfnc = ?, "
                                              "calcpeso = ?, sigla = ? WHERE cod = ?"));
     SeedStatement prices(
-        s, QStringLiteral("INSERT INTO produto_preco (empresa_cod, codprd, codtbprc, vlrcustounit, vlrcustoliquido, "
-                          "marckp, vlrprc) SELECT empresa_cod, codprd, ?, vlrcustounit, vlrcustoliquido, marckp, "
-                          "ROUND(vlrprc * ?, 2) FROM produto_preco WHERE empresa_cod = ? AND codtbprc IS NULL "
-                          "AND codprd % ? = 0 AND codprd IN (SELECT codprd FROM produto_preco WHERE codtbprc IS NOT NULL)"));
+        s, QStringLiteral(
+               "INSERT INTO produto_preco (empresa_cod, codprd, codtbprc, vlrcustounit, vlrcustoliquido, "
+               "marckp, vlrprc) SELECT empresa_cod, codprd, ?, vlrcustounit, vlrcustoliquido, marckp, "
+               "ROUND(vlrprc * ?, 2) FROM produto_preco WHERE empresa_cod = ? AND codtbprc IS NULL "
+               "AND codprd % ? = 0 AND codprd IN (SELECT codprd FROM produto_preco WHERE codtbprc IS NOT NULL)"));
     SeedStatement form(s, QStringLiteral("SELECT MIN(id) FROM forma_pagamento WHERE empresa_cod = ? AND abv = ?"));
     SeedStatement termOf(s, QStringLiteral("SELECT cod FROM prazo_pagamento WHERE empresa_cod = ? AND nome = ?"));
     SeedStatement rule(s, QStringLiteral("INSERT INTO tabela_preco_formula (empresa_cod, codtbprc, idfrmpgto, "

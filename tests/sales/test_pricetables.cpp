@@ -5,6 +5,7 @@
 #include "ui/shell/widgets/pagedlist.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,9 +27,8 @@ const QString kRules = QStringLiteral("tbprc.formulas");
 QJsonObject table(int cod, const QString &name, double updvlr, const QString &tipvlr, const QJsonValue &tipfnc,
                   double dscmax = 0, int products = 0, bool weight = false)
 {
-    return QJsonObject{{"cod", cod},       {"nome", name},          {"updvlr", updvlr},
-                       {"tipvlr", tipvlr}, {"tipfnc", tipfnc},      {"dscmax", dscmax},
-                       {"calcpeso", weight}, {"qtd_produtos", products}};
+    return QJsonObject{{"cod", cod},       {"nome", name},     {"updvlr", updvlr},   {"tipvlr", tipvlr},
+                       {"tipfnc", tipfnc}, {"dscmax", dscmax}, {"calcpeso", weight}, {"qtd_produtos", products}};
 }
 
 class PriceTablesTest : public ListFixture
@@ -107,24 +107,28 @@ TEST_F(PriceTablesTest, ColumnsShowTheAdjustmentByDirectionAndKindAndTheCounts)
         QString products;
         QString weight;
     } cases[] = {
-        {0, QStringLiteral("↑ 5,00%"), Tone::Success, QStringLiteral("5,00%"), QStringLiteral("📦 1.234"),
+        {0, QStringLiteral("↑ 5,00%"), Tone::Success, QStringLiteral("5,00%"), QStringLiteral("1.234"),
          QStringLiteral("✓")},
-        {1, QStringLiteral("↓ R$ 5,00"), Tone::Danger, QStringLiteral("—"), QStringLiteral("📦 0"), QStringLiteral("—")},
-        {2, QStringLiteral("—"), Tone::Neutral, QStringLiteral("—"), QStringLiteral("📦 0"), QStringLiteral("—")},
-        {3, QStringLiteral("—"), Tone::Neutral, QStringLiteral("—"), QStringLiteral("📦 0"), QStringLiteral("—")},
+        {1, QStringLiteral("↓ R$ 5,00"), Tone::Danger, QStringLiteral("—"), QStringLiteral("0"), QStringLiteral("—")},
+        {2, QStringLiteral("—"), Tone::Neutral, QStringLiteral("—"), QStringLiteral("0"), QStringLiteral("—")},
+        {3, QStringLiteral("—"), Tone::Neutral, QStringLiteral("—"), QStringLiteral("0"), QStringLiteral("—")},
         // Any direction but "C" is a decrease; the kind as text "1" is still a percentage.
-        {4, QStringLiteral("↓ 7,50%"), Tone::Danger, QStringLiteral("—"), QStringLiteral("📦 0"), QStringLiteral("—")},
+        {4, QStringLiteral("↓ 7,50%"), Tone::Danger, QStringLiteral("—"), QStringLiteral("0"), QStringLiteral("—")},
     };
     const int adjustment = column(list()->model(), QStringLiteral("updvlr"));
     for (const auto &c : cases) {
         EXPECT_EQ(cell(c.row, QStringLiteral("updvlr")), c.adjustment) << c.row;
-        const QVariant tone = list()->model()->data(list()->model()->index(c.row, adjustment), JsonTableModel::ToneRole);
+        const QVariant tone =
+            list()->model()->data(list()->model()->index(c.row, adjustment), JsonTableModel::ToneRole);
         EXPECT_EQ(tone.isValid() ? tone.toInt() : int(Tone::Neutral), int(c.tone)) << c.row;
         EXPECT_EQ(cell(c.row, QStringLiteral("dscmax")), c.discount) << c.row;
         EXPECT_EQ(cell(c.row, QStringLiteral("qtd_produtos")), c.products) << c.row;
         EXPECT_EQ(cell(c.row, QStringLiteral("calcpeso")), c.weight) << c.row;
     }
     EXPECT_EQ(cell(4, QStringLiteral("nome")), QStringLiteral("<b>Texto</b>"));
+    const int products = column(list()->model(), QStringLiteral("qtd_produtos"));
+    EXPECT_FALSE(list()->model()->data(list()->model()->index(0, products), Qt::DecorationRole).value<QIcon>().isNull())
+        << "the package mark";
 
     search()->setText(QStringLiteral("zzz"));
     QTest::keyClick(search(), Qt::Key_Return);
@@ -171,31 +175,29 @@ TEST_F(PriceTablesTest, ARowOpensItsRulesAndAnotherRowClosesIt)
     EXPECT_EQ(h.lastParams(kRules), (QJsonObject{{"cod", 7}}));
     EXPECT_EQ(panel->statusText(), QStringLiteral("Carregando regras..."));
     EXPECT_EQ(list()->model()->data(list()->model()->index(0, chevron)).toString(), QStringLiteral("▾"));
-    h.okLast(kRules,
-             QJsonObject{{"formulas",
-                          QJsonArray{QJsonObject{{"id", 1},
-                                                 {"nomefrm", "Cartão de crédito"},
-                                                 {"nomeprz", "30/60/90"},
-                                                 {"tipvlr", "Acréscimo"},
-                                                 {"tipvlr_cod", "C"},
-                                                 {"tipfnc_cod", "1"},
-                                                 {"updvlr", 3.5},
-                                                 {"dscmax", 2},
-                                                 {"calcesp", false}},
-                                     QJsonObject{{"id", 2},
-                                                 {"nomefrm", ""},
-                                                 {"nomeprz", ""},
-                                                 {"tipvlr", "Desconto"},
-                                                 {"tipvlr_cod", "D"},
-                                                 {"tipfnc_cod", "2"},
-                                                 {"updvlr", 1.5},
-                                                 {"dscmax", 0},
-                                                 {"calcesp", true}},
-                                     QJsonObject{{"id", 3},
-                                                 {"tipvlr", "Acréscimo"},
-                                                 {"tipvlr_cod", "C"},
-                                                 {"tipfnc_cod", 1},
-                                                 {"updvlr", 4}}}}});
+    h.okLast(kRules, QJsonObject{{"formulas", QJsonArray{QJsonObject{{"id", 1},
+                                                                     {"nomefrm", "Cartão de crédito"},
+                                                                     {"nomeprz", "30/60/90"},
+                                                                     {"tipvlr", "Acréscimo"},
+                                                                     {"tipvlr_cod", "C"},
+                                                                     {"tipfnc_cod", "1"},
+                                                                     {"updvlr", 3.5},
+                                                                     {"dscmax", 2},
+                                                                     {"calcesp", false}},
+                                                         QJsonObject{{"id", 2},
+                                                                     {"nomefrm", ""},
+                                                                     {"nomeprz", ""},
+                                                                     {"tipvlr", "Desconto"},
+                                                                     {"tipvlr_cod", "D"},
+                                                                     {"tipfnc_cod", "2"},
+                                                                     {"updvlr", 1.5},
+                                                                     {"dscmax", 0},
+                                                                     {"calcesp", true}},
+                                                         QJsonObject{{"id", 3},
+                                                                     {"tipvlr", "Acréscimo"},
+                                                                     {"tipvlr_cod", "C"},
+                                                                     {"tipfnc_cod", 1},
+                                                                     {"updvlr", 4}}}}});
     EXPECT_EQ(panel->statusText(), QString());
     JsonTableModel *rules = panel->rules();
     const QStringList expected[] = {

@@ -34,8 +34,8 @@ QStringList namesOf(const QJsonArray &rows)
 TEST_F(PriceTables, TheSixTablesWithTheirAdjustmentsAndProductCounts)
 {
     const QJsonArray tables = itemsOf(run(QStringLiteral("tbprc.listar")), "items");
-    EXPECT_EQ(namesOf(tables), (QStringList{"Atacado", "Distribuidor", "E-commerce", "Funcionários", "Promoção",
-                                            "Varejo"}));
+    EXPECT_EQ(namesOf(tables),
+              (QStringList{"Atacado", "Distribuidor", "E-commerce", "Funcionários", "Promoção", "Varejo"}));
     bool increase = false;
     bool decrease = false;
     bool percentage = false;
@@ -56,8 +56,8 @@ TEST_F(PriceTables, TheSixTablesWithTheirAdjustmentsAndProductCounts)
     EXPECT_GT(named(tables, QStringLiteral("Varejo")).value(QStringLiteral("qtd_produtos")).toInt(), 0);
 
     // Another company's tables are its own.
-    const QJsonArray others = itemsOf(call(QStringLiteral("tbprc.listar"), {}, token(QStringLiteral("admin"), 2)),
-                                      "items");
+    const QJsonArray others =
+        itemsOf(call(QStringLiteral("tbprc.listar"), {}, token(QStringLiteral("admin"), 2)), "items");
     EXPECT_NE(named(others, QStringLiteral("Varejo")).value(QStringLiteral("cod")),
               named(tables, QStringLiteral("Varejo")).value(QStringLiteral("cod")));
 }
@@ -146,9 +146,8 @@ TEST_F(SalesSettings, TheRecordAndItsListsOfTheCompany)
 
 TEST_F(SalesSettings, SavingKeepsWhatIsNotSentAndObterAgrees)
 {
-    QJsonObject record = dataOf(run(QStringLiteral("parametros.obterConfig")))
-                             .value(QStringLiteral("parametros"))
-                             .toObject();
+    QJsonObject record =
+        dataOf(run(QStringLiteral("parametros.obterConfig"))).value(QStringLiteral("parametros")).toObject();
     const double minimum = record.value(QStringLiteral("vlrminped")).toDouble();
     ASSERT_GT(minimum, 0);
     record.remove(QStringLiteral("vlrminped")); // a field this client does not know
@@ -165,7 +164,8 @@ TEST_F(SalesSettings, SavingKeepsWhatIsNotSentAndObterAgrees)
     EXPECT_EQ(stored.value(QStringLiteral("dscmax")).toDouble(), 12.5);
     EXPECT_EQ(stored.value(QStringLiteral("viasn")).toInt(), 3);
     EXPECT_TRUE(stored.value(QStringLiteral("metragem")).toBool());
-    EXPECT_EQ(stored.value(QStringLiteral("lcslvxml")).toString(), QStringLiteral("../../etc'; DROP TABLE cliente; --"));
+    EXPECT_EQ(stored.value(QStringLiteral("lcslvxml")).toString(),
+              QStringLiteral("../../etc'; DROP TABLE cliente; --"));
     EXPECT_EQ(stored.value(QStringLiteral("vlrminped")).toDouble(), minimum);
     EXPECT_EQ(stored.value(QStringLiteral("empresa_cod")).toInt(), 1);
     EXPECT_FALSE(stored.contains(QStringLiteral("campo_desconhecido")));
@@ -204,8 +204,7 @@ TEST_F(SalesSettings, RefusalsNameTheFieldAndChangeNothing)
         {"metragem", 2, QStringLiteral("Controle de Metragem: informe sim ou não")},
         {"lcslvxml", 5, QStringLiteral("Diretório de Salvamento XML: informe um texto")},
         {"idtbprc", 999999, QStringLiteral("Tabela de Preço Padrão: código 999999 não encontrado")},
-        {"idtbprc", otherTable,
-         QStringLiteral("Tabela de Preço Padrão: código %1 não encontrado").arg(otherTable)},
+        {"idtbprc", otherTable, QStringLiteral("Tabela de Preço Padrão: código %1 não encontrado").arg(otherTable)},
         {"idclientepadrao", otherCustomer,
          QStringLiteral("Cliente Padrão: código %1 não encontrado").arg(otherCustomer)},
         {"idcfop", -3, QStringLiteral("CFOP Padrão (Venda): código -3 não encontrado")},

@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QCollator>
 #include <QFont>
+#include <QIcon>
 #include <QJsonArray>
 #include <QPersistentModelIndex>
 
@@ -265,4 +266,15 @@ TEST(JsonTableModel, TheChevronTurnsWithTheOpenRowAndItalicsFollowTheirRule)
 
     EXPECT_TRUE(model.data(model.index(2, 1), Qt::FontRole).value<QFont>().italic()) << "the row without a name";
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
+}
+
+TEST(JsonTableModel, AColumnWithAnIconDrawsItBeforeEveryText)
+{
+    QList<JsonColumn> cols = columns();
+    cols[2].icon = QStringLiteral("package");
+    JsonTableModel model(cols);
+    model.setRows(rows());
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
 }

@@ -38,7 +38,8 @@ QList<JsonColumn> ruleColumns()
     JsonColumn operation = col::computed(
         QStringLiteral("Operação"), QStringLiteral("tipvlr"),
         [](const QJsonObject &r) -> QString {
-            const QString arrow = prices::isIncrease(r.value(u"tipvlr_cod")) ? QStringLiteral("↑ ") : QStringLiteral("↓ ");
+            const QString arrow =
+                prices::isIncrease(r.value(u"tipvlr_cod")) ? QStringLiteral("↑ ") : QStringLiteral("↓ ");
             return arrow + json::textOrDash(r, "tipvlr");
         },
         ColumnKind::Badge);
@@ -46,16 +47,18 @@ QList<JsonColumn> ruleColumns()
         return prices::isIncrease(r.value(u"tipvlr_cod")) ? Tone::Success : Tone::Danger;
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    JsonColumn amount = col::computed(QStringLiteral("Valor"), QStringLiteral("updvlr"), [](const QJsonObject &r) -> QString {
-        return prices::value(fmt::number(r.value(u"updvlr")), prices::isPercentage(r.value(u"tipfnc_cod")));
-    });
+    JsonColumn amount =
+        col::computed(QStringLiteral("Valor"), QStringLiteral("updvlr"), [](const QJsonObject &r) -> QString {
+            return prices::value(fmt::number(r.value(u"updvlr")), prices::isPercentage(r.value(u"tipfnc_cod")));
+        });
     amount.alignment = right;
     JsonColumn discount = col::computed(QStringLiteral("Dsc. Máx."), QStringLiteral("dscmax"),
                                         [](const QJsonObject &r) { return prices::discount(r.value(u"dscmax")); });
     discount.alignment = right;
-    JsonColumn special = col::computed(QStringLiteral("Esp."), QStringLiteral("calcesp"), [](const QJsonObject &r) -> QString {
-        return r.value(u"calcesp").toBool() ? QStringLiteral("Sim") : QStringLiteral("—");
-    });
+    JsonColumn special =
+        col::computed(QStringLiteral("Esp."), QStringLiteral("calcesp"), [](const QJsonObject &r) -> QString {
+            return r.value(u"calcesp").toBool() ? QStringLiteral("Sim") : QStringLiteral("—");
+        });
     QList<JsonColumn> columns{anyOr(QStringLiteral("Forma de Pgto"), QStringLiteral("nomefrm")),
                               anyOr(QStringLiteral("Prazo"), QStringLiteral("nomeprz")),
                               operation,

@@ -21,9 +21,7 @@ PriceTablesView::PriceTablesView(CommandCatalogue &catalogue, QWidget *parent) :
     spec.noneText = QStringLiteral("Nenhuma tabela");
     spec.emptyText = QStringLiteral("Nenhuma tabela de preço encontrada");
     spec.errorFallback = QStringLiteral("Erro ao carregar");
-    spec.fetch = [](CommandCatalogue &c, const QJsonObject &p) {
-        return c.tbprcListar(p.value(u"busca").toString());
-    };
+    spec.fetch = [](CommandCatalogue &c, const QJsonObject &p) { return c.tbprcListar(p.value(u"busca").toString()); };
     spec.rowsField = QStringLiteral("items");
     spec.paging = ListSpec::Paging::Unpaged;
     spec.search = ListSpec::Search::Trimmed;
@@ -49,23 +47,23 @@ PriceTablesView::PriceTablesView(CommandCatalogue &catalogue, QWidget *parent) :
                                           [](const QJsonObject &r) { return prices::defaultAdjustment(r); });
     adjustment.tone = [](const QJsonObject &r) { return prices::defaultAdjustmentTone(r); };
     adjustment.alignment = right;
+    adjustment.sortable = false;
     JsonColumn products = col::computed(
         QStringLiteral("Produtos"), QStringLiteral("qtd_produtos"),
-        [](const QJsonObject &r) -> QString {
-            return QStringLiteral("📦 ") + fmt::count(fmt::number(r.value(u"qtd_produtos")));
-        },
+        [](const QJsonObject &r) -> QString { return fmt::count(fmt::number(r.value(u"qtd_produtos"))); },
         ColumnKind::Count);
-    products.alignment = right;
+    products.alignment = Qt::AlignLeft | Qt::AlignVCenter; // after its package mark
+    products.icon = QStringLiteral("package");
     products.sortable = true;
-    JsonColumn weight = col::computed(QStringLiteral("Calc. Peso"), QStringLiteral("calcpeso"), [](const QJsonObject &r) -> QString {
-        return r.value(u"calcpeso").toBool() ? QStringLiteral("✓") : QStringLiteral("—");
-    });
+    JsonColumn weight =
+        col::computed(QStringLiteral("Calc. Peso"), QStringLiteral("calcpeso"), [](const QJsonObject &r) -> QString {
+            return r.value(u"calcpeso").toBool() ? QStringLiteral("✓") : QStringLiteral("—");
+        });
     weight.alignment = Qt::AlignCenter;
+    weight.sortable = false;
     spec.columns = {code, name, discount, adjustment, products, weight, col::chevron()};
 
-    spec.detail = [&catalogue](const QJsonObject &row) {
-        return new PriceRulesPanel(catalogue, row.value(u"cod"));
-    };
+    spec.detail = [&catalogue](const QJsonObject &row) { return new PriceRulesPanel(catalogue, row.value(u"cod")); };
 
     m_list = new PagedList(catalogue, std::move(spec), this);
     m_list->setObjectName(QStringLiteral("priceTablesList"));

@@ -8,6 +8,7 @@
 #include "ui/sales/salesdashboardview.h"
 #include "ui/sales/salesordersview.h"
 #include "ui/sales/salesreportsview.h"
+#include "ui/sales/salessettingsview.h"
 #include "ui/sales/taxrulesview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -46,6 +47,9 @@ ModuleDescriptor salesModule(const ModuleContext &context)
     const auto priceTables = [context](QWidget *parent) -> QWidget * {
         return new PriceTablesView(context.catalogue, parent);
     };
+    const auto settings = [context](QWidget *parent) -> QWidget * {
+        return new SalesSettingsView(context.catalogue, context.toasts, parent);
+    };
 
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
@@ -64,7 +68,7 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, reports},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, settings},
     };
     return module;
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/widgets/jsontablemodel.h"
 
+#include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/jsontext.h"
 
@@ -420,6 +421,10 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
         return column.format ? column.format(row) : json::text(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
+    case Qt::DecorationRole:
+        if (column.icon.isEmpty())
+            return {};
+        return icons::icon(column.icon, QApplication::palette().color(QPalette::PlaceholderText), 14);
     case Qt::CheckStateRole:
         if (column.kind != ColumnKind::Check)
             return {};

@@ -78,6 +78,9 @@ struct JsonColumn
     // The column shows whether the row's detail is open: "▾" on the
     // expanded row, "▸" on the others.
     bool chevron = false;
+    // An icon (assets/icons name) drawn before the text, in the muted text
+    // colour (empty: none).
+    QString icon{};
     // Identifying columns (names, descriptions) share the free width; all
     // others fit their content. The operator can resize either.
     bool stretch = false;
