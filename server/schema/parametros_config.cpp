@@ -16,7 +16,8 @@ struct SaleType
 };
 
 const SaleType kSaleTypes[] = {
-    {"Venda Balcão", "BAL"}, {"Venda Externa", "EXT"}, {"Entrega", "ENT"}, {"PDV", "PDV"}, {"E-commerce", "WEB"},
+    {"Venda Balcão", "BAL"},    {"Venda Externa", "EXT"}, {"Entrega", "ENT"},
+    {"Frente de Caixa", "PDV"}, {"E-commerce", "WEB"},
 };
 
 bool seed(SeedContext &s)

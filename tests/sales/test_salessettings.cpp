@@ -29,10 +29,10 @@ const QString kSave = QStringLiteral("parametros.salvar");
 // A record as the server keeps it: `casasdecimais` absent, a stored location
 // the list no longer has, booleans of two encodings and a field this view
 // does not show.
-const QJsonObject kRecord{{"empresa_cod", 1},    {"idclientepadrao", 42}, {"idtbprc", 1},        {"idlcstq", 77},
-                          {"idtipvnd", 0},       {"dscmax", 10},          {"viasn", 2},          {"frazeorc", "Válido"},
-                          {"arredondar", true},  {"mprdoc", "N"},         {"tipmprnfce", 1},     {"lcslvxml", ""},
-                          {"trvtbpreco", false}, {"metragem", 1},         {"vlrminped", 50.5},   {"bxstq", 2},
+const QJsonObject kRecord{{"empresa_cod", 1},    {"idclientepadrao", 42}, {"idtbprc", 1},      {"idlcstq", 77},
+                          {"idtipvnd", 0},       {"dscmax", 10},          {"viasn", 2},        {"frazeorc", "Válido"},
+                          {"arredondar", true},  {"mprdoc", "N"},         {"tipmprnfce", 1},   {"lcslvxml", ""},
+                          {"trvtbpreco", false}, {"metragem", 1},         {"vlrminped", 50.5}, {"bxstq", 2},
                           {"dscpdv", 5}};
 
 QJsonArray entries(std::initializer_list<QJsonObject> list)

@@ -55,27 +55,23 @@ QList<SettingsSection> sections()
 {
     // The customer is chosen by a search that is not here yet: the choice
     // shows "Buscar cliente..." (or the stored code) and keeps its value.
-    SettingsField customer = SettingsField::select(QStringLiteral("idclientepadrao"), QStringLiteral("Cliente Padrão"),
-                                                   QString());
+    SettingsField customer =
+        SettingsField::select(QStringLiteral("idclientepadrao"), QStringLiteral("Cliente Padrão"), QString());
     customer.noneLabel = QStringLiteral("Buscar cliente...");
     customer.readOnly = true;
 
-    SettingsSection sale(QStringLiteral("venda"), QString(),
-                         {customer,
-                          select("idtbprc", "Tabela de Preço Padrão", "tabelas_preco"),
-                          select("idlcstq", "Local de Estoque Padrão", "locais_estoque"),
-                          select("idtipvnd", "Tipo de Venda", "tipos_venda"),
-                          select("idtipvndpdv", "Tipo de Venda PDV", "tipos_venda"),
-                          select("idfrmpgto", "Forma de Pgto Padrão", "formas_pgto"),
-                          select("codprzpgto", "Prazo de Pgto Padrão", "prazos_pgto"),
-                          select("idcfop", "CFOP Padrão (Venda)", "cfops"),
-                          number("dscmax", "Desconto Máximo", 0, 100, 0, 2, Kind::Percentage),
-                          number("casasdecimais", "Casas Decimais Qtde", 0, 6, 2),
-                          number("viasn", "Número de Vias", 1, 5, 1),
-                          text("frazeorc", "Frase do Orçamento / Rodapé",
-                               QStringLiteral("Texto que aparece no rodapé do orçamento...")),
-                          toggle("arredondar", "Arredondar Valores", "Arredonda preços calculados para 2 casas decimais"),
-                          toggle("mprdoc", "Imprimir Documento", "Imprime automaticamente ao finalizar venda")});
+    SettingsSection sale(
+        QStringLiteral("venda"), QString(),
+        {customer, select("idtbprc", "Tabela de Preço Padrão", "tabelas_preco"),
+         select("idlcstq", "Local de Estoque Padrão", "locais_estoque"),
+         select("idtipvnd", "Tipo de Venda", "tipos_venda"), select("idtipvndpdv", "Tipo de Venda PDV", "tipos_venda"),
+         select("idfrmpgto", "Forma de Pgto Padrão", "formas_pgto"),
+         select("codprzpgto", "Prazo de Pgto Padrão", "prazos_pgto"), select("idcfop", "CFOP Padrão (Venda)", "cfops"),
+         number("dscmax", "Desconto Máximo", 0, 100, 0, 2, Kind::Percentage),
+         number("casasdecimais", "Casas Decimais Qtde", 0, 6, 2), number("viasn", "Número de Vias", 1, 5, 1),
+         text("frazeorc", "Frase do Orçamento / Rodapé", QStringLiteral("Texto que aparece no rodapé do orçamento...")),
+         toggle("arredondar", "Arredondar Valores", "Arredonda preços calculados para 2 casas decimais"),
+         toggle("mprdoc", "Imprimir Documento", "Imprime automaticamente ao finalizar venda")});
     sale.tab = QStringLiteral("Parâmetros de Venda");
     sale.columns = 2;
 
@@ -88,8 +84,9 @@ QList<SettingsSection> sections()
                 "Abre automaticamente a emissão de NF-e ao fechar uma venda")});
     nfe.tab = QStringLiteral("NF-e");
     nfe.noteTitle = QStringLiteral("Configurações de certificado digital e série");
-    nfe.noteText = QStringLiteral("Para configurar certificado A1/A3, série e ambiente (produção/homologação), acesse o "
-                                  "módulo Setup → Config NF-e.");
+    nfe.noteText =
+        QStringLiteral("Para configurar certificado A1/A3, série e ambiente (produção/homologação), acesse o "
+                       "módulo Setup → Config NF-e.");
 
     SettingsSection prices(
         QStringLiteral("precos"), QStringLiteral("Preços e Descontos"),
@@ -109,23 +106,23 @@ QList<SettingsSection> sections()
                          number("dscpdv", "Desconto Máximo PDV (%)", 0, 100, 0, 2, Kind::Percentage)});
     pdv.tab = prices.tab;
     pdv.columns = 2;
-    SettingsSection stock(QStringLiteral("estoque"), QStringLiteral("Estoque"),
-                          {choice("bxstq", "Baixa de Estoque Automática",
-                                  {QStringLiteral("Não baixar automaticamente"),
-                                   QStringLiteral("Baixar ao finalizar venda"), QStringLiteral("Baixar ao emitir NF-e")}),
-                           toggle("liberavalorincorretos", "Liberar Valores Incorretos",
-                                  "Permite salvar venda com divergências de valor")});
+    SettingsSection stock(
+        QStringLiteral("estoque"), QStringLiteral("Estoque"),
+        {choice("bxstq", "Baixa de Estoque Automática",
+                {QStringLiteral("Não baixar automaticamente"), QStringLiteral("Baixar ao finalizar venda"),
+                 QStringLiteral("Baixar ao emitir NF-e")}),
+         toggle("liberavalorincorretos", "Liberar Valores Incorretos",
+                "Permite salvar venda com divergências de valor")});
     stock.tab = prices.tab;
     stock.columns = 2;
 
-    SettingsSection autoPrint(
-        QStringLiteral("impressaoPdv"), QStringLiteral("Impressão Automática PDV"),
-        {toggle("mprcupomautopdv", "Imprimir Cupom Automático (PDV)",
-                "Imprime cupom fiscal automaticamente ao finalizar venda no PDV"),
-         toggle("mprmatricialautopdv", "Imprimir Matricial Automático (PDV)",
-                "Usa impressora matricial para impressão automática"),
-         toggle("prvmprautopdv", "Pré-visualizar antes de Imprimir (PDV)",
-                "Abre a pré-visualização antes de enviar para a impressora")});
+    SettingsSection autoPrint(QStringLiteral("impressaoPdv"), QStringLiteral("Impressão Automática PDV"),
+                              {toggle("mprcupomautopdv", "Imprimir Cupom Automático (PDV)",
+                                      "Imprime cupom fiscal automaticamente ao finalizar venda no PDV"),
+                               toggle("mprmatricialautopdv", "Imprimir Matricial Automático (PDV)",
+                                      "Usa impressora matricial para impressão automática"),
+                               toggle("prvmprautopdv", "Pré-visualizar antes de Imprimir (PDV)",
+                                      "Abre a pré-visualização antes de enviar para a impressora")});
     autoPrint.tab = QStringLiteral("Impressão");
     SettingsSection general(
         QStringLiteral("geral"), QStringLiteral("Comportamento Geral"),
@@ -139,8 +136,7 @@ QList<SettingsSection> sections()
 
 } // namespace
 
-SalesSettingsView::SalesSettingsView(CommandCatalogue &catalogue, ToastHost *toasts, QWidget *parent)
-    : QWidget(parent)
+SalesSettingsView::SalesSettingsView(CommandCatalogue &catalogue, ToastHost *toasts, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("salesSettingsView"));
     SettingsSpec spec;
