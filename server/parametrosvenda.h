@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <array>
+#include <vector>
 
 namespace orvala::server::parametrosvenda {
 
@@ -57,6 +58,20 @@ inline constexpr std::array kFields{
     Field{"undpdv", Kind::Boolean, 0},
     Field{"metragem", Kind::Boolean, 0},
 };
+
+// Fields added after the first version of the table (by their own
+// migration); the commands serve both lists.
+inline constexpr std::array kLaterFields{
+    Field{"vlrminped", Kind::Real, 0},
+    Field{"obsnfe", Kind::Text, 0},
+};
+
+inline std::vector<Field> allFields()
+{
+    std::vector<Field> fields(kFields.begin(), kFields.end());
+    fields.insert(fields.end(), kLaterFields.begin(), kLaterFields.end());
+    return fields;
+}
 
 inline QJsonValue fallbackValue(const Field &f)
 {

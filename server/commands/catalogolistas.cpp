@@ -1,7 +1,7 @@
 // The catalogue's name lists, each of the session's company: units,
-// categories and manufacturers of products, stock locations, movement types
-// and the price tables. Names are unique in a list (case and accents
-// ignored); a row in use cannot be deleted.
+// categories and manufacturers of products, stock locations and movement
+// types. Names are unique in a list (case and accents ignored); a row in use
+// cannot be deleted.
 
 #include "server/collation.h"
 #include "server/commandtable.h"
@@ -291,26 +291,6 @@ Reply deleteType(CommandContext &ctx)
     return remove(ctx, kTypes);
 }
 
-// tbprc.listar: the company's active price tables by name; `busca` on the
-// name.
-Reply listPriceTables(CommandContext &ctx)
-{
-    Params p(ctx.data);
-    const QString busca = p.text(QStringLiteral("busca"), QString()).trimmed();
-    if (!p.ok())
-        return Envelope::failure(p.error());
-    QString sql = QStringLiteral("SELECT cod, nome FROM tabela_preco WHERE empresa_cod = ? AND ativo = 1");
-    QVariantList values{ctx.empresaCod()};
-    if (!busca.isEmpty()) {
-        sql += QStringLiteral(" AND fold(nome) LIKE ? ESCAPE '\\'");
-        values << containsPattern(foldText(busca));
-    }
-    QSqlQuery *q = ctx.services.db.cached(sql + QStringLiteral(" ORDER BY nome COLLATE ptbr, cod"), values);
-    if (!q)
-        return Envelope::failure(Database::internalError());
-    return Envelope::success(QJsonObject(), QStringLiteral("items"), Database::rowsJson(*q));
-}
-
 const CommandTable kTable{
     {"produto.listarunidades", Access::Company, &listUnits, nullptr},
     {"und.listar", Access::Company, &listUnits, nullptr},
@@ -330,7 +310,6 @@ const CommandTable kTable{
     {"tpmv.novo", Access::Company, &newType, "estoque.config"},
     {"tpmv.alterar", Access::Company, &renameType, "estoque.config"},
     {"tpmv.excluir", Access::Company, &deleteType, "estoque.config"},
-    {"tbprc.listar", Access::Company, &listPriceTables, nullptr},
 };
 
 } // namespace

@@ -446,7 +446,7 @@ TEST(TcpState, SecretsOfALargeAnswerAreMaskedWhereTheLogKeepsThem)
     });
     Fixture f;
     ASSERT_TRUE(f.tcp.connect(paramsFor(server.port())).ok);
-    for (const std::string &answer : answers) {
+    for (std::size_t i = 0; i < answers.size(); ++i) {
         const Result<QJsonValue> r = f.tcp.send(QStringLiteral("t"), QStringLiteral("a.grande"), QStringLiteral("{}"));
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(r.value.toObject().value(QStringLiteral("data")).toObject().contains(QStringLiteral("b")));

@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QCollator>
+#include <QFont>
+#include <QIcon>
 #include <QJsonArray>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
@@ -375,4 +377,40 @@ TEST(JsonTableModel, NewRowsDuringABackgroundSortDropTheOldResult)
     gone->sortBy(1, Qt::AscendingOrder);
     gone.reset();
     test::spinFor(100);
+
+TEST(JsonTableModel, TheChevronTurnsWithTheOpenRowAndItalicsFollowTheirRule)
+{
+    QList<JsonColumn> cols = columns();
+    cols[1].italic = [](const QJsonObject &r) { return !r.contains(QStringLiteral("nome")); };
+    JsonColumn chevron{QString(), QString()};
+    chevron.chevron = true;
+    cols.append(chevron);
+    JsonTableModel model(cols);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows());
+    const int c = static_cast<int>(cols.size()) - 1;
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▸", "▸", "▸"}));
+
+    QList<int> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&changed](const QModelIndex &from, const QModelIndex &) { changed.append(from.row()); });
+    model.setExpanded(1);
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▾", QString(), "▸", "▸"}));
+    model.setExpanded(3); // the first closes, its chevron turns back
+    EXPECT_EQ(column(model, c), (QStringList{"▸", "▸", "▸", "▾", QString()}));
+    EXPECT_EQ(changed, (QList<int>{1, 1, 3})) << "each turn is announced on its row";
+
+    EXPECT_TRUE(model.data(model.index(2, 1), Qt::FontRole).value<QFont>().italic()) << "the row without a name";
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
+}
+
+TEST(JsonTableModel, AColumnWithAnIconDrawsItBeforeEveryText)
+{
+    QList<JsonColumn> cols = columns();
+    cols[2].icon = QStringLiteral("package");
+    JsonTableModel model(cols);
+    model.setRows(rows());
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid());
 }

@@ -1,4 +1,5 @@
 #include "tests/support/viewharness.h"
+#include "ui/shell/widgets/callout.h"
 #include "ui/shell/widgets/collapsiblesection.h"
 #include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/lookupselect.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,4 +220,70 @@ TEST_F(SettingsFormTest, AFailedLoadLeavesNothingToEditUntilTheRetryLoads)
     loadRecord(kRecord);
     EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("settingsScroll"))->isVisibleTo(form));
     EXPECT_FALSE(load->isShowingError());
+}
+
+TEST(SettingsFormTabs, SectionsOnTabsWithColumnsANoteAReadOnlyFieldAndErrorsBroughtIntoView)
+{
+    QWidget host;
+    host.resize(900, 700);
+    ViewHarness h;
+    SettingsField locked = SettingsField::select(QStringLiteral("idclientepadrao"), QStringLiteral("Cliente"), {});
+    locked.readOnly = true;
+    SettingsSection first(QStringLiteral("a"), QString(),
+                          {locked, SettingsField::number(QStringLiteral("viasn"), QStringLiteral("Vias"), 1, 5),
+                           SettingsField::check(QStringLiteral("mprdoc"), QStringLiteral("Imprimir"))});
+    first.tab = QStringLiteral("Um");
+    first.columns = 2;
+    SettingsSection second(QStringLiteral("b"), QStringLiteral("Grupo"),
+                           {SettingsField::number(QStringLiteral("bxstq"), QStringLiteral("Baixa"), 0, 2)});
+    second.tab = QStringLiteral("Dois");
+    second.noteTitle = QStringLiteral("Nota");
+    second.noteText = QStringLiteral("Texto da nota");
+    SettingsSpec spec;
+    spec.sections = {first, second};
+    spec.load = [&h] { return h.catalogue.parametrosObterConfig(); };
+    spec.recordField = QStringLiteral("parametros");
+    spec.save = [&h](const QJsonObject &record) { return h.catalogue.parametrosSalvar(record); };
+    spec.discardable = false;
+    auto *form = new SettingsForm(spec, nullptr, &host);
+    form->resize(900, 700);
+    host.show();
+    settle();
+    h.okLast(QStringLiteral("parametros.obterConfig"),
+             QJsonObject{{"parametros", QJsonObject{{"idclientepadrao", 9}, {"viasn", 1}, {"bxstq", 0}}}});
+
+    ASSERT_NE(form->tabs(), nullptr);
+    EXPECT_EQ(form->tabs()->count(), 2);
+    EXPECT_EQ(form->tabs()->tabText(1), QStringLiteral("Dois"));
+    EXPECT_FALSE(form->section(QStringLiteral("a"))->header()->isVisibleTo(form)) << "untitled: no header";
+    EXPECT_FALSE(form->discardButton()->isVisibleTo(form));
+    auto *customer = qobject_cast<LookupSelect *>(form->binder()->editor(QStringLiteral("idclientepadrao")));
+    EXPECT_FALSE(customer->isEnabled());
+    EXPECT_EQ(customer->currentText(), QStringLiteral("9 (não listado)"));
+    auto *note = form->findChild<Callout *>(QStringLiteral("settingsNote_b"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Texto da nota"));
+    // Two columns: the second field sits beside the first.
+    const QWidget *viasRow = form->binder()->editor(QStringLiteral("viasn"))->parentWidget();
+    const QWidget *customerRow = customer->parentWidget();
+    EXPECT_EQ(viasRow->mapTo(form, QPoint()).y(), customerRow->mapTo(form, QPoint()).y());
+    EXPECT_GT(viasRow->mapTo(form, QPoint()).x(), customerRow->mapTo(form, QPoint()).x());
+
+    // A wrong field on another tab brings its tab forward, before and after sending.
+    auto *baixa = qobject_cast<QLineEdit *>(form->binder()->editor(QStringLiteral("bxstq")));
+    baixa->setText(QStringLiteral("3"));
+    form->tabs()->setCurrentIndex(0);
+    form->save();
+    EXPECT_EQ(form->tabs()->currentIndex(), 1);
+    EXPECT_EQ(h.count(QStringLiteral("parametros.salvar")), 0);
+    baixa->setText(QStringLiteral("2"));
+    auto *vias = qobject_cast<QLineEdit *>(form->binder()->editor(QStringLiteral("viasn")));
+    vias->setText(QStringLiteral("4"));
+    form->save();
+    ASSERT_EQ(h.count(QStringLiteral("parametros.salvar")), 1);
+    EXPECT_EQ(h.lastParams(QStringLiteral("parametros.salvar")).value(u"idclientepadrao").toInt(), 9);
+    h.refuse(h.indexOf(QStringLiteral("parametros.salvar")), QStringLiteral("Vias: fora"),
+             QJsonObject{{"campo", "viasn"}});
+    EXPECT_EQ(form->tabs()->currentIndex(), 0);
+    EXPECT_EQ(form->fieldError(QStringLiteral("viasn")), QStringLiteral("Vias: fora"));
 }

@@ -4,9 +4,11 @@
 #include "ui/sales/customersview.h"
 #include "ui/sales/issuednfeview.h"
 #include "ui/sales/pdvgroupsview.h"
+#include "ui/sales/pricetablesview.h"
 #include "ui/sales/salesdashboardview.h"
 #include "ui/sales/salesordersview.h"
 #include "ui/sales/salesreportsview.h"
+#include "ui/sales/salessettingsview.h"
 #include "ui/sales/taxrulesview.h"
 #include "ui/shell/widgets/toasthost.h"
 
@@ -42,6 +44,13 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         return new TaxRulesView(context.catalogue, context.toasts, parent);
     };
 
+    const auto priceTables = [context](QWidget *parent) -> QWidget * {
+        return new PriceTablesView(context.catalogue, parent);
+    };
+    const auto settings = [context](QWidget *parent) -> QWidget * {
+        return new SalesSettingsView(context.catalogue, context.toasts, parent);
+    };
+
     ModuleDescriptor module;
     module.id = QStringLiteral("comercial");
     module.name = QStringLiteral("Comercial");
@@ -53,13 +62,13 @@ ModuleDescriptor salesModule(const ModuleContext &context)
         {QStringLiteral("pedidos"), QStringLiteral("Pedidos de Venda"), QStringLiteral("cart"), false, orders},
         {QStringLiteral("nfe"), QStringLiteral("Emitir NF-e"), QStringLiteral("file-text"), false, issuedNfe},
         {QStringLiteral("clientes"), QStringLiteral("Clientes"), QStringLiteral("users"), false, customers},
-        {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, {}},
+        {QStringLiteral("produtos"), QStringLiteral("Tabela de Preços"), QStringLiteral("tag"), false, priceTables},
         {QStringLiteral("caixa"), QStringLiteral("Caixa de Vendas"), QStringLiteral("cash"), false, registers},
         {QStringLiteral("grupos-pdv"), QStringLiteral("Grupos no PDV"), QStringLiteral("layers"), true, pdvGroups},
         {QStringLiteral("tributacao"), QStringLiteral("Tributação"), QStringLiteral("percent"), false, taxes},
         {QStringLiteral("relatorios"), QStringLiteral("Relatórios"), QStringLiteral("bar-chart"), false, reports},
         {QStringLiteral("impressao"), QStringLiteral("Impressão"), QStringLiteral("printer"), false, {}},
-        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, {}},
+        {QStringLiteral("config"), QStringLiteral("Configurações"), QStringLiteral("settings"), false, settings},
     };
     return module;
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/jsontablemodel.h"
 
 #include "ui/services/whenready.h"
+#include "ui/shell/theme/icons.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/jsontext.h"
 
@@ -230,6 +231,7 @@ void JsonTableModel::setExpanded(int source)
         source = kNoRow;
     if (source == m_expanded)
         return;
+    const int oldSource = m_expanded;
     const int oldDetail = detailViewRow();
     if (oldDetail != kNoRow) {
         beginRemoveRows({}, oldDetail, oldDetail);
@@ -241,6 +243,12 @@ void JsonTableModel::setExpanded(int source)
         beginInsertRows({}, at, at);
         m_expanded = source;
         endInsertRows();
+    }
+    // The chevrons of the row closed and the row opened turn.
+    for (const int row : {oldSource, source}) {
+        const int at = viewRow(row);
+        if (at != kNoRow && !m_columns.isEmpty())
+            Q_EMIT dataChanged(index(at, 0), index(at, columnCount() - 1), {Qt::DisplayRole});
     }
 }
 
@@ -413,9 +421,15 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: // no tool tip here: the delegate shows an escaped one for cut texts
         if (column.kind == ColumnKind::Check || column.kind == ColumnKind::Actions)
             return {};
+        if (column.chevron)
+            return source == m_expanded ? QStringLiteral("▾") : QStringLiteral("▸");
         return column.format ? column.format(row) : json::text(row.value(column.field));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
+    case Qt::DecorationRole:
+        if (column.icon.isEmpty())
+            return {};
+        return icons::icon(column.icon, QApplication::palette().color(QPalette::PlaceholderText), 14);
     case Qt::CheckStateRole:
         if (column.kind != ColumnKind::Check)
             return {};
@@ -447,10 +461,13 @@ QVariant JsonTableModel::data(const QModelIndex &index, int role) const
         return colour;
     }
     case Qt::FontRole: {
-        if (!column.bold || !column.bold(row))
+        const bool bold = column.bold && column.bold(row);
+        const bool italic = column.italic && column.italic(row);
+        if (!bold && !italic)
             return {};
         QFont font;
-        font.setBold(true);
+        font.setBold(bold);
+        font.setItalic(italic);
         return font;
     }
     case RowObjectRole:

@@ -73,6 +73,14 @@ struct JsonColumn
     ColumnKind kind = ColumnKind::Text;
     // Cells of the rows where this holds are drawn in bold (none: never).
     std::function<bool(const QJsonObject &)> bold;
+    // Cells of the rows where this holds are drawn in italics (none: never).
+    std::function<bool(const QJsonObject &)> italic{};
+    // The column shows whether the row's detail is open: "▾" on the
+    // expanded row, "▸" on the others.
+    bool chevron = false;
+    // An icon (assets/icons name) drawn before the text, in the muted text
+    // colour (empty: none).
+    QString icon{};
     // Identifying columns (names, descriptions) share the free width; all
     // others fit their content. The operator can resize either.
     bool stretch = false;

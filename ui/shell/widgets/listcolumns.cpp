@@ -177,6 +177,15 @@ JsonColumn actions()
     return c;
 }
 
+JsonColumn chevron()
+{
+    JsonColumn c{QString(), QString()};
+    c.kind = ColumnKind::Code;
+    c.alignment = kCentre;
+    c.chevron = true;
+    return c;
+}
+
 JsonColumn computed(const QString &header, const QString &field, JsonColumn::Text text, ColumnKind kind)
 {
     JsonColumn c = base(header, field, kind);

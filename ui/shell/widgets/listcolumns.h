@@ -33,6 +33,8 @@ JsonColumn status(const QString &header, const QString &field, const CodeTable &
 JsonColumn coded(const QString &header, const QString &field, const CodeTable &codes);
 // The multi-select tick box.
 JsonColumn check();
+// A header-less column whose chevron turns while the row's detail is open.
+JsonColumn chevron();
 // The row's action icons (drawn by the list from its row actions).
 JsonColumn actions();
 

@@ -56,7 +56,8 @@ QList<int> ListExporter::exportedColumns(const QList<JsonColumn> &columns)
 {
     QList<int> out;
     for (int c = 0; c < columns.size(); ++c) {
-        if (columns.at(c).kind != ColumnKind::Check && columns.at(c).kind != ColumnKind::Actions)
+        if (columns.at(c).kind != ColumnKind::Check && columns.at(c).kind != ColumnKind::Actions
+            && !columns.at(c).chevron)
             out.append(c);
     }
     return out;

@@ -72,6 +72,11 @@ struct SettingsField
     QString optionsField;
     QList<std::pair<QJsonValue, QString>> choices;
     QString noneLabel = QStringLiteral("Nenhum");
+    // In a section of several columns: takes the whole width.
+    bool wide = false;
+    // Shown, but the operator cannot change it (its value goes back as
+    // loaded).
+    bool readOnly = false;
 };
 
 struct SettingsSection
@@ -82,9 +87,17 @@ struct SettingsSection
     }
 
     QString key;
-    QString title;
+    QString title; // empty: no header, the fields alone
     QList<SettingsField> fields;
     bool collapsed = false;
+    // The tab the section sits on; a form whose sections name tabs shows
+    // one tab per name, in the order they first appear.
+    QString tab{};
+    // The fields side by side in this many columns.
+    int columns = 1;
+    // A note under the fields: a title and a text (empty: none).
+    QString noteTitle{};
+    QString noteText{};
 };
 
 } // namespace orvala

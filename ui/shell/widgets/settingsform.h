@@ -20,6 +20,7 @@
 
 class QLabel;
 class QPushButton;
+class QTabWidget;
 
 namespace orvala {
 
@@ -42,6 +43,8 @@ struct SettingsSpec
     QString saveFallback = QStringLiteral("Erro ao salvar");
     QString saveText = QStringLiteral("Salvar");
     QString savedText = QStringLiteral("Configurações salvas com sucesso!");
+    // The footer offers "Descartar" (back to the loaded values).
+    bool discardable = true;
 };
 
 class SettingsForm : public QWidget
@@ -60,6 +63,8 @@ public:
     CollapsibleSection *section(const QString &key) const { return m_sections.value(key); }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *discardButton() const { return m_discard; }
+    // The tabs (null when the sections name none).
+    QTabWidget *tabs() const { return m_tabs; }
     bool isSaving() const { return m_saving; }
     bool hasUnsavedChanges() const;
     QString errorText() const;
@@ -78,6 +83,8 @@ private:
     void setFieldError(const QString &key, const QString &text);
     void clearErrors();
     void updateFooter();
+    QWidget *buildSection(const SettingsSection &s, QWidget *parent);
+    void showFieldPlace(const QString &key);
 
     SettingsSpec m_spec;
     ToastHost *m_toasts = nullptr;
@@ -88,6 +95,8 @@ private:
     QWidget *m_content = nullptr;
     QHash<QString, CollapsibleSection *> m_sections;
     QHash<QString, QString> m_sectionOf; // field key → section key
+    QTabWidget *m_tabs = nullptr;
+    QHash<QString, int> m_tabOf; // section key → tab index
     QHash<QString, QLabel *> m_fieldErrors;
     QLabel *m_error = nullptr;
     QWidget *m_footer = nullptr;
