@@ -377,6 +377,7 @@ TEST(JsonTableModel, NewRowsDuringABackgroundSortDropTheOldResult)
     gone->sortBy(1, Qt::AscendingOrder);
     gone.reset();
     test::spinFor(100);
+}
 
 TEST(JsonTableModel, TheChevronTurnsWithTheOpenRowAndItalicsFollowTheirRule)
 {
