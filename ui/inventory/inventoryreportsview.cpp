@@ -12,6 +12,7 @@
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/reportarea.h"
+#include "ui/shell/widgets/reportcard.h"
 #include "ui/shell/widgets/reportprinter.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
@@ -123,25 +124,8 @@ InventoryReportsView::InventoryReportsView(CommandCatalogue &catalogue, QWidget 
     layout->addWidget(plainLabel(QStringLiteral("Selecione o Relatório"), body, QStringLiteral("reportsChoose")));
     auto *cards = new QGridLayout;
     for (const CardInfo &c : kCards) {
-        // A card: its title over its description, which wraps.
-        auto *card = new QPushButton(body);
-        card->setObjectName(QLatin1StringView(c.name));
-        card->setCheckable(true);
-        card->setMinimumHeight(64);
-        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        card->setProperty("tone", toneStyleName(c.tone));
-        card->setAccessibleName(QString::fromUtf8(c.title));
-        auto *inside = new QVBoxLayout(card);
-        inside->setContentsMargins(12, 8, 12, 8);
-        QLabel *title = plainLabel(QString::fromUtf8(c.title), card, QStringLiteral("reportCardTitle"));
-        title->setProperty("textSize", QStringLiteral("subtitle"));
-        QLabel *description = plainLabel(QString::fromUtf8(c.description), card, QStringLiteral("reportCardText"));
-        description->setProperty("tone", QStringLiteral("muted"));
-        description->setWordWrap(true);
-        for (QLabel *l : {title, description}) {
-            l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inside->addWidget(l);
-        }
+        QPushButton *card = reportCard(QLatin1StringView(c.name), QString::fromUtf8(c.title),
+                                       QString::fromUtf8(c.description), c.tone, body);
         const Kind kind = c.kind;
         connect(card, &QPushButton::clicked, this, [this, kind] { select(kind); });
         cards->addWidget(card, static_cast<int>(m_cards.size()) / 2, static_cast<int>(m_cards.size()) % 2);
