@@ -72,9 +72,19 @@ TEST(JsonTableModel, SortsThePageNumbersByValueTextInPortugueseOrderAbsentAsEmpt
 
 // The keys computed once per row must order rows exactly as comparing the
 // values does: pt-BR collation without case for text, numbers (and texts
-// holding only a number) by value, a number against a text as texts.
+// holding only a number) by value, numbers before texts.
 TEST(JsonTableModel, SortKeysOrderRowsExactlyAsTheCollationAndNumbersDo)
 {
+    {
+        // A column mixing numbers and texts has one consistent order (as
+        // texts, "9" < "10" < "5a" < "9" went round in a circle).
+        JsonTableModel mixed({JsonColumn(QStringLiteral("Código"), QStringLiteral("v"))});
+        const QJsonValue nine(QStringLiteral("9")), ten(QStringLiteral("10")), text(QStringLiteral("5a"));
+        EXPECT_LT(mixed.compare(nine, ten), 0);
+        EXPECT_LT(mixed.compare(ten, text), 0);
+        EXPECT_LT(mixed.compare(nine, text), 0);
+        EXPECT_GT(mixed.compare(text, QJsonValue(42)), 0);
+    }
     const QJsonArray values{
         "Érica",    "erica",    "Erica",  "ébano", "Ebano", "ação",   "acao",  "Açúcar", "açougue", "Zé",
         "zebra",    "Ângela",   "angela", "Ana",   "ana",   "Óculos", "ovo",   "ônibus", "Über",    "uva",

@@ -59,9 +59,16 @@ void JsonTableModel::setPlaceholderRows(int count)
 int JsonTableModel::compare(const QJsonValue &a, const QJsonValue &b) const
 {
     const std::optional<double> x = rowsort::numericValue(a), y = rowsort::numericValue(b);
-    if (x && y)
+    // Blanks, then numbers by value, then texts by collation: comparing a
+    // number with a text as texts would make "9" < "10" < "5a" < "9", which
+    // no sort can follow.
+    const QString ta = x ? QString() : json::text(a), tb = y ? QString() : json::text(b);
+    const int rankA = x ? 1 : (ta.trimmed().isEmpty() ? 0 : 2), rankB = y ? 1 : (tb.trimmed().isEmpty() ? 0 : 2);
+    if (rankA != rankB)
+        return rankA < rankB ? -1 : 1;
+    if (x)
         return *x < *y ? -1 : (*x > *y ? 1 : 0);
-    return m_collator.compare(json::text(a), json::text(b));
+    return m_collator.compare(ta, tb);
 }
 
 QString JsonTableModel::displayText(int source, int column) const

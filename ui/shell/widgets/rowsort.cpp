@@ -47,10 +47,11 @@ Keys keys(const QList<QJsonValue> &values, const QCollator &collator)
             out[size_t(i)].isNumber = true;
         } else {
             allNumbers = false;
+            out[size_t(i)].isBlank = json::text(values.at(i)).trimmed().isEmpty();
         }
     }
-    // A text key for every row as soon as one is not a number: a number and
-    // a text compare as texts.
+    // Text keys as soon as one row is not a number (numbers still sort by
+    // value, before every text).
     if (!allNumbers) {
         for (qsizetype i = 0; i < values.size(); ++i)
             out[size_t(i)].text.emplace(collator.sortKey(json::text(values.at(i))));
@@ -67,7 +68,11 @@ QList<int> order(const Keys &keys, bool ascending)
         const Key &a = keys[size_t(l)];
         const Key &b = keys[size_t(r)];
         int c = 0;
-        if (a.isNumber && b.isNumber)
+        // Blanks, then numbers by value, then texts by collation.
+        const int rankA = a.isBlank ? 0 : (a.isNumber ? 1 : 2), rankB = b.isBlank ? 0 : (b.isNumber ? 1 : 2);
+        if (rankA != rankB)
+            c = rankA < rankB ? -1 : 1;
+        else if (a.isNumber)
             c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
         else
             c = a.text->compare(*b.text);

@@ -23,6 +23,7 @@ struct Key
 {
     double number = 0;
     bool isNumber = false;
+    bool isBlank = false;                   // absent or blank: before everything
     std::optional<QCollatorSortKey> text{}; // unset when every key of the column is a number
 };
 using Keys = std::vector<Key>;
