@@ -199,6 +199,9 @@ TEST_F(SalesReportsTest, RankingsSharesLimitsAndFailures)
     EXPECT_EQ(view->model()->index(0, 4).data(JsonTableModel::ToneRole).toInt(), static_cast<int>(Tone::Success));
     EXPECT_EQ(view->model()->index(1, 4).data(JsonTableModel::ToneRole).toInt(), static_cast<int>(Tone::Muted));
     EXPECT_EQ(box(2), fmt::money(50));
+    // Printed, each total stands under its own column.
+    EXPECT_EQ(view->printedReport().blocks().last().table.footer,
+              (QStringList{"TOTAL", "", fmt::money(100), "100%", ""}));
 
     // Another report hides the result; a refusal without a message has its text.
     view->select(SalesReportsView::Kind::Sellers);
