@@ -24,11 +24,10 @@ class TwoReports : public ReportScreen
 {
 public:
     explicit TwoReports(ViewHarness &h)
-        : ReportScreen(QStringLiteral("twoReports"),
-                       {{0, QStringLiteral("reportSales"), QStringLiteral("Vendas"), QStringLiteral("Por dia"),
-                         Tone::Info, true},
-                        {1, QStringLiteral("reportStock"), QStringLiteral("Estoque"), QStringLiteral("Saldo"),
-                         Tone::Success, false}}),
+        : ReportScreen(QStringLiteral("twoReports"), {{0, QStringLiteral("reportSales"), QStringLiteral("Vendas"),
+                                                       QStringLiteral("Por dia"), Tone::Info, true},
+                                                      {1, QStringLiteral("reportStock"), QStringLiteral("Estoque"),
+                                                       QStringLiteral("Saldo"), Tone::Success, false}}),
           m_h(h)
     {
     }
@@ -42,8 +41,7 @@ protected:
         ViewHarness *h = &m_h;
         slot()->load(
             [h, id] {
-                return h->catalogue.send(QStringLiteral("relatorio"), QStringLiteral("gerar"),
-                                         QJsonObject{{"id", id}});
+                return h->catalogue.send(QStringLiteral("relatorio"), QStringLiteral("gerar"), QJsonObject{{"id", id}});
             },
             [this, id](const ServerAnswer &a) {
                 if (!requireList(a, QStringLiteral("linhas")))

@@ -2,6 +2,7 @@
 #include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
+#include "ui/shell/root/environmentband.h"
 #include "ui/shell/root/mainview.h"
 #include "ui/shell/root/rootview.h"
 
@@ -149,4 +150,45 @@ TEST(RootView, DiagnosticsReturnsToWhereItWasOpened)
     root.currentView()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
     EXPECT_EQ(root.shownView(), QStringLiteral("main"));
     EXPECT_EQ(qobject_cast<MainView *>(root.currentView())->location(), QStringLiteral("home"));
+}
+
+// A session in homologation shows the band over every screen and marks the
+// window's title; production shows nothing extra; closing the session takes
+// both away.
+TEST(RootView, TheHomologationBandAndTitleFollowTheSessionsEnvironment)
+{
+    struct Case
+    {
+        qint64 environment;
+        bool band;
+        QString title;
+    };
+    for (const Case &c :
+         {Case{1, false, QStringLiteral("Orvala ERP")}, Case{2, true, QStringLiteral("Orvala ERP [HOMOLOGAÇÃO]")}}) {
+        SCOPED_TRACE(c.environment);
+        RootFixture f;
+        f.host.setWindowTitle(QStringLiteral("Orvala ERP"));
+        RootView &root = f.make();
+        EXPECT_FALSE(root.environmentBand()->isVisible());
+        ASSERT_TRUE(
+            await(f.session.connectWithAuth(QStringLiteral("srv"), 9090, QStringLiteral("erp"), QStringLiteral("u"),
+                                            QStringLiteral("p"), {}, 5432, {}, c.environment))
+                .ok);
+        EXPECT_EQ(root.environmentBand()->isVisible(), c.band);
+        EXPECT_EQ(f.host.windowTitle(), c.title);
+        f.authenticate(); // and on the main view as on the login view
+        EXPECT_EQ(root.shownView(), QStringLiteral("main"));
+        EXPECT_EQ(root.environmentBand()->isVisible(), c.band);
+        EXPECT_EQ(f.host.windowTitle(), c.title);
+        // Nothing on it closes it.
+        EXPECT_TRUE(root.environmentBand()->findChildren<QWidget *>().isEmpty());
+        if (c.band) {
+            EXPECT_GT(root.environmentBand()->height(), 0);
+            EXPECT_EQ(root.environmentBand()->width(), root.width());
+        }
+
+        f.session.disconnect();
+        EXPECT_FALSE(root.environmentBand()->isVisible());
+        EXPECT_EQ(f.host.windowTitle(), QStringLiteral("Orvala ERP"));
+    }
 }

@@ -104,13 +104,14 @@ QFuture<Result<QString>> SessionManager::connectWithAuth(const QString &host, qi
     ConnectArgs args = m_last;
     args.servidorDb = dbHost;
     auto promise = startedPromise<Result<QString>>();
-    whenReady(this, m_bridge.connect_orvala(args), [this, promise](const Result<QString> &result) {
+    whenReady(this, m_bridge.connect_orvala(args), [this, promise, ambienteNfe](const Result<QString> &result) {
         if (!result.ok) {
             fulfil(promise, result);
             return;
         }
         m_token = result.value;
         m_connected = true;
+        setEnvironment(ambienteNfe);
         m_reconnecting = false;
         ++m_link;
         // A new session: whatever was under way for the previous one stops.
@@ -125,6 +126,14 @@ QFuture<Result<QString>> SessionManager::connectWithAuth(const QString &host, qi
         fulfil(promise, result);
     });
     return promise->future();
+}
+
+void SessionManager::setEnvironment(qint64 environment)
+{
+    if (environment == m_environment)
+        return;
+    m_environment = environment;
+    Q_EMIT environmentChanged(environment);
 }
 
 void SessionManager::setToken(const QString &token)
@@ -157,6 +166,7 @@ void SessionManager::disconnect()
     m_log.info(QStringLiteral("disconnect"));
     stopHeartbeat();
     m_connected = false;
+    setEnvironment(0);
     m_token.clear();
     m_reconnecting = false;
     endChain();

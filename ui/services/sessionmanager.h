@@ -79,6 +79,10 @@ public:
     // Closes the session; never fails. Ends any reconnection under way.
     void disconnect();
 
+    // The NF-e environment of the open session's profile (1 production,
+    // 2 homologation); 0 when no session was opened or it was closed.
+    qint64 nfeEnvironment() const { return m_environment; }
+
     void setToken(const QString &token);
     QString getToken() const { return m_token; }
     bool isConnected() const { return m_connected; }
@@ -115,6 +119,7 @@ public:
 Q_SIGNALS:
     void statusChanged(bool lost, bool reconnecting);
     void sessionExpired();
+    void environmentChanged(qint64 environment);
 
 private:
     using Reply = Result<QJsonValue>;
@@ -140,6 +145,7 @@ private:
     void attemptEnded(AttemptOutcome outcome);
     void failWaiting();
     void relogin(const SharedPromise<bool> &promise, quint64 epoch);
+    void setEnvironment(qint64 environment);
     void finishAttempt(const SharedPromise<bool> &promise, AttemptOutcome outcome);
     CommandBridge &m_bridge;
     ClientLog &m_log;
@@ -148,6 +154,7 @@ private:
     QString m_token;
     bool m_connected = false;
     bool m_reconnecting = false;
+    qint64 m_environment = 0;
 
     ConnectArgs m_last; // servidorDb as given, possibly empty
     bool m_hasLast = false;

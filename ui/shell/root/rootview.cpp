@@ -8,6 +8,7 @@
 #include "ui/shell/connections/connectionsview.h"
 #include "ui/shell/login/loginview.h"
 #include "ui/shell/logviewer/logviewer.h"
+#include "ui/shell/root/environmentband.h"
 #include "ui/shell/root/mainview.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace orvala {
 
@@ -31,8 +33,15 @@ RootView::RootView(const ShellContext &context, QList<ModuleDescriptor> modules,
     : QWidget(parent), m_ctx(context), m_modules(std::move(modules)), m_dataDir(std::move(dataDir))
 {
     setObjectName(QStringLiteral("rootView"));
-    m_stack = new QStackedLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_environmentBand = new EnvironmentBand(this);
+    m_environmentBand->hide();
+    outer->addWidget(m_environmentBand);
+    m_stack = new QStackedLayout;
     m_stack->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_stack);
 
     m_bannerFrame = new QFrame(this);
     m_bannerFrame->setObjectName(QStringLiteral("connectionBanner"));
@@ -58,6 +67,8 @@ RootView::RootView(const ShellContext &context, QList<ModuleDescriptor> modules,
     connect(&m_ctx.store, &AppStore::connectionFlagsChanged, this, &RootView::updateBanner);
     update();
     updateBanner();
+    connect(&m_ctx.session, &SessionManager::environmentChanged, this, &RootView::updateEnvironment);
+    updateEnvironment();
 }
 
 void RootView::startUp()
@@ -164,6 +175,20 @@ void RootView::updateBanner()
         m_bannerFrame->raise();
     }
     m_bannerFrame->setVisible(lost);
+}
+
+void RootView::updateEnvironment()
+{
+    const bool homologation = m_ctx.session.nfeEnvironment() == 2;
+    m_environmentBand->setVisible(homologation);
+    if (QWidget *w = window(); w != this)
+        w->setWindowTitle(EnvironmentBand::windowTitle(w->windowTitle(), homologation));
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateEnvironment(); // the window's title, once there is a window
 }
 
 void RootView::resizeEvent(QResizeEvent *event)

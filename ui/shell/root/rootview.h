@@ -12,6 +12,7 @@ class QPushButton;
 class QStackedLayout;
 
 namespace orvala {
+class EnvironmentBand;
 
 // Decides which of the four top-level views is on screen (login, main,
 // connections, logs), runs the interface's start-up steps, lays the
@@ -31,18 +32,22 @@ public:
     // while the link is lost and no attempt is under way.
     QLabel *banner() const { return m_banner; }
     QPushButton *reconnectButton() const { return m_reconnect; }
+    // The band shown over every screen while the session is in homologation.
+    EnvironmentBand *environmentBand() const { return m_environmentBand; }
 
     // Joins the data folder and the log file's name.
     static QString logFilePath(const QString &dataDir);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void startUp();
     void select(const QString &view);
     void update();
     void updateBanner();
+    void updateEnvironment();
     void onSessionExpired();
     QWidget *makeView(const QString &id);
 
@@ -56,6 +61,7 @@ private:
     QFrame *m_bannerFrame = nullptr;
     QLabel *m_banner = nullptr;
     QPushButton *m_reconnect = nullptr;
+    EnvironmentBand *m_environmentBand = nullptr;
 };
 
 } // namespace orvala
