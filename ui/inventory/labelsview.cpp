@@ -9,6 +9,7 @@
 #include "ui/shell/widgets/productsearch.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/searchpicker.h"
+#include "ui/shell/widgets/tablefit.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QButtonGroup>
@@ -213,11 +214,7 @@ void LabelsView::refresh()
 void LabelsView::fitTable()
 {
     // As tall as its rows: the page scrolls, not the table.
-    m_table->ensurePolished();
-    m_table->horizontalHeader()->ensurePolished();
-    const int frame = 2 * m_table->frameWidth();
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length()
-                            + frame + 2);
+    m_table->setFixedHeight(heightForRows(m_table));
 }
 
 bool LabelsView::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lazytabs.h"
 #include "ui/shell/widgets/listdelegate.h"
+#include "ui/shell/widgets/tablefit.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -212,8 +213,7 @@ void InboundNfeDialog::fillManifestations(QWidget *page, const QJsonArray &rows)
     table->verticalHeader()->hide();
     table->resizeColumnsToContents();
     table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    table->setMinimumHeight(std::min(320, table->horizontalHeader()->sizeHint().height()
-                                              + table->verticalHeader()->length() + 2 * table->frameWidth() + 2));
+    table->setMinimumHeight(heightForRows(table, 320));
     layout->addWidget(table);
 }
 

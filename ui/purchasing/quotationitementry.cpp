@@ -5,6 +5,7 @@
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/tablefit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -154,8 +155,7 @@ QuotationItemEntry::QuotationItemEntry(const QJsonObject &item, QWidget *parent)
         m_table->resizeColumnsToContents();
         m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         m_table->resizeRowsToContents();
-        m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length()
-                                + 2 * m_table->frameWidth() + 2);
+        m_table->setFixedHeight(heightForRows(m_table));
         body->addWidget(m_table);
     }
     layout->addWidget(m_body);

@@ -8,6 +8,7 @@
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/tablefit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -175,8 +176,7 @@ void CustomerDetailPanel::fillCredits(const QJsonArray &rows)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->resizeColumnsToContents();
-    table->setFixedHeight(std::min(420, table->horizontalHeader()->sizeHint().height()
-                                            + table->verticalHeader()->length() + 2 * table->frameWidth() + 2));
+    table->setFixedHeight(heightForRows(table, 420));
     pageLayout(Creditos)->addWidget(table);
 }
 

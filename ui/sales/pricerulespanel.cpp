@@ -4,16 +4,7 @@
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
-#include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listcolumns.h"
-#include "ui/shell/widgets/listdelegate.h"
-#include "ui/shell/widgets/serveranswer.h"
-
-#include <QHeaderView>
-#include <QLabel>
-#include <QStyle>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace orvala::sales {
 
@@ -73,59 +64,14 @@ QList<JsonColumn> ruleColumns()
 } // namespace
 
 PriceRulesPanel::PriceRulesPanel(CommandCatalogue &catalogue, const QJsonValue &cod, QWidget *parent)
-    : DetailPanel(parent)
+    : RowTablePanel(QStringLiteral("priceRules"), ruleColumns(),
+                    {QStringLiteral("Carregando regras..."),
+                     QStringLiteral("Nenhuma regra de ajuste cadastrada para esta tabela."),
+                     QStringLiteral("Erro ao carregar")},
+                    parent)
 {
     setObjectName(QStringLiteral("priceRulesPanel"));
-    m_model = new JsonTableModel(ruleColumns(), this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    m_status = plainLabel(QStringLiteral("Carregando regras..."), this, QStringLiteral("priceRulesStatus"));
-    m_status->setProperty("tone", QStringLiteral("muted"));
-    layout->addWidget(m_status);
-
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("priceRulesTable"));
-    m_table->setModel(m_model);
-    m_table->setItemDelegate(new ListDelegate({}, m_table));
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->hide();
-    layout->addWidget(m_table);
-
-    request(0, catalogue.tbprcFormulas(cod), [this](const Result<QJsonValue> &r) { show(r); });
-}
-
-QString PriceRulesPanel::statusText() const
-{
-    return m_status->isHidden() ? QString() : m_status->text();
-}
-
-void PriceRulesPanel::show(const Result<QJsonValue> &result)
-{
-    const ServerAnswer answer = ServerAnswer::from(result, QStringLiteral("Erro ao carregar"));
-    if (!answer.ok()) {
-        m_status->setText(answer.errorText().isEmpty() ? QStringLiteral("Erro") : answer.errorText());
-        m_status->setProperty("tone", QStringLiteral("danger"));
-        m_status->style()->unpolish(m_status);
-        m_status->style()->polish(m_status);
-        return;
-    }
-    const QJsonArray rules = answer.list(QStringLiteral("formulas"));
-    m_model->setRows(rules);
-    if (rules.isEmpty()) {
-        m_status->setText(QStringLiteral("Nenhuma regra de ajuste cadastrada para esta tabela."));
-        return;
-    }
-    m_status->hide();
-    m_table->show();
-    m_table->resizeColumnsToContents();
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->length()
-                            + 2 * m_table->frameWidth() + 2);
+    load(catalogue.tbprcFormulas(cod), QStringLiteral("formulas"));
 }
 
 } // namespace orvala::sales

@@ -54,8 +54,7 @@ void EnvironmentBand::paintEvent(QPaintEvent *event)
     painter.setFont(bold);
     painter.setPen(kInk);
     const QRect inner = rect().adjusted(2 * kPadding, 0, -2 * kPadding, 0);
-    painter.drawText(inner, Qt::AlignCenter,
-                     QFontMetrics(bold).elidedText(kText, Qt::ElideRight, inner.width()));
+    painter.drawText(inner, Qt::AlignCenter, QFontMetrics(bold).elidedText(kText, Qt::ElideRight, inner.width()));
 }
 
 } // namespace orvala

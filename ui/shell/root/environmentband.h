@@ -13,8 +13,7 @@ class EnvironmentBand : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kText =
-        QStringLiteral("Ambiente de homologação — documentos sem valor fiscal");
+    static inline const QString kText = QStringLiteral("Ambiente de homologação — documentos sem valor fiscal");
     static inline const QString kTitleSuffix = QStringLiteral(" [HOMOLOGAÇÃO]");
 
     explicit EnvironmentBand(QWidget *parent = nullptr);
