@@ -133,6 +133,27 @@ std::optional<QString> partyName(CommandContext &ctx, const QString &kind, qint6
     return q->value(0).toString();
 }
 
+std::optional<QString> checkPartyAndAccounts(CommandContext &ctx, const QString &tipfav, qint64 idfav, QString &nomefav,
+                                             qint64 idhistp, qint64 idfrmpgto, qint64 idcnt)
+{
+    if (tipfav != u"C" && tipfav != u"F" && tipfav != u"L")
+        return QStringLiteral("Tipo de favorecido inválido (use C, F ou L)");
+    if (idfav <= 0)
+        return QStringLiteral("Informe o favorecido");
+    const std::optional<QString> party = partyName(ctx, tipfav, idfav);
+    if (!party)
+        return QStringLiteral("Favorecido %1 não encontrado").arg(idfav);
+    if (nomefav.isEmpty())
+        nomefav = *party;
+    if (!owned(ctx, QStringLiteral("histpad"), QStringLiteral("cod"), idhistp))
+        return QStringLiteral("Informe o histórico padrão");
+    if (!owned(ctx, QStringLiteral("forma_pagamento"), QStringLiteral("id"), idfrmpgto))
+        return QStringLiteral("Informe a forma de pagamento");
+    if (!owned(ctx, QStringLiteral("cntfin"), QStringLiteral("id"), idcnt))
+        return QStringLiteral("Informe a conta caixa/banco");
+    return std::nullopt;
+}
+
 std::optional<QString> requireFunction(CommandContext &ctx, const QString &function)
 {
     QSqlQuery *q = ctx.services.db.cached(QStringLiteral("SELECT 1 FROM usuario u JOIN perfil_funcao pf ON "

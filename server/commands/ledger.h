@@ -45,6 +45,12 @@ bool owned(CommandContext &ctx, const QString &table, const QString &key, qint64
 // "L" employee) when it belongs to the session's company.
 std::optional<QString> partyName(CommandContext &ctx, const QString &kind, qint64 id);
 
+// The party, standard history, payment form and cash/bank account of a
+// posting or a title: each must exist in the session's company. Fills
+// `nomefav` with the party's name when it is empty; the refusal else.
+std::optional<QString> checkPartyAndAccounts(CommandContext &ctx, const QString &tipfav, qint64 idfav, QString &nomefav,
+                                             qint64 idhistp, qint64 idfrmpgto, qint64 idcnt);
+
 // Refuses when the session's user lacks `function`.
 std::optional<QString> requireFunction(CommandContext &ctx, const QString &function);
 

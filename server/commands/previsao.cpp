@@ -195,21 +195,8 @@ std::optional<QString> readRecord(CommandContext &ctx, TitleRecord &r)
         return p.error();
     if (r.tiplnc != u"C" && r.tiplnc != u"D")
         return QStringLiteral("Tipo de título inválido (use C ou D)");
-    if (r.tipfav != u"C" && r.tipfav != u"F" && r.tipfav != u"L")
-        return QStringLiteral("Tipo de favorecido inválido (use C, F ou L)");
-    if (r.idfav <= 0)
-        return QStringLiteral("Informe o favorecido");
-    const std::optional<QString> party = partyName(ctx, r.tipfav, r.idfav);
-    if (!party)
-        return QStringLiteral("Favorecido %1 não encontrado").arg(r.idfav);
-    if (r.nomefav.isEmpty())
-        r.nomefav = *party;
-    if (!owned(ctx, QStringLiteral("histpad"), QStringLiteral("cod"), r.idhistp))
-        return QStringLiteral("Informe o histórico padrão");
-    if (!owned(ctx, QStringLiteral("forma_pagamento"), QStringLiteral("id"), r.idtipdoc))
-        return QStringLiteral("Informe a forma de pagamento");
-    if (!owned(ctx, QStringLiteral("cntfin"), QStringLiteral("id"), r.idcnt))
-        return QStringLiteral("Informe a conta caixa/banco");
+    if (auto refused = checkPartyAndAccounts(ctx, r.tipfav, r.idfav, r.nomefav, r.idhistp, r.idtipdoc, r.idcnt))
+        return refused;
     r.emissao = realDate(ctx.data.value(QStringLiteral("dtaemiss")));
     if (!r.emissao.isValid())
         return QStringLiteral("Data de emissão inválida");
