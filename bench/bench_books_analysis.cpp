@@ -4,18 +4,12 @@
 // through the same dispatcher in the same run (dispatch, session check and
 // encoding alone).
 
-#include "server/commanddispatcher.h"
-#include "server/database.h"
-#include "server/serversettings.h"
+#include "bench/inprocessserver.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -27,39 +21,19 @@ constexpr double kSeconds = 2.0;
 constexpr int kPostings = 20000;
 constexpr int kLines = 5000;
 
-// Milliseconds per command of `line` through `call`, over about kSeconds
-// (and at least three calls).
-template <typename Call>
-double msPerCall(Call &call, const QByteArray &line)
-{
-    QElapsedTimer t;
-    t.start();
-    int n = 0;
-    while (n < 3 || t.elapsed() < kSeconds * 1000) {
-        call(line);
-        ++n;
-    }
-    return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    server::ServerSettings settings;
-    settings.fixedToday = QDate(2026, 3, 15);
-    settings.dataFile = dir.filePath(QStringLiteral("demo.sqlite"));
-    server::Database db;
-    if (auto error = db.open(settings.dataFile, settings)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(*error));
+    bench::InProcessServer server;
+    server.settings().fixedToday = QDate(2026, 3, 15);
+    if (!server.open())
         return 1;
-    }
     // One account with 20,000 postings over the last year; the statement
     // repeats every fourth of the last 20,000 days' worth, a day off now and
     // then, and adds lines the books lack.
-    QSqlDatabase handle = db.handle();
+    QSqlDatabase handle = server.database().handle();
     handle.transaction();
     QSqlQuery q(handle);
     q.exec(QStringLiteral("INSERT INTO cntfin (empresa_cod, nome, tipo) VALUES (1, 'Banco de carga', 'B')"));
@@ -90,22 +64,12 @@ int main(int argc, char **argv)
                                      {"memo", "tarifa"}});
     handle.commit();
 
-    server::CommandDispatcher dispatcher(settings, db);
-    const auto call = [&dispatcher](const QByteArray &line) {
-        server::Dispatch d = dispatcher.handleLine(line);
-        return server::CommandDispatcher::encode(d.reply.resolve(), d.requestId);
-    };
-    const auto tokenOf = [](const QByteArray &answer) -> QByteArray {
-        return QJsonDocument::fromJson(answer).object().value("data").toObject().value("token").toString().toUtf8();
-    };
-    const QByteArray dbToken = tokenOf(
-        call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"));
-    const QByteArray token =
-        tokenOf(call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")"
-                     + dbToken + "\"}"));
-    const auto line = [&token](const char *command, const QJsonObject &data) -> QByteArray {
-        return QByteArray(R"({"command":")") + command + R"(","data":)"
-               + QJsonDocument(data).toJson(QJsonDocument::Compact) + R"(,"token":")" + token + "\"}";
+    if (!server.login())
+        return 1;
+    const auto call = [&server](const QByteArray &line) { return server.call(line); };
+    const auto line = [&server](const char *command, const QJsonObject &data) { return server.line(command, data); };
+    const auto msPerCall = [&server](const QByteArray &line) {
+        return bench::millisecondsPer([&] { server.call(line); }, kSeconds, 3);
     };
     struct Case
     {
@@ -133,10 +97,10 @@ int main(int argc, char **argv)
                         resumo.value("tot_somente_banco").toInt(), resumo.value("tot_somente_sistema").toInt());
         }
     }
-    const double ping = msPerCall(call, line("auth.ping", {}));
+    const double ping = msPerCall(line("auth.ping", {}));
     std::printf("baseline auth.ping in-process: %.4f ms per command\n", ping);
     for (const Case &c : cases) {
-        const double ms = msPerCall(call, c.line);
+        const double ms = msPerCall(c.line);
         std::printf("%-60s %9.2f ms  (%.0f× auth.ping)\n", c.what, ms, ms / ping);
     }
     return 0;

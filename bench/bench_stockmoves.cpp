@@ -4,18 +4,13 @@
 // (estoque.docdesfin) per second, each set against auth.ping through the same
 // dispatcher in the same run.
 
-#include "server/commanddispatcher.h"
-#include "server/database.h"
-#include "server/serversettings.h"
+#include "bench/inprocessserver.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -26,58 +21,19 @@ namespace {
 constexpr double kSeconds = 1.5;
 constexpr int kDocuments = 300;
 
-template <typename Call>
-double perSecond(Call &call, const QByteArray &line)
-{
-    QElapsedTimer t;
-    t.start();
-    int n = 0;
-    while (t.elapsed() < kSeconds * 1000) {
-        for (int i = 0; i < 10; ++i)
-            call(line);
-        n += 10;
-    }
-    return n * 1000.0 / double(t.elapsed());
-}
-
-QJsonObject answerOf(const QByteArray &answer)
-{
-    return QJsonDocument::fromJson(answer).object();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    server::ServerSettings settings;
-    settings.dataFile = dir.filePath(QStringLiteral("demo.sqlite"));
-    server::Database db;
-    if (auto error = db.open(settings.dataFile, settings)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(*error));
+    bench::InProcessServer server;
+    if (!server.open() || !server.login())
         return 1;
-    }
-    server::CommandDispatcher dispatcher(settings, db);
-    const auto call = [&dispatcher](const QByteArray &line) {
-        server::Dispatch d = dispatcher.handleLine(line);
-        return server::CommandDispatcher::encode(d.reply.resolve(), d.requestId);
-    };
-    const auto tokenOf = [](const QByteArray &answer) {
-        return answerOf(answer)
-            .value(QStringLiteral("data"))
-            .toObject()
-            .value(QStringLiteral("token"))
-            .toString()
-            .toUtf8();
-    };
-    const QByteArray dbToken = tokenOf(
-        call(R"({"command":"auth","data":{"database":"orvala_demo","password":"orvala","username":"orvala"}})"));
-    const QByteArray token =
-        tokenOf(call(R"({"command":"auth.login","data":{"empresa_cod":1,"login":"admin","senha":"admin"},"token":")"
-                     + dbToken + "\"}"));
-    const auto line = [&token](const char *command, const QByteArray &data) -> QByteArray {
-        return QByteArray(R"({"command":")") + command + R"(","data":)" + data + R"(,"token":")" + token + "\"}";
+    const auto call = [&server](const QByteArray &line) { return server.call(line); };
+    const auto line = [&server](const char *command, const QByteArray &data) { return server.line(command, data); };
+    const auto answerOf = [](const QByteArray &answer) { return bench::InProcessServer::answerOf(answer); };
+    const auto perSecond = [&server](const QByteArray &line) {
+        return bench::perSecond([&] { server.call(line); }, kSeconds, 10);
     };
     const auto json = [](const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
 
@@ -91,7 +47,7 @@ int main(int argc, char **argv)
     const QString from = QDate::currentDate().addDays(-90).toString(Qt::ISODate);
     const QByteArray dates = QStringLiteral(R"("dtainicio":"%1","dtafim":"%2")").arg(from, today).toUtf8();
 
-    const double ping = perSecond(call, line("auth.ping", "{}"));
+    const double ping = perSecond(line("auth.ping", "{}"));
     std::printf("company 1 holds %d movements\n", total);
     std::printf("baseline auth.ping in-process: %.0f commands/s\n", ping);
     struct Case
@@ -106,13 +62,13 @@ int main(int argc, char **argv)
         {"mvlistar, page 5 of 50, last 90 days", line("estoque.mvlistar", "{" + dates + R"(,"limite":50,"pagina":5})")},
     };
     for (const Case &c : cases) {
-        const double rate = perSecond(call, c.line);
+        const double rate = perSecond(c.line);
         std::printf("%-45s %8.0f pages/s  (%.4f of auth.ping)\n", c.what, rate, rate / ping);
     }
 
     // Entry documents of 8 items each, made beforehand; then finalised and
     // undone one after the other.
-    QSqlQuery q(db.handle());
+    QSqlQuery q(server.database().handle());
     q.exec(QStringLiteral("SELECT MIN(cod) FROM local_estoque WHERE empresa_cod = 1"));
     q.next();
     const int location = q.value(0).toInt();
