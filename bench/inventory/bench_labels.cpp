@@ -7,9 +7,8 @@
 // scale, the time the same PDF takes when written on the UI thread itself is
 // printed too: the freeze the screen would have without its worker.
 
+#include "bench/benchbridge.h"
 #include "bench/shell/stallmeter.h"
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
 #include "ui/inventory/labellinesmodel.h"
 #include "ui/inventory/labelpreview.h"
 #include "ui/inventory/labelsview.h"
@@ -28,34 +27,6 @@
 using namespace orvala;
 
 namespace {
-
-// Answers every command at once with an empty success.
-class QuietBridge final : public CommandBridge
-{
-public:
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &, const QString &) override
-    {
-        return readyFuture(Result<QJsonValue>::success(
-            QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("data"), QJsonObject()}}));
-    }
-    QFuture<void> disconnect_server() override { return done(); }
-    QFuture<void> set_log_path(const QString &) override { return done(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return done(); }
-
-private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-};
 
 QJsonObject product(int i)
 {
@@ -81,7 +52,7 @@ void fill(inventory::LabelsView &view, int copies)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QuietBridge bridge;
+    bench::BenchBridge bridge;
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);

@@ -6,8 +6,7 @@
 // the time the same preparation takes when run on the UI thread itself is
 // printed too: the freeze the editor would have without its worker.
 
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
+#include "bench/benchbridge.h"
 #include "ui/inventory/producteditor.h"
 #include "ui/inventory/productphoto.h"
 #include "ui/services/clientlog.h"
@@ -28,34 +27,6 @@
 using namespace orvala;
 
 namespace {
-
-// Answers every command at once with an empty success.
-class QuietBridge final : public CommandBridge
-{
-public:
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &, const QString &) override
-    {
-        return readyFuture(Result<QJsonValue>::success(
-            QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("data"), QJsonObject()}}));
-    }
-    QFuture<void> disconnect_server() override { return done(); }
-    QFuture<void> set_log_path(const QString &) override { return done(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return done(); }
-
-private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-};
 
 // The longest gap, in ms, between ticks of a 1 ms timer while `running()`
 // holds (after `start()`), or for `forMs` when no condition is given.
@@ -101,7 +72,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QuietBridge bridge;
+    bench::BenchBridge bridge;
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);

@@ -8,8 +8,7 @@
 //   the dialog is filled and the XML shown, against the bare round trip of
 //   the same answer.
 
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
+#include "bench/benchbridge.h"
 #include "ui/purchasing/inboundnfedialog.h"
 #include "ui/purchasing/purchasingdashboardview.h"
 #include "ui/services/clientlog.h"
@@ -24,9 +23,6 @@
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,38 +94,6 @@ QJsonObject answer(const QString &command)
     return {};
 }
 
-class ScriptedBridge final : public CommandBridge
-{
-public:
-    ScriptedBridge() { m_pool.setMaxThreadCount(10); }
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &command, const QString &) override
-    {
-        return QtConcurrent::run(&m_pool, [command] {
-            QThread::msleep(2);
-            return Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
-                                                           {QStringLiteral("data"), answer(command)}});
-        });
-    }
-    QFuture<void> disconnect_server() override { return done(); }
-    QFuture<void> set_log_path(const QString &) override { return done(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return done(); }
-
-private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-    QThreadPool m_pool;
-};
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -149,7 +113,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedBridge bridge;
+    bench::BenchBridge bridge([](const QString &command, const QJsonObject &) { return answer(command); },
+                              [](const QString &) { return 2; }, 10);
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);

@@ -9,9 +9,8 @@
 //   "Gerar Relatório" until the result is shown and its printed pages laid
 //   out for the preview, against the bare round trips of the eight pages.
 
+#include "bench/benchbridge.h"
 #include "bench/shell/stallmeter.h"
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
 #include "ui/sales/salesdashboardview.h"
 #include "ui/sales/salesreportsview.h"
 #include "ui/services/clientlog.h"
@@ -29,9 +28,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,39 +106,6 @@ QJsonObject answer(const QString &command, const QJsonObject &params)
     return {};
 }
 
-class ScriptedBridge final : public CommandBridge
-{
-public:
-    ScriptedBridge() { m_pool.setMaxThreadCount(11); }
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &command, const QString &params) override
-    {
-        return QtConcurrent::run(&m_pool, [command, params] {
-            QThread::msleep(2);
-            const QJsonObject p = QJsonDocument::fromJson(params.toUtf8()).object();
-            return Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
-                                                           {QStringLiteral("data"), answer(command, p)}});
-        });
-    }
-    QFuture<void> disconnect_server() override { return done(); }
-    QFuture<void> set_log_path(const QString &) override { return done(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return done(); }
-
-private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-    QThreadPool m_pool;
-};
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -162,7 +125,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedBridge bridge;
+    bench::BenchBridge bridge(
+        answer, [](const QString &) { return 2; }, 11);
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);

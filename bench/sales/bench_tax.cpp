@@ -5,8 +5,7 @@
 // the other code tables in its selects, shown and painted), beside a
 // three-field form dialog's. Medians of repeated runs, in the same process.
 
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
+#include "bench/benchbridge.h"
 #include "ui/sales/fiscalcodetables.h"
 #include "ui/sales/taxruleeditor.h"
 #include "ui/services/clientlog.h"
@@ -54,27 +53,6 @@ QJsonArray codes(int n, const char *field)
     return rows;
 }
 
-// Answers every command at once: the CFOP list with its rows, anything else
-// with an empty list.
-class InstantBridge final : public CommandBridge
-{
-public:
-    QJsonArray cfop;
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &command, const QString &) override
-    {
-        QJsonObject data{{"items", command == u"cfop.listar" ? cfop : QJsonArray()}};
-        return readyFuture(Result<QJsonValue>::success(QJsonObject{{"status", "ok"}, {"message", ""}, {"data", data}}));
-    }
-    QFuture<void> disconnect_server() override { return readyFuture(); }
-    QFuture<void> set_log_path(const QString &) override { return readyFuture(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return readyFuture(); }
-};
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -92,8 +70,10 @@ void settle()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    InstantBridge bridge;
-    bridge.cfop = cfopRows(500);
+    const QJsonArray cfop = cfopRows(500);
+    bench::BenchBridge bridge([cfop](const QString &command, const QJsonObject &) {
+        return QJsonObject{{"items", command == u"cfop.listar" ? cfop : QJsonArray()}};
+    });
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);
@@ -137,7 +117,7 @@ int main(int argc, char **argv)
         settle();
         for (int run = 0; run < 50; ++run) {
             const auto start = Clock::now();
-            list.feed(bridge.cfop);
+            list.feed(cfop);
             list.grab();
             feedMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
@@ -150,7 +130,7 @@ int main(int argc, char **argv)
 
     // The rule editor's open time.
     sales::TaxLookups lookups;
-    lookups.cfop = bridge.cfop;
+    lookups.cfop = cfop;
     lookups.csticms = codes(20, "codtrib");
     lookups.cstipi = codes(14, "id");
     lookups.cstpiscofins = codes(15, "id");

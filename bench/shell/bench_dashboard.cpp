@@ -9,10 +9,9 @@
 // not scheduled at all, so the UI thread's own CPU time between two ticks is
 // printed too (Linux): that is the work the dashboard itself did in one go.
 
+#include "bench/benchbridge.h"
 #include "bench/shell/salesdashboard.h"
 #include "bench/shell/stallmeter.h"
-#include "core/bridge/commandbridge.h"
-#include "core/bridge/readyfuture.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
@@ -33,10 +32,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,108 +49,65 @@ using bench::median;
 
 namespace {
 
-// Answers every command from a worker thread after a delay that depends on
-// the command and the round, with `rows` rows in each list.
-class ScriptedBridge final : public CommandBridge
+QJsonArray list(int n, const std::function<QJsonObject(int)> &row)
 {
-public:
-    explicit ScriptedBridge(int rows) : m_rows(rows) { m_pool.setMaxThreadCount(12); }
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(row(i));
+    return out;
+}
 
-    QFuture<Result<QString>> connect_orvala(const ConnectArgs &) override
-    {
-        return readyFuture(Result<QString>::success(QStringLiteral("token")));
-    }
-    QFuture<Result<QJsonValue>> send_command(const QString &, const QString &command, const QString &) override
-    {
-        const int delay = 5 + int((qHash(command) + quint64(++m_sends) * 7919) % 76);
-        const int rows = m_rows;
-        return QtConcurrent::run(&m_pool, [command, delay, rows] {
-            QThread::msleep(delay);
-            return Result<QJsonValue>::success(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
-                                                           {QStringLiteral("data"), answer(command, rows)}});
-        });
-    }
-    QFuture<void> disconnect_server() override { return done(); }
-    QFuture<void> set_log_path(const QString &) override { return done(); }
-    QFuture<QStringList> get_logs() override { return readyFuture(QStringList()); }
-    QFuture<void> clear_logs() override { return done(); }
-
-private:
-    static QFuture<void> done()
-    {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-
-    static QJsonArray list(int n, const std::function<QJsonObject(int)> &row)
-    {
-        QJsonArray out;
-        for (int i = 0; i < n; ++i)
-            out.append(row(i));
-        return out;
-    }
-
-    static QJsonObject answer(const QString &command, int rows)
-    {
-        const QString name = command.section(u'.', 1);
-        auto named = [](const char *field, const char *value) {
-            return [field, value](int i) {
-                return QJsonObject{
-                    {QLatin1StringView(field), QStringLiteral("%1 %2").arg(QLatin1StringView(value)).arg(i)},
-                    {QStringLiteral("total"), 1000.0 * (i + 1)},
-                    {QStringLiteral("total_vendido"), 900.0 * (i + 1)}};
-            };
+QJsonObject answer(const QString &command, int rows)
+{
+    const QString name = command.section(u'.', 1);
+    auto named = [](const char *field, const char *value) {
+        return [field, value](int i) {
+            return QJsonObject{{QLatin1StringView(field), QStringLiteral("%1 %2").arg(QLatin1StringView(value)).arg(i)},
+                               {QStringLiteral("total"), 1000.0 * (i + 1)},
+                               {QStringLiteral("total_vendido"), 900.0 * (i + 1)}};
         };
-        if (name == u"kpis")
-            return {{QStringLiteral("kpis"),
-                     QJsonObject{{"total_vendas", 123456.78}, {"total_pedidos", 321}, {"ticket_medio", 384.6}}}};
-        if (name == u"vendas_mensais")
-            return {{QStringLiteral("dados"), list(12, [](int i) {
-                         return QJsonObject{{"mes", i + 1}, {"total", 10000.0 + i * 731}};
-                     })}};
-        if (name == u"vendas_produto")
-            return {{QStringLiteral("produtos"), list(rows, named("produto", "Produto"))}};
-        if (name == u"metas_vendedores")
-            return {{QStringLiteral("vendedores"), list(rows, named("vendedor", "Vendedor"))}};
-        if (name == u"top_clientes")
-            return {{QStringLiteral("clientes"), list(rows, named("cliente", "Cliente"))}};
-        if (name == u"status")
-            return {{QStringLiteral("status"), list(4, [](int i) {
-                         return QJsonObject{
-                             {"stavnd", QString(QLatin1Char("VODC"[i]))}, {"qtd", 10 * (i + 1)}, {"total", 100.0 * i}};
-                     })}};
-        if (name == u"vendas_canal")
-            return {{QStringLiteral("canais"), list(6, named("canal", "Canal"))}};
-        if (name == u"vendas_hora_dia")
-            return {{QStringLiteral("horas"), list(14, [](int i) {
-                         return QJsonObject{{"hora", 8 + i}, {"quantidade", 3 * i + 1}};
-                     })}};
-        if (name == u"vendas_forma_pagamento")
-            return {{QStringLiteral("formas_pagamento"), list(8, named("forma_pagamento", "Forma"))}};
-        if (name == u"performance_vendedores")
-            return {{QStringLiteral("vendedores"), list(rows, [](int i) {
-                         return QJsonObject{{"vendedor", QStringLiteral("Vendedor %1").arg(i)},
-                                            {"total_pedidos", i + 3},
-                                            {"valor_total", 5000.0 * i},
-                                            {"ticket_medio", 250.0}};
-                     })}};
-        return {{QStringLiteral("pedidos"), list(rows, [](int i) {
-                     return QJsonObject{{"numero_pedido", 1000 + i},
-                                        {"data", "2025-03-10"},
-                                        {"cliente", QStringLiteral("Cliente %1").arg(i)},
-                                        {"vendedor", "Ana"},
-                                        {"itens", 3},
-                                        {"valor", 199.9 * i},
-                                        {"dias_aberto", i % 40}};
+    };
+    if (name == u"kpis")
+        return {{QStringLiteral("kpis"),
+                 QJsonObject{{"total_vendas", 123456.78}, {"total_pedidos", 321}, {"ticket_medio", 384.6}}}};
+    if (name == u"vendas_mensais")
+        return {{QStringLiteral("dados"), list(12, [](int i) {
+                     return QJsonObject{{"mes", i + 1}, {"total", 10000.0 + i * 731}};
                  })}};
-    }
-
-    int m_rows;
-    QThreadPool m_pool;
-    quint64 m_sends = 0;
-};
+    if (name == u"vendas_produto")
+        return {{QStringLiteral("produtos"), list(rows, named("produto", "Produto"))}};
+    if (name == u"metas_vendedores")
+        return {{QStringLiteral("vendedores"), list(rows, named("vendedor", "Vendedor"))}};
+    if (name == u"top_clientes")
+        return {{QStringLiteral("clientes"), list(rows, named("cliente", "Cliente"))}};
+    if (name == u"status")
+        return {{QStringLiteral("status"), list(4, [](int i) {
+                     return QJsonObject{
+                         {"stavnd", QString(QLatin1Char("VODC"[i]))}, {"qtd", 10 * (i + 1)}, {"total", 100.0 * i}};
+                 })}};
+    if (name == u"vendas_canal")
+        return {{QStringLiteral("canais"), list(6, named("canal", "Canal"))}};
+    if (name == u"vendas_hora_dia")
+        return {{QStringLiteral("horas"), list(14, [](int i) {
+                     return QJsonObject{{"hora", 8 + i}, {"quantidade", 3 * i + 1}};
+                 })}};
+    if (name == u"vendas_forma_pagamento")
+        return {{QStringLiteral("formas_pagamento"), list(8, named("forma_pagamento", "Forma"))}};
+    if (name == u"performance_vendedores")
+        return {{QStringLiteral("vendedores"), list(rows, [](int i) {
+                     return QJsonObject{{"vendedor", QStringLiteral("Vendedor %1").arg(i)},
+                                        {"total_pedidos", i + 3},
+                                        {"valor_total", 5000.0 * i},
+                                        {"ticket_medio", 250.0}};
+                 })}};
+    return {
+        {QStringLiteral("pedidos"), list(rows, [](int i) {
+             return QJsonObject{
+                 {"numero_pedido", 1000 + i}, {"data", "2025-03-10"}, {"cliente", QStringLiteral("Cliente %1").arg(i)},
+                 {"vendedor", "Ana"},         {"itens", 3},           {"valor", 199.9 * i},
+                 {"dias_aberto", i % 40}};
+         })}};
+}
 
 struct Figures
 {
@@ -186,7 +139,10 @@ double worstOf(const std::vector<double> &v)
 
 Figures measure(int rows, int rounds)
 {
-    ScriptedBridge bridge(rows);
+    quint64 sends = 0;
+    bench::BenchBridge bridge(
+        [rows](const QString &command, const QJsonObject &) { return answer(command, rows); },
+        [&sends](const QString &command) { return 5 + int((qHash(command) + quint64(++sends) * 7919) % 76); });
     ClientLog log;
     SessionManager session(bridge, log);
     CommandCatalogue catalogue(session);
