@@ -8,6 +8,7 @@
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/elidedlabel.h"
+#include "ui/shell/widgets/pagedlist.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -202,6 +203,12 @@ QWidget *ModuleFrame::buildHeader()
     m_crumbItem = plainLabel(QString(), "breadcrumbItem", header);
     layout->addWidget(m_crumbItem);
     layout->addStretch(1);
+    m_palette = new QPushButton(QStringLiteral("Buscar"), header);
+    m_palette->setObjectName(QStringLiteral("paletteButton"));
+    m_palette->setProperty("variant", QStringLiteral("ghost"));
+    m_palette->setToolTip(QStringLiteral("Ir para tela, ação ou registro (Ctrl+K)"));
+    connect(m_palette, &QPushButton::clicked, this, &ModuleFrame::paletteRequested);
+    layout->addWidget(m_palette);
     m_about = new QPushButton(header);
     m_about->setObjectName(QStringLiteral("aboutButton"));
     m_about->setProperty("variant", QStringLiteral("ghost"));
@@ -260,6 +267,32 @@ void ModuleFrame::selectItem(const QString &itemId)
         connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);
 }
 
+void ModuleFrame::recordOpened(const OpenedRecord &record)
+{
+    OpenedRecord where = record;
+    where.moduleId = m_module.id;
+    where.itemId = m_selected;
+    const MenuItem *item = m_module.item(m_selected);
+    where.place = item ? m_module.name + QStringLiteral(" › ") + item->label : m_module.name;
+    Q_EMIT recordWasOpened(where);
+}
+
+bool ModuleFrame::reopen(const OpenedRecord &record)
+{
+    if (!m_view)
+        return false;
+    QList<PagedList *> lists = m_view->findChildren<PagedList *>();
+    if (auto *own = qobject_cast<PagedList *>(m_view.data()))
+        lists.prepend(own);
+    for (PagedList *list : std::as_const(lists)) {
+        if (list->spec().title == record.listKey) {
+            list->reopen(record.row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ModuleFrame::updateBreadcrumb()
 {
     const MenuItem *item = m_module.item(m_selected);
@@ -293,6 +326,7 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
     m_about->setIcon(icons::icon(QStringLiteral("info"), secondary));
+    m_palette->setIcon(icons::icon(QStringLiteral("search"), secondary));
 }
 
 } // namespace orvala
