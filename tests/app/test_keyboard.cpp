@@ -48,6 +48,11 @@ bool interactive(const QWidget *w, const QWidget *root)
 {
     if (!composite(w) && !qobject_cast<const QAbstractButton *>(w))
         return false;
+    // A table that only shows figures (no focus, nothing to select) is read
+    // like a label.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(w);
+        view && view->focusPolicy() == Qt::NoFocus && view->selectionMode() == QAbstractItemView::NoSelection)
+        return false;
     for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
         if (composite(p))
             return false;
@@ -130,13 +135,18 @@ TEST(ShellKeyboard, EveryModulesFirstScreenIsReachedByTabAndRefreshesOnF5)
 {
     ShellKeys f;
     ASSERT_NE(f.main(), nullptr);
-    const QStringList modules{QStringLiteral("comercial"), QStringLiteral("compras"), QStringLiteral("estoque"),
-                              QStringLiteral("financeiro"), QStringLiteral("setup")};
-    for (int i = 0; i < modules.size(); ++i) {
-        SCOPED_TRACE(modules.at(i).toStdString());
+    // Each module in the launcher's order, and whether its first screen has
+    // something to refresh (the Setup panel loads once, with no button).
+    const std::pair<const char *, bool> modules[] = {
+        {"comercial", true}, {"compras", true}, {"estoque", true}, {"financeiro", true}, {"setup", false},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const QString id = QString::fromLatin1(modules[i].first);
+        const bool refreshes = modules[i].second;
+        SCOPED_TRACE(id.toStdString());
         // Alt+1…5 open the modules in the launcher's order.
         f.press(static_cast<Qt::Key>(Qt::Key_1 + i), Qt::AltModifier);
-        ASSERT_EQ(f.main()->location(), modules.at(i));
+        ASSERT_EQ(f.main()->location(), id);
         ASSERT_NE(f.frame(), nullptr);
         EXPECT_EQ(f.frame()->selectedItem(), f.frame()->module().items.first().id);
 
@@ -147,21 +157,41 @@ TEST(ShellKeyboard, EveryModulesFirstScreenIsReachedByTabAndRefreshesOnF5)
                 missed << name;
         }
         EXPECT_TRUE(missed.isEmpty()) << "not reached by Tab: " << missed.join(u", ").toStdString();
-        EXPECT_TRUE(reached.contains(QStringLiteral("paletteButton")));
+        // Reading order: the menu from top to bottom, then the header, then
+        // the screen.
+        const ModuleDescriptor &module = f.frame()->module();
+        int previous = -1;
+        for (const MenuItem &item : module.items) {
+            const int at = reached.indexOf(u"menu_" + item.id);
+            EXPECT_GT(at, previous) << item.id.toStdString();
+            previous = at;
+        }
+        const int header = reached.indexOf(QStringLiteral("paletteButton"));
+        EXPECT_GT(header, previous);
+        for (QWidget *w : f.frame()->currentView()->findChildren<QWidget *>()) {
+            if (interactive(w, f.frame())) {
+                EXPECT_GT(reached.indexOf(nameOf(w)), header) << nameOf(w).toStdString();
+            }
+        }
 
-        // F5 sends the screen's commands again.
-        ASSERT_NE(viewactions::find(f.main()->currentScreen(), ViewActionKind::Refresh), nullptr);
+        // F5 sends the screen's commands again (and nothing where there is
+        // nothing to refresh).
+        EXPECT_EQ(viewactions::find(f.main()->currentScreen(), ViewActionKind::Refresh) != nullptr, refreshes);
         const int before = f.sends();
         f.press(Qt::Key_F5);
-        EXPECT_GT(f.sends(), before);
+        if (refreshes)
+            EXPECT_GT(f.sends(), before);
+        else
+            EXPECT_EQ(f.sends(), before);
     }
 }
 
 TEST(ShellKeyboard, ListKeysRefreshSearchNewAndEscOnTheForm)
 {
     ShellKeys f;
-    const QJsonArray rules{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Venda SP")}},
-                           QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("nome"), QStringLiteral("Venda RJ")}}};
+    const QJsonArray rules{
+        QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Venda SP")}},
+        QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("nome"), QStringLiteral("Venda RJ")}}};
     f.answer(QStringLiteral("trib.listar"), QJsonObject{{QStringLiteral("items"), rules}});
     f.main()->openItem(QStringLiteral("comercial"), QStringLiteral("tributacao"));
     settle();
@@ -196,6 +226,8 @@ TEST(ShellKeyboard, ListKeysRefreshSearchNewAndEscOnTheForm)
     EXPECT_FALSE(form->isVisible());
 
     // Ctrl+N opens the new form; Esc with a typed field asks first.
+    f.host.activateWindow(); // the window system gives it back when a dialog closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
     f.frame()->findChild<QWidget *>(QStringLiteral("sidebarHomeButton"))->setFocus();
     f.press(Qt::Key_N, Qt::ControlModifier);
     FormDialog *created = nullptr;
@@ -212,12 +244,12 @@ TEST(ShellKeyboard, ListKeysRefreshSearchNewAndEscOnTheForm)
     ASSERT_NE(field, nullptr);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("Nova regra"));
-    f.press(Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_TRUE(created->isVisible());
     ASSERT_TRUE(answerConfirmation(created, false));
     EXPECT_TRUE(created->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("Nova regra"));
-    f.press(Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Escape);
     ASSERT_TRUE(answerConfirmation(created, true));
     EXPECT_FALSE(created->isVisible());
 }

@@ -90,20 +90,20 @@ TEST(PaletteRanking, EachQueryPutsItsItemFirst)
     const std::pair<const char *, const char *> cases[] = {
         {"clientes", "comercial/clientes"},
         {"CLIENTES", "comercial/clientes"},
-        {"acougue", "record/acougue"},                // accents and case ignored
+        {"acougue", "record/acougue"}, // accents and case ignored
         {"AÇOUGUE", "record/acougue"},
-        {"nfe ent", "compras/nfe-entrada"},           // hyphen ignored, words as prefixes
+        {"nfe ent", "compras/nfe-entrada"}, // hyphen ignored, words as prefixes
         {"nf-e entrada", "compras/nfe-entrada"},
-        {"nfe", "compras/nfe-entrada"},               // a title that starts with it first
+        {"nfe", "compras/nfe-entrada"}, // a title that starts with it first
         {"emitir", "comercial/nfe"},
         {"conciliacao", "financeiro/conciliacao"},
-        {"fin rec", "financeiro/receber"},            // a word may name the module
+        {"fin rec", "financeiro/receber"}, // a word may name the module
         {"receber", "financeiro/receber"},
         {"pedidos compra", "compras/pedidos"},
-        {"pedidos", "comercial/pedidos"},             // a tie keeps the menus' order
-        {"caixa", "comercial/caixa"},                 // the title that starts with it
+        {"pedidos", "comercial/pedidos"}, // a tie keeps the menus' order
+        {"caixa", "comercial/caixa"},     // the title that starts with it
         {"fluxo", "financeiro/caixa"},
-        {"estoque", "module/estoque"},                // the whole title beats a word of one
+        {"estoque", "module/estoque"}, // the whole title beats a word of one
         {"relat fin", "financeiro/relatorios"},
         {"etiquetas qr", "estoque/codigos"},
         {"itens criticos", "estoque/criticos"},
@@ -111,11 +111,11 @@ TEST(PaletteRanking, EachQueryPutsItsItemFirst)
         {"maria conc", "record/maria"},
         {"1043", "record/maria"},
         {"atualizar", "action/refresh"},
-        {"ceicao", "record/maria"},                   // inside a word, as a last resort
-        {"", "action/refresh"},                       // nothing typed: everything, in order
+        {"ceicao", "record/maria"}, // inside a word, as a last resort
+        {"", "action/refresh"},     // nothing typed: everything, in order
         {"   ", "action/refresh"},
         {"xyz", "<nothing>"},
-        {"clientes xyz", "<nothing>"},                // every word must be found
+        {"clientes xyz", "<nothing>"}, // every word must be found
     };
     for (const auto &[query, expected] : cases)
         EXPECT_EQ(first(QString::fromUtf8(query)), QString::fromUtf8(expected)) << query;
@@ -176,14 +176,17 @@ struct PaletteFixture : ShellFixture
                             QJsonArray{QJsonObject{{QStringLiteral("cod"), 7}, {QStringLiteral("nome"), "Açougue Boi"}},
                                        QJsonObject{{QStringLiteral("cod"), 8}, {QStringLiteral("nome"), "Padaria"}}}},
                            {QStringLiteral("total"), 2}});
-        ModuleDescriptor people{QStringLiteral("comercial"), QStringLiteral("Comercial"), QStringLiteral("indigo"),
-                                QStringLiteral("cart"), {}};
+        ModuleDescriptor people{QStringLiteral("comercial"),
+                                QStringLiteral("Comercial"),
+                                QStringLiteral("indigo"),
+                                QStringLiteral("cart"),
+                                {}};
         people.items.append(MenuItem{QStringLiteral("inicio"), QStringLiteral("Painel"), QStringLiteral("home"), false,
                                      [](QWidget *parent) { return new QWidget(parent); }});
         people.items.append(MenuItem{QStringLiteral("pessoas"), QStringLiteral("Pessoas"), QStringLiteral("box"), false,
                                      [this](QWidget *parent) { return list(parent, false); }});
-        ModuleDescriptor sectors{QStringLiteral("compras"), QStringLiteral("Compras"), QStringLiteral("blue"),
-                                 QStringLiteral("box"), {}};
+        ModuleDescriptor sectors{
+            QStringLiteral("compras"), QStringLiteral("Compras"), QStringLiteral("blue"), QStringLiteral("box"), {}};
         sectors.items.append(MenuItem{QStringLiteral("setores"), QStringLiteral("Setores"), QStringLiteral("box"),
                                       false, [this](QWidget *parent) { return list(parent, true); }});
         host.show();

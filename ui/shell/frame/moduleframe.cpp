@@ -10,7 +10,6 @@
 #include "ui/shell/widgets/elidedlabel.h"
 #include "ui/shell/widgets/pagedlist.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -137,8 +136,8 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     layout->addWidget(m_accentBox);
     layout->addSpacing(6);
 
-    m_menu = new QButtonGroup(this);
-    m_menu->setExclusive(true);
+    // No button group: in one, Tab stops at the checked item only. Tab
+    // reaches every item; selectItem() keeps one checked.
     for (const MenuItem &item : m_module.items) {
         if (item.dividerBefore)
             layout->addWidget(divider(sidebar));
@@ -148,7 +147,6 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
         button->setProperty("itemId", item.id);
         button->setCheckable(true);
         button->setLayoutDirection(Qt::LeftToRight);
-        m_menu->addButton(button);
         m_menuButtons.append(button);
         const QString id = item.id;
         connect(button, &QPushButton::clicked, this, [this, id] { selectItem(id); });

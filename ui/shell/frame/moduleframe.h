@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -83,7 +82,6 @@ private:
     ModuleDescriptor m_module;
     theme::ThemeManager &m_themes;
     QString m_selected;
-    QButtonGroup *m_menu = nullptr;
     QList<QPushButton *> m_menuButtons;
     QLabel *m_moduleIcon = nullptr;
     QLabel *m_crumbModule = nullptr;

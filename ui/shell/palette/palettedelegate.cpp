@@ -26,8 +26,7 @@ void PaletteDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     int right = area.right();
     if (!shortcut.isEmpty()) {
         const int w = smallMetrics.horizontalAdvance(shortcut) + 12;
-        const QRect key(right - w + 1, area.center().y() - smallMetrics.height() / 2 - 2, w,
-                        smallMetrics.height() + 4);
+        const QRect key(right - w + 1, area.center().y() - smallMetrics.height() / 2 - 2, w, smallMetrics.height() + 4);
         painter->setPen(pal.color(QPalette::Mid));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(key, 4, 4);

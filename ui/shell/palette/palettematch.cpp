@@ -30,8 +30,8 @@ struct Folded
 
     QString text;
     QStringList words;
-    QString joined;     // the words written together
-    QList<int> starts;  // where each word starts in `joined`
+    QString joined;    // the words written together
+    QList<int> starts; // where each word starts in `joined`
 };
 
 int wordScore(const QString &word, const Folded &title)
