@@ -189,6 +189,8 @@ struct PaletteFixture : ShellFixture
             QStringLiteral("compras"), QStringLiteral("Compras"), QStringLiteral("blue"), QStringLiteral("box"), {}};
         sectors.items.append(MenuItem{QStringLiteral("setores"), QStringLiteral("Setores"), QStringLiteral("box"),
                                       false, [this](QWidget *parent) { return list(parent, true); }});
+        sectors.items.append(MenuItem{QStringLiteral("painel"), QStringLiteral("Painel"), QStringLiteral("home"), false,
+                                      [](QWidget *parent) { return new QWidget(parent); }});
         host.show();
         host.activateWindow();
         main = std::make_unique<MainView>(context(), QList<ModuleDescriptor>{people, sectors}, &host);
@@ -265,6 +267,12 @@ TEST(CommandPalette, OpensOnCtrlKFiltersNavigatesAndClosesOnEsc)
     EXPECT_FALSE(f.palette()->isOpen());
     EXPECT_EQ(f.main->location(), QStringLiteral("compras"));
     EXPECT_EQ(f.main->frame()->selectedItem(), QStringLiteral("setores"));
+
+    // Of two screens named alike, the current module's comes first.
+    f.press(Qt::Key_K, Qt::ControlModifier);
+    f.type(QStringLiteral("painel"));
+    EXPECT_EQ(f.shownIds(), (QStringList{QStringLiteral("compras/painel"), QStringLiteral("comercial/inicio")}));
+    f.press(Qt::Key_Escape);
 
     // The header's button opens it too; the arrows choose; Esc closes and
     // gives the focus back.

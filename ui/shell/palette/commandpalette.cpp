@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kCardWidth = 620;
 constexpr int kTopMargin = 70;
+constexpr int kShownRows = 12;
 
 } // namespace
 
@@ -121,6 +122,8 @@ void CommandPalette::filter()
         m_list->setCurrentRow(0);
     m_list->setVisible(m_list->count() > 0);
     m_empty->setVisible(m_list->count() == 0);
+    if (isVisible())
+        place();
 }
 
 void CommandPalette::place()
@@ -128,7 +131,14 @@ void CommandPalette::place()
     QWidget *host = parentWidget();
     setGeometry(host->rect());
     const int width = std::min(kCardWidth, std::max(200, host->width() - 40));
-    const int height = std::min(460, std::max(160, host->height() - kTopMargin - 40));
+    // As tall as its entries, up to kShownRows of them and the room there is.
+    const int rows = std::min(static_cast<int>(m_list->count()), kShownRows);
+    const int rowHeight = m_list->count() > 0 ? m_list->sizeHintForRow(0) : 0;
+    const int content = rows > 0 ? rows * rowHeight + 2 * m_list->frameWidth() + 2 : m_empty->sizeHint().height();
+    const QMargins margins = m_card->layout()->contentsMargins();
+    const int wanted =
+        margins.top() + m_field->sizeHint().height() + m_card->layout()->spacing() + content + margins.bottom();
+    const int height = std::min(wanted, std::max(120, host->height() - kTopMargin - 40));
     m_card->setGeometry((host->width() - width) / 2, std::min(kTopMargin, host->height() / 8), width, height);
 }
 

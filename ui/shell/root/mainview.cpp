@@ -154,11 +154,20 @@ QList<PaletteItem> MainView::paletteItems()
     }
     addItem(PaletteItem::Kind::Module, QStringLiteral("Início"), QStringLiteral("Central de módulos"), {},
             QStringLiteral("home"), [self] { self->showHome(); });
-    for (const ModuleDescriptor &module : m_modules) {
-        for (const MenuItem &menuItem : module.items) {
-            const QString moduleId = module.id;
+    // The menus, the current module's first: of two screens that match
+    // alike ("Pedidos"), the one of the module in use comes first.
+    QList<const ModuleDescriptor *> menus;
+    for (const ModuleDescriptor &module : std::as_const(m_modules)) {
+        if (module.id == m_location)
+            menus.prepend(&module);
+        else
+            menus.append(&module);
+    }
+    for (const ModuleDescriptor *module : std::as_const(menus)) {
+        for (const MenuItem &menuItem : module->items) {
+            const QString moduleId = module->id;
             const QString itemId = menuItem.id;
-            addItem(PaletteItem::Kind::Screen, menuItem.label, module.name, {}, moduleId + u'/' + itemId,
+            addItem(PaletteItem::Kind::Screen, menuItem.label, module->name, {}, moduleId + u'/' + itemId,
                     [self, moduleId, itemId] { self->openItem(moduleId, itemId); });
         }
     }
