@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -53,6 +54,10 @@ TEST(Keyboard, FocusRingShowsOnEveryControlInEveryTheme)
         controls.append(new QLineEdit(QStringLiteral("texto"), &window));
         controls.append(new QCheckBox(QStringLiteral("Ativo"), &window));
         controls.append(new QTableView(&window));
+        auto *tabs = new QTabBar(&window);
+        tabs->addTab(QStringLiteral("Ativos"));
+        tabs->addTab(QStringLiteral("Inativos"));
+        controls.append(tabs);
         for (QWidget *c : std::as_const(controls)) {
             c->setFocusPolicy(Qt::StrongFocus);
             layout->addWidget(c);
