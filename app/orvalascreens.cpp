@@ -24,6 +24,7 @@
 #include "ui/shell/frame/placeholderview.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/login/loginview.h"
+#include "ui/shell/palette/commandpalette.h"
 #include "ui/shell/root/mainview.h"
 #include "ui/shell/root/rootview.h"
 #include "ui/shell/shellcontext.h"
@@ -111,6 +112,24 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = kTimeoutMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Shows the keyboard on the screen before it is saved: the focus on the
+// control asked for (its ring), or the command palette with a text typed.
+void showKeyboard(QWidget &window, MainView &main, const ScreensOptions &options)
+{
+    window.activateWindow();
+    spinUntil([&] { return window.isActiveWindow(); }, 2000);
+    if (!options.focus.isEmpty()) {
+        if (auto *control = main.findChild<QWidget *>(options.focus); control && control->isVisible())
+            control->setFocus(Qt::TabFocusReason);
+        else
+            complain(QStringLiteral("aviso: controle %1 não está na tela").arg(options.focus));
+    }
+    if (options.palette) {
+        main.openPalette();
+        main.palette()->field()->setText(*options.palette);
+    }
 }
 
 // What one run needs between its steps.
@@ -419,6 +438,10 @@ int main(int argc, char **argv)
                     run.dismissToasts(); // what an earlier screen left; this one's own stay
                     frame->selectItem(item.id);
                     const bool ownView = !qobject_cast<PlaceholderView *>(frame->currentView());
+                    if (!options.focus.isEmpty() || options.palette) {
+                        run.settle();
+                        showKeyboard(window, *main, options);
+                    }
                     run.save(theme, module.id + u'-' + item.id, module.id, item.id, item.label, ownView);
                 }
             }

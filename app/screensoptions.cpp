@@ -95,8 +95,16 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
         QStringLiteral("Escala da tela, como num notebook a 125–200 %: 1, 1.25, 1.5 ou 2 (1). As imagens têm o "
                        "tamanho da janela vezes a escala."),
         QStringLiteral("F"), QStringLiteral("1"));
+    const QCommandLineOption focusOption(
+        QStringLiteral("focus"),
+        QStringLiteral("Dá o foco do teclado a este controle (objectName) antes de gravar cada tela de módulo."),
+        QStringLiteral("NOME"));
+    const QCommandLineOption paletteOption(
+        QStringLiteral("palette"),
+        QStringLiteral("Abre a paleta de comandos com este texto digitado antes de gravar cada tela de módulo."),
+        QStringLiteral("TEXTO"));
     parser.addOptions({helpOption, outOption, portOption, settleOption, themeOption, viewOption, sizeOption, listOption,
-                       scaleOption});
+                       scaleOption, focusOption, paletteOption});
     options.helpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -115,6 +123,9 @@ ScreensOptions ScreensOptions::parse(const QStringList &arguments, const QString
     }
 
     options.outDir = parser.value(outOption);
+    options.focus = parser.value(focusOption);
+    if (parser.isSet(paletteOption))
+        options.palette = parser.value(paletteOption);
     options.listViews = parser.isSet(listOption);
     const std::optional<double> scale = scaleFrom(parser.value(scaleOption));
     if (!scale) {

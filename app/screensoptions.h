@@ -25,6 +25,11 @@ struct ScreensOptions
     QStringList views;  // "module/item", in the order given, each once; empty: every screen
     bool listViews = false;
     double scale = 1; // the device pixel ratio the screens are drawn at
+    // Before each module screen is saved: the control (objectName) that gets
+    // the keyboard focus, to show its focus ring; the text typed into the
+    // command palette, opened over the screen.
+    QString focus{};
+    std::optional<QString> palette{};
     bool help = false;
     QString helpText;
     QString error;

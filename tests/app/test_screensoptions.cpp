@@ -136,6 +136,22 @@ TEST(ScreensOptions, ScaleIsOneOfTheLaptopScalesAndFoundBeforeTheApplication)
     EXPECT_EQ(ScreensOptions::scaleArgument({QStringLiteral("orvala-screens")}), QString());
 }
 
+TEST(ScreensOptions, FocusAndPaletteShowTheKeyboardOnEachModuleScreen)
+{
+    const ScreensOptions none = parse({});
+    EXPECT_TRUE(none.focus.isEmpty());
+    EXPECT_FALSE(none.palette.has_value());
+    const ScreensOptions o = parse(QStringLiteral("--focus listRefresh --palette nfe"));
+    EXPECT_EQ(o.error, QString());
+    EXPECT_EQ(o.focus, QStringLiteral("listRefresh"));
+    EXPECT_EQ(o.palette, QStringLiteral("nfe"));
+    // An empty text opens the palette with everything in it.
+    EXPECT_EQ(ScreensOptions::parse({QStringLiteral("orvala-screens"), QStringLiteral("--palette"), QString()}, kThemes,
+                                    kViews)
+                  .palette,
+              QString());
+}
+
 TEST(ScreensOptions, HelpAndListStopBeforeRendering)
 {
     const ScreensOptions help = parse(QStringLiteral("--help"));

@@ -15,6 +15,7 @@
 #include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ CashFlowView::CashFlowView(CommandCatalogue &catalogue, theme::ThemeManager &the
     bar->addWidget(m_account);
     m_refresh = new QPushButton(QStringLiteral("Atualizar"), page);
     m_refresh->setObjectName(QStringLiteral("cashRefresh"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     connect(m_refresh, &QPushButton::clicked, this, &CashFlowView::reload);
     bar->addWidget(m_refresh);
     layout->addLayout(bar);

@@ -12,6 +12,7 @@
 #include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -71,6 +72,7 @@ DreView::DreView(CommandCatalogue &catalogue, QWidget *parent) : QWidget(parent)
     bar->addStretch();
     m_refresh = new QPushButton(QStringLiteral("Atualizar"), page);
     m_refresh->setObjectName(QStringLiteral("dreRefresh"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     connect(m_refresh, &QPushButton::clicked, this, &DreView::reload);
     bar->addWidget(m_refresh);
     layout->addLayout(bar);

@@ -13,6 +13,7 @@
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/toasthost.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,6 +61,7 @@ CashRegistersView::CashRegistersView(CommandCatalogue &catalogue, ToastHost *toa
     header->addStretch();
     m_refresh = new QPushButton(QStringLiteral("Atualizar"), this);
     m_refresh->setObjectName(QStringLiteral("cashRefresh"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     m_refresh->setIcon(icons::icon(QStringLiteral("refresh"), QApplication::palette().color(QPalette::ButtonText)));
     header->addWidget(m_refresh);
     layout->addLayout(header);
@@ -292,6 +294,7 @@ void CashRegistersView::rebuildCards()
         label->setAlignment(Qt::AlignCenter);
         auto *first = new QPushButton(QStringLiteral("Cadastrar primeiro caixa"), empty);
         first->setObjectName(QStringLiteral("cardsFirst"));
+        viewactions::mark(first, ViewActionKind::New);
         first->setProperty("variant", QStringLiteral("primary"));
         connect(first, &QPushButton::clicked, this, [this] { editRegister({}); });
         layout->addWidget(label);
@@ -303,6 +306,7 @@ void CashRegistersView::rebuildCards()
         return;
     auto *add = new QPushButton(QStringLiteral("Novo Caixa"), m_cardsHost);
     add->setObjectName(QStringLiteral("cardsNew"));
+    viewactions::mark(add, ViewActionKind::New);
     add->setProperty("variant", QStringLiteral("primary"));
     connect(add, &QPushButton::clicked, this, [this] { editRegister({}); });
     m_cards->addWidget(add, 0, columns - 1, Qt::AlignRight);

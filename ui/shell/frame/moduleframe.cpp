@@ -8,8 +8,8 @@
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/elidedlabel.h"
+#include "ui/shell/widgets/pagedlist.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -136,8 +136,8 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
     layout->addWidget(m_accentBox);
     layout->addSpacing(6);
 
-    m_menu = new QButtonGroup(this);
-    m_menu->setExclusive(true);
+    // No button group: in one, Tab stops at the checked item only. Tab
+    // reaches every item; selectItem() keeps one checked.
     for (const MenuItem &item : m_module.items) {
         if (item.dividerBefore)
             layout->addWidget(divider(sidebar));
@@ -147,7 +147,6 @@ QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &us
         button->setProperty("itemId", item.id);
         button->setCheckable(true);
         button->setLayoutDirection(Qt::LeftToRight);
-        m_menu->addButton(button);
         m_menuButtons.append(button);
         const QString id = item.id;
         connect(button, &QPushButton::clicked, this, [this, id] { selectItem(id); });
@@ -202,6 +201,12 @@ QWidget *ModuleFrame::buildHeader()
     m_crumbItem = plainLabel(QString(), "breadcrumbItem", header);
     layout->addWidget(m_crumbItem);
     layout->addStretch(1);
+    m_palette = new QPushButton(QStringLiteral("Buscar"), header);
+    m_palette->setObjectName(QStringLiteral("paletteButton"));
+    m_palette->setProperty("variant", QStringLiteral("ghost"));
+    m_palette->setToolTip(QStringLiteral("Ir para tela, ação ou registro (Ctrl+K)"));
+    connect(m_palette, &QPushButton::clicked, this, &ModuleFrame::paletteRequested);
+    layout->addWidget(m_palette);
     m_about = new QPushButton(header);
     m_about->setObjectName(QStringLiteral("aboutButton"));
     m_about->setProperty("variant", QStringLiteral("ghost"));
@@ -260,6 +265,32 @@ void ModuleFrame::selectItem(const QString &itemId)
         connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);
 }
 
+void ModuleFrame::recordOpened(const OpenedRecord &record)
+{
+    OpenedRecord where = record;
+    where.moduleId = m_module.id;
+    where.itemId = m_selected;
+    const MenuItem *item = m_module.item(m_selected);
+    where.place = item ? m_module.name + QStringLiteral(" › ") + item->label : m_module.name;
+    Q_EMIT recordWasOpened(where);
+}
+
+bool ModuleFrame::reopen(const OpenedRecord &record)
+{
+    if (!m_view)
+        return false;
+    QList<PagedList *> lists = m_view->findChildren<PagedList *>();
+    if (auto *own = qobject_cast<PagedList *>(m_view.data()))
+        lists.prepend(own);
+    for (PagedList *list : std::as_const(lists)) {
+        if (list->spec().title == record.listKey) {
+            list->reopen(record.row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ModuleFrame::updateBreadcrumb()
 {
     const MenuItem *item = m_module.item(m_selected);
@@ -293,6 +324,7 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
     m_logout->setIcon(icons::icon(QStringLiteral("logout"), secondary));
     m_bell->setIcon(icons::icon(QStringLiteral("bell"), secondary));
     m_about->setIcon(icons::icon(QStringLiteral("info"), secondary));
+    m_palette->setIcon(icons::icon(QStringLiteral("search"), secondary));
 }
 
 } // namespace orvala

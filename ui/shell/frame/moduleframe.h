@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ui/shell/frame/moduledescriptor.h"
+#include "ui/shell/widgets/recordsink.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -20,7 +20,7 @@ class ThemeManager;
 
 // The frame every module is drawn in: sidebar with the module's menu, header
 // with the breadcrumb, and the selected item's view in a scrolling area.
-class ModuleFrame : public QWidget
+class ModuleFrame : public QWidget, public RecordSink
 {
     Q_OBJECT
 public:
@@ -31,6 +31,13 @@ public:
 
     QString selectedItem() const { return m_selected; }
     QWidget *currentView() const { return m_view; }
+    const ModuleDescriptor &module() const { return m_module; }
+
+    // A list of the current view opened a record: told on with where it is.
+    void recordOpened(const OpenedRecord &record) override;
+    // Opens `record` again in the current view (the list that opened it);
+    // false when the view has no such list now.
+    bool reopen(const OpenedRecord &record);
 
     // The trade name, else the legal name, else "—".
     static QString companyLabel(const QString &tradeName, const QString &legalName);
@@ -61,6 +68,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     void homeRequested();
     void logoutRequested();
+    // The header's search button: the command palette.
+    void paletteRequested();
+    void recordWasOpened(const orvala::OpenedRecord &record);
 
 private:
     void showAbout();
@@ -72,12 +82,12 @@ private:
     ModuleDescriptor m_module;
     theme::ThemeManager &m_themes;
     QString m_selected;
-    QButtonGroup *m_menu = nullptr;
     QList<QPushButton *> m_menuButtons;
     QLabel *m_moduleIcon = nullptr;
     QLabel *m_crumbModule = nullptr;
     QLabel *m_crumbItem = nullptr;
     QPushButton *m_bell = nullptr;
+    QPushButton *m_palette = nullptr;
     QPushButton *m_about = nullptr;
     QPushButton *m_logout = nullptr;
     QPushButton *m_homeButton = nullptr;

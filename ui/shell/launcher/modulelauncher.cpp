@@ -10,6 +10,7 @@
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/elidedlabel.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -183,6 +184,7 @@ QWidget *ModuleLauncher::buildHeader()
 
     m_refresh = new QPushButton(header);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     m_refresh->setProperty("variant", QStringLiteral("ghost"));
     m_refresh->setToolTip(QStringLiteral("Atualizar dados"));
     connect(m_refresh, &QPushButton::clicked, this, &ModuleLauncher::refresh);

@@ -5,6 +5,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/statcard.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -48,6 +49,7 @@ DashboardFrame::DashboardFrame(const QString &title, QList<PeriodChoice> periods
     header->addStretch();
     m_refresh = new QPushButton(refreshText(0, 0), page);
     m_refresh->setObjectName(QStringLiteral("dashboardRefresh"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     m_refresh->setAutoDefault(false);
     header->addWidget(m_refresh);
     column->addLayout(header);

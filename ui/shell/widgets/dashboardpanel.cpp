@@ -108,6 +108,8 @@ QTableView *DashboardPanel::setTable(QAbstractItemModel *model)
 {
     auto *table = new QTableView(this);
     table->setObjectName(QStringLiteral("panelTable"));
+    // Tab moves on to the next control; the arrows move through the rows.
+    table->setTabKeyNavigation(false);
     table->setModel(model);
     // Badges and share bars drawn as in the lists.
     table->setItemDelegate(new ListDelegate({}, table));

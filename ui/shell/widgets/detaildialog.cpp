@@ -125,6 +125,8 @@ QTableView *DetailDialog::setItems(QAbstractItemModel *model, const QString &hea
         addContent(m_itemsHeading);
         m_items = new QTableView(m_content);
         m_items->setObjectName(QStringLiteral("detailItems"));
+        // Tab moves on to the next control; the arrows move through the rows.
+        m_items->setTabKeyNavigation(false);
         m_items->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_items->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_items->setAlternatingRowColors(true);

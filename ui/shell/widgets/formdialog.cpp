@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMetaProperty>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -75,6 +76,17 @@ FormDialog::FormDialog(const QString &title, const QString &subtitle, const QStr
     connect(m_submit, &QPushButton::clicked, this, [this] {
         if (!m_busy && !m_loadFailed && amountsAreReadable())
             Q_EMIT submitted();
+    });
+    installSaveKey();
+}
+
+void FormDialog::installSaveKey()
+{
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    save->setObjectName(QStringLiteral("dialogSaveShortcut"));
+    connect(save, &QShortcut::activated, this, [this] {
+        if (m_submit->isVisible())
+            m_submit->click(); // a disabled button ignores it
     });
 }
 

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void fieldEdited();
 
 private:
+    // Ctrl+S presses the primary button (as a click: only when it is enabled).
+    void installSaveKey();
     void updateButtons();
     // False, with the first offending field focused and showing why, while an
     // enabled amount field holds a text that is not an amount.

@@ -211,6 +211,8 @@ struct ListSpec
     QList<BulkAction> bulkActions;
     QList<ToolbarButton> buttons;
     QString actionText; // the toolbar's main button ("Novo Caixa"); empty: none
+    // With the "plus" icon the button makes a new record: it is the view's
+    // "new" action (Ctrl+N, the palette).
     QString actionIcon = QStringLiteral("plus");
     std::function<void()> action;
 
@@ -219,6 +221,10 @@ struct ListSpec
     QString refreshBusyText = QStringLiteral("Carregando…");
     // The heading's count instead of "{first}–{last} de {total}".
     std::function<QString(int total)> summary;
+
+    // How an opened row is named among the last records opened (the command
+    // palette); default: the texts of its first two columns.
+    std::function<QString(const QJsonObject &row)> recordLabel{};
 
     bool exportable = true;
     QString exportName; // file name proposed ("clientes"); default: the title

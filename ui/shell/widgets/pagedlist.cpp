@@ -11,6 +11,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/listexporter.h"
+#include "ui/shell/widgets/recordsink.h"
 #include "ui/shell/widgets/serveranswer.h"
 
 #include <QApplication>
@@ -366,6 +367,12 @@ void PagedList::apply(int page, const Result<QJsonValue> &result)
         if (source != JsonTableModel::kNoRow)
             toggleDetail(source);
     }
+    if (answer.ok() && !m_reopenId.isEmpty()) {
+        const int source = m_model->findId(m_reopenId);
+        m_reopenId.clear();
+        if (source != JsonTableModel::kNoRow && m_model->expanded() != source)
+            toggleDetail(source);
+    }
     if (m_selectPage)
         selectionUpdated();
     Q_EMIT pageLoaded();
@@ -523,6 +530,7 @@ void PagedList::toggleDetail(int source)
     DetailPanel *panel = m_spec.detail(m_model->rows().at(source).toObject());
     if (!panel)
         return;
+    noteOpened(m_model->rows().at(source).toObject());
     m_model->setExpanded(source);
     m_detail = panel;
     connect(panel, &DetailPanel::resized, this, &PagedList::placeDetail);
@@ -559,15 +567,69 @@ void PagedList::openRow(int source)
     const QJsonObject row = m_model->rows().at(source).toObject();
     for (const RowAction &a : std::as_const(m_spec.rowActions)) {
         if (a.opens && a.run && (!a.visible || a.visible(row))) {
+            noteOpened(row);
             a.run(row);
             return;
         }
     }
     if (!m_spec.detail && m_spec.open) {
+        noteOpened(row);
         m_spec.open(row);
         return;
     }
     toggleDetail(source);
+}
+
+void PagedList::reopen(const QJsonObject &row)
+{
+    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
+        if (a.opens && a.run && (!a.visible || a.visible(row))) {
+            noteOpened(row);
+            a.run(row);
+            return;
+        }
+    }
+    if (!m_spec.detail && m_spec.open) {
+        noteOpened(row);
+        m_spec.open(row);
+        return;
+    }
+    if (!m_spec.detail)
+        return;
+    const QString id = m_model->idOf(row);
+    const int source = m_loading ? JsonTableModel::kNoRow : m_model->findId(id);
+    if (source != JsonTableModel::kNoRow) {
+        if (m_model->expanded() != source)
+            toggleDetail(source);
+        return;
+    }
+    m_reopenId = id;
+}
+
+void PagedList::noteOpened(const QJsonObject &row)
+{
+    OpenedRecord record;
+    if (m_spec.recordLabel) {
+        record.label = m_spec.recordLabel(row);
+    } else {
+        QStringList texts;
+        for (const JsonColumn &column : std::as_const(m_spec.columns)) {
+            if (column.kind == ColumnKind::Check || column.kind == ColumnKind::Actions)
+                continue;
+            const QString text = (column.format ? column.format(row) : json::text(row.value(column.field))).trimmed();
+            if (!text.isEmpty() && text != u"—")
+                texts.append(text);
+            if (texts.size() == 2)
+                break;
+        }
+        record.label = texts.join(QStringLiteral(" · "));
+    }
+    if (record.label.isEmpty())
+        record.label = m_model->idOf(row);
+    record.listKey = m_spec.title;
+    record.id = m_model->idOf(row);
+    record.row = row;
+    RecordSink::report(this, record);
 }
 
 void PagedList::deleteRow(int source)

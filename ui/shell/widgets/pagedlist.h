@@ -91,6 +91,9 @@ public:
 
     // Enter / double-click on rows()[source]: its opening action, else its detail.
     void openRow(int source);
+    // Opens a row listed before (the last records opened): its opening
+    // action, else its detail once a page lists it.
+    void reopen(const QJsonObject &row);
     // Delete on rows()[source]: its delete action, after the confirmation.
     void deleteRow(int source);
     // Runs the row action `id` on rows()[source] (as a click on its icon);
@@ -144,6 +147,8 @@ private:
     void fetchAllPage(quint64 ticket, int page, QJsonArray rows);
     void runBulk(const BulkAction &action, const QStringList &ids);
     bool serverPaged() const;
+    // Tells the frame that the operator opened `row`.
+    void noteOpened(const QJsonObject &row);
 
     CommandCatalogue &m_catalogue;
     ListSpec m_spec;
@@ -180,6 +185,7 @@ private:
     QPushButton *m_next = nullptr;
     QPointer<DetailPanel> m_detail;
     QString m_detailId; // the row whose detail is open, kept across reloads
+    QString m_reopenId; // the row whose detail opens once a page lists it
 
     LoadSequence m_loads;
     LoadSequence m_fetchAll;

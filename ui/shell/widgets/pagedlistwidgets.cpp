@@ -8,6 +8,7 @@
 #include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/listexporter.h"
 #include "ui/shell/widgets/pagedlist.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,7 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
     if (m_spec.search != ListSpec::Search::None) {
         m_search = new QLineEdit(this);
         m_search->setObjectName(QStringLiteral("listSearch"));
+        viewactions::mark(m_search, ViewActionKind::Search);
         m_search->setClearButtonEnabled(true);
         m_search->setPlaceholderText(m_spec.searchPlaceholder);
         m_search->addAction(
@@ -134,12 +136,14 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
         toolbar->addStretch();
     m_refresh = new QPushButton(m_spec.refreshText, this);
     m_refresh->setObjectName(QStringLiteral("listRefresh"));
+    viewactions::mark(m_refresh, ViewActionKind::Refresh);
     m_refresh->setIcon(buttonIcon(QStringLiteral("refresh")));
     connect(m_refresh, &QPushButton::clicked, this, &PagedList::reload);
     toolbar->addWidget(m_refresh);
     if (m_spec.exportable) {
         m_export = new QPushButton(QStringLiteral("Exportar"), this);
         m_export->setObjectName(QStringLiteral("listExport"));
+        viewactions::mark(m_export, ViewActionKind::Export);
         m_export->setIcon(buttonIcon(QStringLiteral("download")));
         connect(m_export, &QPushButton::clicked, this, [this] { ListExporter::offer(this, m_export); });
         toolbar->addWidget(m_export);
@@ -158,6 +162,8 @@ void PagedList::buildToolbar(QVBoxLayout *layout)
     if (!m_spec.actionText.isEmpty()) {
         auto *action = new QPushButton(m_spec.actionText, this);
         action->setObjectName(QStringLiteral("listAction"));
+        if (m_spec.actionIcon == u"plus")
+            viewactions::mark(action, ViewActionKind::New);
         action->setProperty("primary", true);
         action->setProperty("variant", QStringLiteral("primary")); // the style sheet's primary button
         action->setIcon(icons::icon(m_spec.actionIcon, QApplication::palette().color(QPalette::HighlightedText)));
@@ -222,6 +228,8 @@ void PagedList::buildTable(QVBoxLayout *layout)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control; the arrows move through the rows.
+    m_table->setTabKeyNavigation(false);
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setMouseTracking(true);
@@ -256,10 +264,12 @@ void PagedList::buildTable(QVBoxLayout *layout)
             m_model->setSelected(row, !m_model->isSelected(row));
             return;
         }
-        if (m_spec.detail)
+        if (m_spec.detail) {
             toggleDetail(source);
-        else if (m_spec.open)
+        } else if (m_spec.open) {
+            noteOpened(m_model->rows().at(source).toObject());
             m_spec.open(m_model->rows().at(source).toObject());
+        }
     });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         const ColumnKind kind = m_model->columns().at(index.column()).kind;
@@ -283,10 +293,13 @@ void PagedList::buildTable(QVBoxLayout *layout)
         const RowAction &a = m_spec.rowActions.at(action);
         if (a.busy && a.busy(m_model->rows().at(source).toObject()))
             return;
-        if (a.deletes)
+        if (a.deletes) {
             deleteRow(source);
-        else if (a.run)
+        } else if (a.run) {
+            if (a.opens)
+                noteOpened(m_model->rows().at(source).toObject());
             a.run(m_model->rows().at(source).toObject());
+        }
     });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &PagedList::placeDetail);
     m_table->installEventFilter(this);

@@ -5,7 +5,6 @@
 #include "ui/shell/widgets/labels.h"
 
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -41,17 +40,17 @@ PeriodPicker::PeriodPicker(QList<PeriodChoice> choices, Style style, QWidget *pa
         m_button->setMenu(m_menu);
         layout->addWidget(m_button);
     } else {
-        m_group = new QButtonGroup(this);
-        m_group->setExclusive(true);
+        // No button group: in one, Tab stops at the checked chip only. Tab
+        // reaches every chip; refresh() keeps one checked.
         for (int i = 0; i < m_choices.size(); ++i) {
             auto *button = new QPushButton(m_choices.at(i).label, this);
             button->setObjectName(QStringLiteral("period%1").arg(i));
             button->setCheckable(true);
             button->setAutoDefault(false);
-            m_group->addButton(button, i);
+            connect(button, &QPushButton::clicked, this, [this, i] { choose(i); });
+            m_chips.append(button);
             layout->addWidget(button);
         }
-        connect(m_group, &QButtonGroup::idClicked, this, &PeriodPicker::choose);
     }
 
     m_custom = new QWidget(this);
@@ -110,16 +109,14 @@ void PeriodPicker::refresh()
         for (int i = 0; i < actions.size(); ++i)
             actions.at(i)->setChecked(i == m_index);
     }
-    if (m_group) {
-        if (QAbstractButton *b = m_group->button(m_index))
-            b->setChecked(true);
-    }
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips.at(i)->setChecked(i == m_index);
     m_custom->setVisible(isCustom());
 }
 
 QAbstractButton *PeriodPicker::button(int index) const
 {
-    return m_group ? m_group->button(index) : nullptr;
+    return index >= 0 && index < m_chips.size() ? m_chips.at(index) : nullptr;
 }
 
 QJsonObject PeriodPicker::fields() const

@@ -7,10 +7,11 @@
 
 #include "ui/shell/widgets/periodchoice.h"
 
+#include <QList>
 #include <QWidget>
 
 class QAbstractButton;
-class QButtonGroup;
+class QPushButton;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -67,7 +68,7 @@ private:
     int m_index = 0;
     QToolButton *m_button = nullptr;
     QMenu *m_menu = nullptr;
-    QButtonGroup *m_group = nullptr;
+    QList<QPushButton *> m_chips; // the chips of the chips style
     QWidget *m_custom = nullptr;
     DateField *m_start = nullptr;
     DateField *m_end = nullptr;

@@ -57,6 +57,8 @@ QuickList::QuickList(CommandCatalogue &catalogue, QuickListSpec spec, QWidget *p
     m_model = new JsonTableModel({col::name(QStringLiteral("Nome"), m_spec.nameField), col::actions()}, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("quickListTable"));
+    // Tab moves on to the next control; the arrows move through the rows.
+    m_table->setTabKeyNavigation(false);
     m_table->setModel(m_model);
     m_delegate = new ListDelegate({remove}, m_table);
     m_table->setItemDelegate(m_delegate);

@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/reportarea.h"
 
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -31,6 +32,7 @@ ReportArea::ReportArea(QWidget *parent) : QWidget(parent)
     m_preview->setObjectName(QStringLiteral("reportPreview"));
     m_print = new QPushButton(QStringLiteral("Imprimir"), this);
     m_print->setObjectName(QStringLiteral("reportPrint"));
+    viewactions::mark(m_print, ViewActionKind::Print);
     m_pdf = new QPushButton(QStringLiteral("Salvar PDF…"), this);
     m_pdf->setObjectName(QStringLiteral("reportPdf"));
     for (QPushButton *b : {m_preview, m_print, m_pdf}) {
