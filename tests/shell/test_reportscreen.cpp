@@ -3,6 +3,7 @@
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/reportprinter.h"
 #include "ui/shell/widgets/reportscreen.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -159,6 +160,10 @@ TEST_F(ReportScreenTest, ThePrintedFormDropsTheBarAndPutsTheFooterUnderItsColumn
     ASSERT_TRUE(screen->resultShown());
     EXPECT_EQ(screen->boxes(), (QList<std::pair<QString, QString>>{{"Linhas", "2"}}));
     EXPECT_EQ(screen->footerText(), QStringLiteral("TOTAL: 3"));
+    // Ctrl+P and the palette's "print" reach the screen's own button.
+    screen->show();
+    EXPECT_EQ(viewactions::find(screen.get(), ViewActionKind::Print),
+              screen->findChild<QPushButton *>(QStringLiteral("reportPrint")));
 
     const print::Report printed = screen->printedReport();
     const print::ReportTable &table = printed.blocks().last().table;

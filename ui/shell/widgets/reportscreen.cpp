@@ -11,6 +11,7 @@
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/serveranswer.h"
 #include "ui/shell/widgets/statcard.h"
+#include "ui/shell/widgets/viewactions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,6 +69,7 @@ ReportScreen::ReportScreen(const QString &objectName, QList<ReportChoice> choice
     actions->addStretch();
     m_print = new QPushButton(QStringLiteral("Imprimir"), m_actions);
     m_print->setObjectName(QStringLiteral("reportPrint"));
+    viewactions::mark(m_print, ViewActionKind::Print);
     m_clear = new QPushButton(QStringLiteral("Limpar"), m_actions);
     m_clear->setObjectName(QStringLiteral("reportClear"));
     m_generate = new QPushButton(QStringLiteral("Gerar Relatório"), m_actions);
