@@ -38,6 +38,7 @@ void JsonTableModel::setRows(const QJsonArray &rows)
 {
     beginResetModel();
     m_rows = rows;
+    m_idIndexed = false;
     m_expanded = kNoRow;
     m_sortKeys.reset();
     m_keysColumn = -1;
@@ -374,11 +375,23 @@ int JsonTableModel::findId(const QString &id) const
 {
     if (id.isEmpty() || m_idField.isEmpty())
         return kNoRow;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (json::text(m_rows.at(i).toObject().value(m_idField)) == id)
-            return i;
+    // The index is made on the first look-up after the rows (or the id
+    // field) change; a repeated id finds its first row.
+    if (!m_idIndexed) {
+        m_idIndex.clear();
+        m_idIndex.reserve(m_rows.size());
+        for (auto i = int(m_rows.size()) - 1; i >= 0; --i)
+            m_idIndex.insert(json::text(m_rows.at(i).toObject().value(m_idField)), i);
+        m_idIndexed = true;
     }
-    return kNoRow;
+    const auto found = m_idIndex.constFind(id);
+    return found == m_idIndex.constEnd() ? kNoRow : found.value();
+}
+
+void JsonTableModel::setIdField(const QString &field)
+{
+    m_idField = field;
+    m_idIndexed = false;
 }
 
 double JsonTableModel::sum(const QString &field) const

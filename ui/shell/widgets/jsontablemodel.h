@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -156,7 +157,7 @@ public:
     // Multi-select: the field that identifies a row; the Check column ticks
     // rows by it. The ids are kept in the order they were ticked, across
     // pages, until clearSelection().
-    void setIdField(const QString &field) { m_idField = field; }
+    void setIdField(const QString &field);
     QString idField() const { return m_idField; }
     QString idOf(const QJsonObject &row) const;
     const QStringList &selectedIds() const { return m_selected; }
@@ -218,6 +219,9 @@ private:
     std::function<bool(const QJsonObject &)> m_dimmed;
     std::function<Tone(const QJsonObject &)> m_rowTone;
     QString m_idField;
+    // Source row of each id (see findId), made when first needed.
+    mutable QHash<QString, int> m_idIndex;
+    mutable bool m_idIndexed = false;
     QStringList m_selected;
     QCollator m_collator;
 };
