@@ -30,7 +30,9 @@ public:
                 theme::ThemeManager &themes, QWidget *parent = nullptr);
 
     QString selectedItem() const { return m_selected; }
-    QWidget *currentView() const { return m_view; }
+    // The selected item's view (made now if it was still waiting for the
+    // event loop).
+    QWidget *currentView() const;
 
     // The trade name, else the legal name, else "—".
     static QString companyLabel(const QString &tradeName, const QString &legalName);
@@ -67,6 +69,9 @@ private:
     QWidget *buildSidebar(const QString &companyName, const QString &userName);
     QWidget *buildHeader();
     void updateBreadcrumb();
+    void markSelected(const QString &itemId);
+    void showView(const QString &itemId);
+    void makePendingView();
     void applyColours(const theme::Theme &theme);
 
     ModuleDescriptor m_module;
@@ -90,6 +95,7 @@ private:
     QWidget *m_viewHolder = nullptr;
     QVBoxLayout *m_viewLayout = nullptr;
     QPointer<QWidget> m_view;
+    bool m_viewPending = false;
 };
 
 } // namespace orvala
