@@ -376,16 +376,26 @@ int JsonTableModel::findId(const QString &id) const
     if (id.isEmpty() || m_idField.isEmpty())
         return kNoRow;
     // The index is made on the first look-up after the rows (or the id
-    // field) change; a repeated id finds its first row.
+    // field) change: each row's id hashed, in one block sorted by hash (rows
+    // in their order within a hash, so that a repeated id finds its first
+    // row). Only hashes are kept; a match is confirmed on the row itself.
     if (!m_idIndexed) {
         m_idIndex.clear();
-        m_idIndex.reserve(m_rows.size());
-        for (auto i = int(m_rows.size()) - 1; i >= 0; --i)
-            m_idIndex.insert(json::text(m_rows.at(i).toObject().value(m_idField)), i);
+        m_idIndex.reserve(size_t(m_rows.size()));
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_idIndex.emplace_back(qHash(json::text(m_rows.at(i).toObject().value(m_idField))), i);
+        std::stable_sort(m_idIndex.begin(), m_idIndex.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
         m_idIndexed = true;
     }
-    const auto found = m_idIndex.constFind(id);
-    return found == m_idIndex.constEnd() ? kNoRow : found.value();
+    const size_t hash = qHash(id);
+    auto it = std::lower_bound(m_idIndex.begin(), m_idIndex.end(), hash,
+                               [](const auto &entry, size_t h) { return entry.first < h; });
+    for (; it != m_idIndex.end() && it->first == hash; ++it) {
+        if (json::text(m_rows.at(it->second).toObject().value(m_idField)) == id)
+            return it->second;
+    }
+    return kNoRow;
 }
 
 void JsonTableModel::setIdField(const QString &field)

@@ -17,7 +17,6 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -25,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvala {
 
@@ -219,8 +220,9 @@ private:
     std::function<bool(const QJsonObject &)> m_dimmed;
     std::function<Tone(const QJsonObject &)> m_rowTone;
     QString m_idField;
-    // Source row of each id (see findId), made when first needed.
-    mutable QHash<QString, int> m_idIndex;
+    // (hash of the id, source row) of every row, sorted by hash (see
+    // findId), made when first needed.
+    mutable std::vector<std::pair<size_t, int>> m_idIndex;
     mutable bool m_idIndexed = false;
     QStringList m_selected;
     QCollator m_collator;
