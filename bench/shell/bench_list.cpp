@@ -6,12 +6,14 @@
 // Then sorting by a text column ("Nome") at 10,000 and 100,000 rows: from the
 // click to the new order painted, and the UI thread's part of it (the call,
 // the order applied, the paint; long lists sort on a worker), and a paint of 100,000 rows with a row's
-// detail open beside the same paint with none open.
+// detail open beside the same paint with none open; and a row found by its
+// id (a detail reopened after a reload) beside a scan of the same rows.
 
 #include "core/bridge/commandbridge.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/sessionmanager.h"
+#include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/rowsort.h"
@@ -209,6 +211,38 @@ int main(int argc, char **argv)
         std::printf("    UI thread: the call %.2f ms, the order applied %.2f ms, the paint %.2f ms; "
                     "the worker's sort alone %.2f ms (a collator made %.2f ms)\n",
                     median(callMsList), median(applyMsList), median(paintMsList), median(workMs), median(collatorMs));
+
+        // A detail reopened after new rows: its row found by id. The first
+        // look-up after the rows change makes the index; later ones use it.
+        // Baseline: a scan of the same rows for the same id, as a search
+        // without the index does.
+        JsonTableModel ids;
+        ids.setIdField(QStringLiteral("cod"));
+        std::vector<double> firstUs, nextUs, scanUs;
+        const QString last = QString::number(n);
+        for (int run = 0; run < 5; ++run) {
+            ids.setRows(many);
+            auto start = Clock::now();
+            const int found = ids.findId(last);
+            firstUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            start = Clock::now();
+            int again = JsonTableModel::kNoRow;
+            for (int i = 0; i < 100; ++i)
+                again = ids.findId(QString::number(n - i));
+            nextUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 100);
+            start = Clock::now();
+            int scanned = JsonTableModel::kNoRow;
+            for (int i = 0; i < many.size() && scanned == JsonTableModel::kNoRow; ++i) {
+                if (json::text(many.at(i).toObject().value(QStringLiteral("cod"))) == last)
+                    scanned = i;
+            }
+            scanUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            if (found != scanned || again != n - 100)
+                std::fprintf(stderr, "findId disagrees with the scan\n");
+        }
+        std::printf("    a row found by id (the last one): first after new rows %.0f us (index made), then %.2f us; "
+                    "a scan of the rows %.0f us (baseline; ratio %.0fx per later look-up)\n",
+                    median(firstUs), median(nextUs), median(scanUs), median(scanUs) / std::max(median(nextUs), 1e-3));
     }
     return 0;
 }

@@ -198,6 +198,42 @@ TEST(JsonTableModel, TheDetailRowIsWhereItsRowIsAfterSortingALongList)
     EXPECT_EQ(model.viewRow(5000), JsonTableModel::kNoRow);
 }
 
+TEST(JsonTableModel, FindIdFollowsNewRowsANewIdFieldAndSorting)
+{
+    JsonTableModel model(columns());
+    model.setIdField(QStringLiteral("cod"));
+    model.setRows(rows());
+    struct Case
+    {
+        const char *id;
+        int source;
+    };
+    const Case first[] = {
+        {"3", 0}, {"10", 1}, {"2", 2}, {"25", 3}, {"99", JsonTableModel::kNoRow}, {"", JsonTableModel::kNoRow}};
+    for (const Case &c : first)
+        EXPECT_EQ(model.findId(QString::fromLatin1(c.id)), c.source) << c.id;
+
+    // Sorting moves rows on screen, not in rows(): the ids keep their rows.
+    model.toggleSort(1);
+    EXPECT_EQ(model.findId(QStringLiteral("25")), 3);
+
+    // New rows: positions of the new set, a repeated id finds its first row,
+    // an id gone finds nothing.
+    model.setRows(QJsonArray{QJsonObject{{"cod", 25}}, QJsonObject{{"cod", 7}}, QJsonObject{{"cod", 25}}});
+    EXPECT_EQ(model.findId(QStringLiteral("25")), 0);
+    EXPECT_EQ(model.findId(QStringLiteral("7")), 1);
+    EXPECT_EQ(model.findId(QStringLiteral("3")), JsonTableModel::kNoRow);
+
+    // Another id field.
+    model.setRows(rows());
+    EXPECT_EQ(model.findId(QStringLiteral("Ana")), JsonTableModel::kNoRow);
+    model.setIdField(QStringLiteral("nome"));
+    EXPECT_EQ(model.findId(QStringLiteral("Ana")), 3);
+    EXPECT_EQ(model.findId(QStringLiteral("25")), JsonTableModel::kNoRow);
+    model.setIdField(QString());
+    EXPECT_EQ(model.findId(QStringLiteral("Ana")), JsonTableModel::kNoRow);
+}
+
 TEST(JsonTableModel, HeadersCarryTheSortMarksAndUnsortableColumnsIgnoreClicks)
 {
     JsonTableModel model(columns());

@@ -5,6 +5,7 @@
 #include "ui/services/memorysecretstore.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/shell/launcher/launcherfigures.h"
+#include "ui/shell/launcher/modulecard.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/launcher/sparkline.h"
 #include "ui/shell/theme/thememanager.h"
@@ -236,6 +237,63 @@ TEST_F(LauncherTest, FiguresAlertsAndSummaryFromTheAnswers)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->findChild<QFrame *>(QStringLiteral("summaryBar"))->property("percent").toInt(),
                   summary[i].percent);
+    }
+}
+
+TEST_F(LauncherTest, ARefreshKeepsItsRowsAndDropsTheOnesNoLongerNeeded)
+{
+    bridge.deferSends = true;
+    ModuleLauncher launcher(catalogue, store, themes);
+    launcher.show();
+    spinFor(10);
+    releaseDeferred(0, fullAnswers());
+    ASSERT_FALSE(launcher.isLoading());
+    QWidget *firstAlert = launcher.findChild<QWidget *>(QStringLiteral("alert_0"));
+    QWidget *firstSummary = launcher.findChild<QWidget *>(QStringLiteral("summary_0"));
+    ASSERT_NE(firstAlert, nullptr);
+    ASSERT_NE(firstSummary, nullptr);
+    auto *alerts = launcher.findChild<QWidget *>(QStringLiteral("alertsPanel"));
+    auto shownPlaceholders = [alerts] {
+        int shown = 0;
+        for (const QFrame *row : alerts->findChildren<QFrame *>(QStringLiteral("placeholderRow")))
+            shown += row->isVisible() ? 1 : 0;
+        return shown;
+    };
+    auto *card = launcher.findChild<ModuleCard *>(QStringLiteral("moduleCard_comercial"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(shownPlaceholders(), 0);
+    EXPECT_FALSE(card->isLoading());
+
+    // While loading: placeholders in place of the rows, the cards drawn as
+    // placeholders; then the same rows with the same figures.
+    launcher.refresh();
+    EXPECT_EQ(shownPlaceholders(), 3);
+    EXPECT_FALSE(firstAlert->isVisible());
+    EXPECT_TRUE(card->isLoading());
+    releaseDeferred(10, fullAnswers());
+    EXPECT_EQ(shownPlaceholders(), 0);
+    EXPECT_FALSE(card->isLoading());
+    EXPECT_EQ(launcher.findChild<QWidget *>(QStringLiteral("alert_0")), firstAlert);
+    EXPECT_EQ(launcher.findChild<QWidget *>(QStringLiteral("summary_0")), firstSummary);
+    EXPECT_TRUE(firstAlert->isVisible());
+    EXPECT_EQ(text(launcher, QStringLiteral("alert_3"), "alertMessage"), launcher.figures().alerts[3].message);
+
+    // Fewer alerts: the rows past them are gone, the kept ones show the new
+    // texts.
+    QHash<QString, QJsonValue> fewer = fullAnswers();
+    fewer[QStringLiteral("estoque.dashboard_kpis")] = ok(R"({"kpis":{"total_itens_estoque":1}})");
+    fewer[QStringLiteral("compras.dashboard_kpis")] = ok(R"({"kpis":{}})");
+    launcher.refresh();
+    releaseDeferred(20, fewer);
+    const qsizetype count = launcher.figures().alerts.size();
+    ASSERT_LT(count, 4);
+    ASSERT_GT(count, 0);
+    for (qsizetype i = 0; i < 4; ++i) {
+        const auto *row = launcher.findChild<QWidget *>(QStringLiteral("alert_%1").arg(i));
+        EXPECT_EQ(row != nullptr, i < count) << i;
+        if (row) {
+            EXPECT_EQ(text(*row, {}, "alertMessage"), launcher.figures().alerts[i].message) << i;
+        }
     }
 }
 

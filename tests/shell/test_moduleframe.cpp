@@ -1,5 +1,6 @@
 #include "core/version.h"
 #include "tests/support/moduleharness.h"
+#include "tests/support/spin.h"
 #include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/frame/placeholderview.h"
@@ -59,6 +60,46 @@ TEST(ModuleFrame, OpensOnTheFirstItemAndShowsPlaceholdersForItemsWithoutAView)
     EXPECT_EQ(labelText(frame, "breadcrumbItem"), QStringLiteral("Comercial"));
     EXPECT_EQ(labelText(*frame.currentView(), "placeholderLabel"), QStringLiteral("nao-existe"));
     EXPECT_EQ(rendered, 2); // an unknown item has no factory to call
+}
+
+TEST(ModuleFrame, TheFirstViewComesWithTheEventLoopUnlessAnotherItemIsChosenFirst)
+{
+    theme::ThemeManager themes;
+    ModuleHarness h;
+    ModuleDescriptor sales = sales::salesModule(h.context());
+    QStringList made;
+    for (MenuItem &item : sales.items) {
+        item.view = [&made, id = item.id](QWidget *parent) -> QWidget * {
+            made.append(id);
+            auto *view = new QLabel(id, parent);
+            view->setObjectName(u"view_" + id);
+            return view;
+        };
+    }
+    const QString first = sales.items.first().id;
+    const QString other = sales.items.last().id;
+
+    // Left alone, the frame makes the first item's view by itself.
+    {
+        ModuleFrame frame(sales, QStringLiteral("Sol"), QStringLiteral("ana"), themes);
+        EXPECT_EQ(frame.selectedItem(), first);
+        EXPECT_TRUE(frame.findChild<QPushButton *>(u"menu_" + first)->isChecked());
+        ASSERT_TRUE(test::spinUntil([&] { return frame.findChild<QLabel *>(u"view_" + first) != nullptr; }));
+        EXPECT_EQ(made, QStringList{first});
+        EXPECT_EQ(frame.currentView()->objectName(), u"view_" + first);
+    }
+
+    // Another item chosen at once: the first view is never made, not even
+    // later.
+    made.clear();
+    {
+        ModuleFrame frame(sales, QStringLiteral("Sol"), QStringLiteral("ana"), themes);
+        frame.selectItem(other);
+        test::spinFor(20);
+        EXPECT_EQ(made, QStringList{other});
+        EXPECT_EQ(frame.currentView()->objectName(), u"view_" + other);
+        EXPECT_FALSE(frame.findChild<QPushButton *>(u"menu_" + first)->isChecked());
+    }
 }
 
 TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)

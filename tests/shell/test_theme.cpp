@@ -2,6 +2,7 @@
 #include "ui/shell/theme/thememanager.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,34 @@ TEST(Theme, StyleSheetsHaveEveryTokenFilledIn)
     }
     EXPECT_EQ(Theme::presets().size(), 3);
     EXPECT_EQ(Theme::presets().at(1).description, QStringLiteral("Azul-ardósia — escuro médio"));
+}
+
+TEST(ThemeManager, TheSameThemeAgainRestylesNothingAndStillSignals)
+{
+    struct StyleChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::StyleChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    ThemeManager manager;
+    manager.apply(QStringLiteral("slate"));
+    QLabel label(QStringLiteral("texto"));
+    label.show();
+    label.ensurePolished();
+    label.installEventFilter(&changes);
+    QSignalSpy changed(&manager, &ThemeManager::themeChanged);
+
+    manager.apply(QStringLiteral("slate"));
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(changed.count(), 1);
+    manager.apply(QStringLiteral("light"));
+    EXPECT_GT(changes.count, 0);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#eef0f8")));
 }
 
 TEST(ThemeManager, AppliesToTheWholeApplicationAtOnce)

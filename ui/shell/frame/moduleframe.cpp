@@ -15,11 +15,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvala {
 
 namespace {
+
+// A style sheet is set only when it changes: setting one, even the same,
+// polishes the widget and its children again.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 QFrame *divider(QWidget *parent)
 {
@@ -92,8 +101,28 @@ ModuleFrame::ModuleFrame(ModuleDescriptor module, const QString &companyName, co
     layout->addLayout(right, 1);
 
     connect(&m_themes, &theme::ThemeManager::themeChanged, this, &ModuleFrame::applyColours);
-    applyColours(m_themes.current());
-    selectItem(m_module.items.isEmpty() ? QString() : m_module.items.first().id);
+    // The first item's view is made on the next turn of the event loop, or
+    // when asked for: the frame is drawn first, and a view another choice
+    // replaces at once is never made.
+    markSelected(m_module.items.isEmpty() ? QString() : m_module.items.first().id);
+    m_viewPending = true;
+    QTimer::singleShot(0, this, [this] { makePendingView(); });
+}
+
+QWidget *ModuleFrame::currentView() const
+{
+    // Asking for the view is what makes a pending one; the frame stays the
+    // same frame to its callers.
+    const_cast<ModuleFrame *>(this)->makePendingView();
+    return m_view;
+}
+
+void ModuleFrame::makePendingView()
+{
+    if (!m_viewPending)
+        return;
+    m_viewPending = false;
+    showView(m_selected);
 }
 
 QWidget *ModuleFrame::buildSidebar(const QString &companyName, const QString &userName)
@@ -238,12 +267,22 @@ void ModuleFrame::showAbout()
 
 void ModuleFrame::selectItem(const QString &itemId)
 {
+    markSelected(itemId);
+    m_viewPending = false;
+    showView(itemId);
+}
+
+void ModuleFrame::markSelected(const QString &itemId)
+{
     m_selected = itemId;
     for (QPushButton *button : std::as_const(m_menuButtons))
         button->setChecked(button->property("itemId").toString() == itemId);
     updateBreadcrumb();
     applyColours(m_themes.current());
+}
 
+void ModuleFrame::showView(const QString &itemId)
+{
     QWidget *view = m_module.createView(itemId, m_viewHolder);
     if (!view) {
         const MenuItem *item = m_module.item(itemId);
@@ -277,10 +316,11 @@ void ModuleFrame::recordOpened(const OpenedRecord &record)
 
 bool ModuleFrame::reopen(const OpenedRecord &record)
 {
-    if (!m_view)
+    QWidget *view = currentView();
+    if (!view)
         return false;
-    QList<PagedList *> lists = m_view->findChildren<PagedList *>();
-    if (auto *own = qobject_cast<PagedList *>(m_view.data()))
+    QList<PagedList *> lists = view->findChildren<PagedList *>();
+    if (auto *own = qobject_cast<PagedList *>(view))
         lists.prepend(own);
     for (PagedList *list : std::as_const(lists)) {
         if (list->spec().title == record.listKey) {
@@ -306,7 +346,7 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
     const auto rgba = [](const QColor &c) {
         return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
     };
-    m_accentBox->setStyleSheet(u"#moduleAccentBox { background: " + rgba(boxBackground) + u"; border-radius: 10px; }");
+    restyle(m_accentBox, u"#moduleAccentBox { background: " + rgba(boxBackground) + u"; border-radius: 10px; }");
     m_moduleIcon->setPixmap(icons::pixmap(m_module.icon, accentText, 22));
     const QColor secondary = theme.color(theme::Token::TextSecondary);
     const SelectionColours selection = selectionColours(theme, m_module.accent);
@@ -314,10 +354,10 @@ void ModuleFrame::applyColours(const theme::Theme &theme)
         const MenuItem *item = m_module.item(button->property("itemId").toString());
         const bool selected = button->isChecked();
         button->setIcon(icons::icon(item ? item->icon : QString(), selected ? selection.marker : secondary));
-        button->setStyleSheet(selected ? u"QPushButton { background: " + rgba(selection.background) + u"; color: "
-                                             + selection.text.name() + u"; border-left: 3px solid "
-                                             + selection.marker.name() + u"; padding-left: 7px; }"
-                                       : QString());
+        restyle(button, selected ? u"QPushButton { background: " + rgba(selection.background) + u"; color: "
+                                       + selection.text.name() + u"; border-left: 3px solid " + selection.marker.name()
+                                       + u"; padding-left: 7px; }"
+                                 : QString());
         button->setText(item ? item->label + (selected ? QStringLiteral("  ›") : QString()) : QString());
     }
     m_homeButton->setIcon(icons::icon(QStringLiteral("home"), secondary));

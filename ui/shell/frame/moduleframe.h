@@ -30,7 +30,9 @@ public:
                 theme::ThemeManager &themes, QWidget *parent = nullptr);
 
     QString selectedItem() const { return m_selected; }
-    QWidget *currentView() const { return m_view; }
+    // The selected item's view (made now if it was still waiting for the
+    // event loop).
+    QWidget *currentView() const;
     const ModuleDescriptor &module() const { return m_module; }
 
     // A list of the current view opened a record: told on with where it is.
@@ -77,6 +79,9 @@ private:
     QWidget *buildSidebar(const QString &companyName, const QString &userName);
     QWidget *buildHeader();
     void updateBreadcrumb();
+    void markSelected(const QString &itemId);
+    void showView(const QString &itemId);
+    void makePendingView();
     void applyColours(const theme::Theme &theme);
 
     ModuleDescriptor m_module;
@@ -100,6 +105,7 @@ private:
     QWidget *m_viewHolder = nullptr;
     QVBoxLayout *m_viewLayout = nullptr;
     QPointer<QWidget> m_view;
+    bool m_viewPending = false;
 };
 
 } // namespace orvala

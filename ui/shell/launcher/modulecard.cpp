@@ -8,8 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvala::launcher {
 
@@ -31,15 +34,10 @@ QLabel *plainLabel(const QString &objectName, QWidget *parent)
     return label;
 }
 
-QFrame *placeholderBlock(int height, QWidget *parent)
-{
-    auto *block = new QFrame(parent);
-    block->setObjectName(QStringLiteral("placeholder"));
-    block->setProperty("role", QStringLiteral("placeholder"));
-    block->setFixedHeight(height);
-    block->hide();
-    return block;
-}
+// The grey blocks drawn in place of a figure and of the chart while the
+// launcher loads.
+constexpr int kFigurePlaceholderHeight = 20;
+constexpr int kChartPlaceholderHeight = 40;
 
 } // namespace
 
@@ -82,7 +80,6 @@ ModuleCard::ModuleCard(const ModuleCardData &data, theme::ThemeManager &themes, 
         column->setSpacing(2);
         column->addWidget(f->label);
         column->addWidget(f->value);
-        column->addWidget(f->placeholder);
         column->addWidget(f->delta);
         column->addStretch(1); // a delta on two lines leaves the other figure at the top
         figures->addLayout(column, 1);
@@ -91,9 +88,8 @@ ModuleCard::ModuleCard(const ModuleCardData &data, theme::ThemeManager &themes, 
 
     m_chart = new Sparkline(m_themes, this);
     m_chart->setObjectName(u"sparkline_" + data.id);
+    m_chart->installEventFilter(this);
     layout->addWidget(m_chart);
-    m_chartPlaceholder = placeholderBlock(40, this);
-    layout->addWidget(m_chartPlaceholder);
     auto *caption = plainLabel(QStringLiteral("chartCaption"), this);
     caption->setText(QStringLiteral("últimos 12 períodos"));
     caption->setProperty("tone", QStringLiteral("muted"));
@@ -125,7 +121,8 @@ ModuleCard::FigureLabels ModuleCard::buildFigure(const char *prefix)
     f.delta = plainLabel(p + u"FigureDelta", this);
     f.delta->setProperty("textSize", QStringLiteral("small"));
     f.delta->setWordWrap(true);
-    f.placeholder = placeholderBlock(20, this);
+    // While loading the value is drawn as a placeholder (see eventFilter).
+    f.value->installEventFilter(this);
     return f;
 }
 
@@ -141,13 +138,30 @@ void ModuleCard::setData(const ModuleCardData &data)
 
 void ModuleCard::setLoading(bool loading)
 {
+    if (loading == m_loading)
+        return;
     m_loading = loading;
-    for (const FigureLabels *f : {&m_first, &m_second}) {
-        f->value->setVisible(!loading);
-        f->placeholder->setVisible(loading);
+    // Only drawn differently: showing and hiding widgets would lay the
+    // whole launcher out again on every load.
+    m_first.value->update();
+    m_second.value->update();
+    m_chart->update();
+}
+
+bool ModuleCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading && event->type() == QEvent::Paint
+        && (watched == m_first.value || watched == m_second.value || watched == m_chart)) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const int height = watched == m_chart ? kChartPlaceholderHeight : kFigurePlaceholderHeight;
+        QPainter painter(widget);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_themes.current().color(theme::Token::BgElevated));
+        painter.drawRoundedRect(QRectF(0, 0, widget->width(), std::min(height, widget->height())), 6, 6);
+        return true;
     }
-    m_chart->setVisible(!loading);
-    m_chartPlaceholder->setVisible(loading);
+    return QFrame::eventFilter(watched, event);
 }
 
 void ModuleCard::showFigure(const FigureLabels &labels, const Figure &figure)
@@ -176,9 +190,11 @@ void ModuleCard::applyColours(const theme::Theme &theme)
     const QColor down = theme.shade(QStringLiteral("amber"));
     for (const FigureLabels *f : {&m_first, &m_second})
         restyle(f->delta, u"color: " + (f->delta->property("up").toBool() ? up : down).name() + u';');
-    const QString elevated = theme.color(theme::Token::BgElevated).name();
-    for (QFrame *block : findChildren<QFrame *>(QStringLiteral("placeholder")))
-        restyle(block, u"background: " + elevated + u"; border: none; border-radius: 6px;");
+    if (m_loading) {
+        m_first.value->update();
+        m_second.value->update();
+        m_chart->update();
+    }
 }
 
 void ModuleCard::mousePressEvent(QMouseEvent *event)

@@ -32,12 +32,14 @@ public:
     void setData(const ModuleCardData &data);
     // Placeholders in place of the figures and the chart.
     void setLoading(bool loading);
+    bool isLoading() const { return m_loading; }
     const ModuleCardData &data() const { return m_data; }
 
 Q_SIGNALS:
     void activated(const QString &moduleId);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -47,7 +49,6 @@ private:
         ElidedLabel *label = nullptr;
         ElidedLabel *value = nullptr;
         QLabel *delta = nullptr;
-        QFrame *placeholder = nullptr;
     };
 
     FigureLabels buildFigure(const char *prefix);
@@ -63,7 +64,6 @@ private:
     FigureLabels m_first;
     FigureLabels m_second;
     Sparkline *m_chart = nullptr;
-    QFrame *m_chartPlaceholder = nullptr;
     QPushButton *m_open = nullptr;
 };
 

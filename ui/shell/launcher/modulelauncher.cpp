@@ -45,15 +45,6 @@ QString field(const QJsonValue &object, const char *key)
     return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
 QFrame *panel(const char *objectName, const QString &title, QVBoxLayout *&rows, QWidget *parent)
 {
     auto *frame = new QFrame(parent);
@@ -78,6 +69,77 @@ QFrame *placeholderRow(QWidget *parent)
     row->setFixedHeight(28);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setProperty("role", QStringLiteral("placeholder"));
+    return row;
+}
+
+// A panel's rows are kept from one load to the next, so that a refresh with
+// the same figures changes texts and not widgets: the placeholders (first in
+// the panel, shown while loading) are made once, and rows for the answer
+// only when more are needed than the last load had.
+void showPlaceholders(QVBoxLayout *layout, QList<QFrame *> &placeholders, qsizetype count, bool shown)
+{
+    while (placeholders.size() < count) {
+        QFrame *row = placeholderRow(layout->parentWidget());
+        layout->insertWidget(int(placeholders.size()), row);
+        placeholders.append(row);
+    }
+    for (QFrame *row : std::as_const(placeholders))
+        row->setVisible(shown);
+}
+
+template <typename Make>
+void keepRows(QVBoxLayout *layout, QList<QWidget *> &rows, qsizetype count, Make make)
+{
+    while (rows.size() > count) {
+        QWidget *row = rows.takeLast();
+        layout->removeWidget(row);
+        row->deleteLater();
+    }
+    while (rows.size() < count) {
+        QWidget *row = make(rows.size());
+        layout->addWidget(row);
+        rows.append(row);
+    }
+}
+
+QWidget *alertRow(qsizetype index, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("alert_%1").arg(index));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plainLabel(QString(), "alertIcon", row));
+    auto *message = plainLabel(QString(), "alertMessage", row);
+    message->setWordWrap(true);
+    layout->addWidget(message, 1);
+    return row;
+}
+
+QWidget *summaryRow(qsizetype index, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("summary_%1").arg(index));
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *texts = new QHBoxLayout;
+    auto *label = plainLabel(QString(), "summaryLabel", row);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    texts->addWidget(label, 1);
+    texts->addWidget(plainLabel(QString(), "summaryValue", row));
+    layout->addLayout(texts);
+
+    auto *track = new QFrame(row);
+    track->setObjectName(QStringLiteral("summaryTrack"));
+    track->setFixedHeight(6);
+    auto *trackLayout = new QHBoxLayout(track);
+    trackLayout->setContentsMargins(0, 0, 0, 0);
+    trackLayout->setSpacing(0);
+    auto *bar = new QFrame(track);
+    bar->setObjectName(QStringLiteral("summaryBar"));
+    trackLayout->addWidget(bar);
+    trackLayout->addStretch(1);
+    layout->addWidget(track);
     return row;
 }
 
@@ -360,75 +422,57 @@ void ModuleLauncher::apply(const Figures &figures)
 
 void ModuleLauncher::showAlerts()
 {
-    clearLayout(m_alerts);
-    QWidget *parent = m_alerts->parentWidget();
+    showPlaceholders(m_alerts, m_alertPlaceholders, 3, m_loading);
     if (m_loading) {
-        for (int i = 0; i < 3; ++i)
-            m_alerts->addWidget(placeholderRow(parent));
+        for (QWidget *row : std::as_const(m_alertRows))
+            row->hide();
         return;
     }
+    QWidget *parent = m_alerts->parentWidget();
+    keepRows(m_alerts, m_alertRows, m_figures.alerts.size(), [parent](qsizetype i) { return alertRow(i, parent); });
     const theme::Theme &theme = m_themes.current();
-    for (int i = 0; i < m_figures.alerts.size(); ++i) {
+    for (qsizetype i = 0; i < m_figures.alerts.size(); ++i) {
         const Alert &alert = m_figures.alerts[i];
-        auto *row = new QWidget(parent);
-        row->setObjectName(QStringLiteral("alert_%1").arg(i));
+        QWidget *row = m_alertRows[i];
         row->setProperty("colour", alert.colour);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *icon = plainLabel(QString(), "alertIcon", row);
-        icon->setPixmap(icons::pixmap(alert.icon, theme.shade(alert.colour), 16));
-        layout->addWidget(icon);
-        auto *message = plainLabel(alert.message, "alertMessage", row);
-        message->setWordWrap(true);
-        message->setStyleSheet(u"color: " + theme.shade(alert.colour).name() + u';');
-        layout->addWidget(message, 1);
-        m_alerts->addWidget(row);
+        row->findChild<QLabel *>(QStringLiteral("alertIcon"))
+            ->setPixmap(icons::pixmap(alert.icon, theme.shade(alert.colour), 16));
+        auto *message = row->findChild<QLabel *>(QStringLiteral("alertMessage"));
+        message->setText(alert.message);
+        restyle(message, u"color: " + theme.shade(alert.colour).name() + u';');
+        row->show();
     }
 }
 
 void ModuleLauncher::showSummary()
 {
-    clearLayout(m_summary);
-    QWidget *parent = m_summary->parentWidget();
+    showPlaceholders(m_summary, m_summaryPlaceholders, 4, m_loading);
     if (m_loading) {
-        for (int i = 0; i < 4; ++i)
-            m_summary->addWidget(placeholderRow(parent));
+        for (QWidget *row : std::as_const(m_summaryRows))
+            row->hide();
         return;
     }
+    QWidget *parent = m_summary->parentWidget();
+    keepRows(m_summary, m_summaryRows, m_figures.summary.size(),
+             [parent](qsizetype i) { return summaryRow(i, parent); });
     const theme::Theme &theme = m_themes.current();
-    for (int i = 0; i < m_figures.summary.size(); ++i) {
+    for (qsizetype i = 0; i < m_figures.summary.size(); ++i) {
         const SummaryRow &summary = m_figures.summary[i];
-        auto *row = new QWidget(parent);
-        row->setObjectName(QStringLiteral("summary_%1").arg(i));
-        auto *layout = new QVBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        auto *texts = new QHBoxLayout;
-        auto *label = plainLabel(summary.label, "summaryLabel", row);
-        label->setProperty("tone", QStringLiteral("secondary"));
-        texts->addWidget(label, 1);
-        auto *value = plainLabel(summary.value, "summaryValue", row);
-        value->setStyleSheet(u"color: " + theme.shade(summary.colour).name() + u"; font-weight: 600;");
-        texts->addWidget(value);
-        layout->addLayout(texts);
-
-        auto *track = new QFrame(row);
-        track->setObjectName(QStringLiteral("summaryTrack"));
-        track->setFixedHeight(6);
-        track->setStyleSheet(u"#summaryTrack { background: " + theme.color(theme::Token::BgElevated).name()
-                             + u"; border-radius: 3px; }");
-        auto *trackLayout = new QHBoxLayout(track);
-        trackLayout->setContentsMargins(0, 0, 0, 0);
-        trackLayout->setSpacing(0);
-        auto *bar = new QFrame(track);
-        bar->setObjectName(QStringLiteral("summaryBar"));
-        bar->setProperty("percent", summary.barPercent);
-        bar->setStyleSheet(u"#summaryBar { background: " + theme.base(summary.colour).name()
+        QWidget *row = m_summaryRows[i];
+        row->findChild<QLabel *>(QStringLiteral("summaryLabel"))->setText(summary.label);
+        auto *value = row->findChild<QLabel *>(QStringLiteral("summaryValue"));
+        value->setText(summary.value);
+        restyle(value, u"color: " + theme.shade(summary.colour).name() + u"; font-weight: 600;");
+        auto *track = row->findChild<QFrame *>(QStringLiteral("summaryTrack"));
+        restyle(track, u"#summaryTrack { background: " + theme.color(theme::Token::BgElevated).name()
                            + u"; border-radius: 3px; }");
-        trackLayout->addWidget(bar, summary.barPercent);
-        trackLayout->addStretch(100 - summary.barPercent);
-        layout->addWidget(track);
-        m_summary->addWidget(row);
+        auto *bar = track->findChild<QFrame *>(QStringLiteral("summaryBar"));
+        bar->setProperty("percent", summary.barPercent);
+        restyle(bar, u"#summaryBar { background: " + theme.base(summary.colour).name() + u"; border-radius: 3px; }");
+        auto *trackLayout = static_cast<QHBoxLayout *>(track->layout());
+        trackLayout->setStretch(0, summary.barPercent);
+        trackLayout->setStretch(1, 100 - summary.barPercent);
+        row->show();
     }
 }
 

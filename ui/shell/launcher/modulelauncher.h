@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -99,6 +100,10 @@ private:
     QList<launcher::ModuleCard *> m_cards;
     QVBoxLayout *m_alerts = nullptr;
     QVBoxLayout *m_summary = nullptr;
+    QList<QFrame *> m_alertPlaceholders;
+    QList<QFrame *> m_summaryPlaceholders;
+    QList<QWidget *> m_alertRows;
+    QList<QWidget *> m_summaryRows;
 };
 
 } // namespace orvala

@@ -10,8 +10,15 @@ void ThemeManager::apply(const QString &name)
 {
     m_theme = Theme::named(name);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QApplication::setPalette(m_theme.palette());
-        app->setStyleSheet(m_theme.styleSheet());
+        // The same palette or style sheet set again would polish every
+        // widget again for nothing (the client applies its saved theme over
+        // the one it starts with, mostly the same).
+        const QPalette palette = m_theme.palette();
+        if (QApplication::palette() != palette)
+            QApplication::setPalette(palette);
+        const QString sheet = m_theme.styleSheet();
+        if (app->styleSheet() != sheet)
+            app->setStyleSheet(sheet);
     }
     Q_EMIT themeChanged(m_theme);
 }

@@ -38,6 +38,7 @@ void JsonTableModel::setRows(const QJsonArray &rows)
 {
     beginResetModel();
     m_rows = rows;
+    m_idIndexed = false;
     m_expanded = kNoRow;
     m_sortKeys.reset();
     m_keysColumn = -1;
@@ -374,11 +375,33 @@ int JsonTableModel::findId(const QString &id) const
 {
     if (id.isEmpty() || m_idField.isEmpty())
         return kNoRow;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (json::text(m_rows.at(i).toObject().value(m_idField)) == id)
-            return i;
+    // The index is made on the first look-up after the rows (or the id
+    // field) change: each row's id hashed, in one block sorted by hash (rows
+    // in their order within a hash, so that a repeated id finds its first
+    // row). Only hashes are kept; a match is confirmed on the row itself.
+    if (!m_idIndexed) {
+        m_idIndex.clear();
+        m_idIndex.reserve(size_t(m_rows.size()));
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_idIndex.emplace_back(qHash(json::text(m_rows.at(i).toObject().value(m_idField))), i);
+        std::stable_sort(m_idIndex.begin(), m_idIndex.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        m_idIndexed = true;
+    }
+    const size_t hash = qHash(id);
+    auto it = std::lower_bound(m_idIndex.begin(), m_idIndex.end(), hash,
+                               [](const auto &entry, size_t h) { return entry.first < h; });
+    for (; it != m_idIndex.end() && it->first == hash; ++it) {
+        if (json::text(m_rows.at(it->second).toObject().value(m_idField)) == id)
+            return it->second;
     }
     return kNoRow;
+}
+
+void JsonTableModel::setIdField(const QString &field)
+{
+    m_idField = field;
+    m_idIndexed = false;
 }
 
 double JsonTableModel::sum(const QString &field) const

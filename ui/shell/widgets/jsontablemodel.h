@@ -24,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvala {
 
@@ -156,7 +158,7 @@ public:
     // Multi-select: the field that identifies a row; the Check column ticks
     // rows by it. The ids are kept in the order they were ticked, across
     // pages, until clearSelection().
-    void setIdField(const QString &field) { m_idField = field; }
+    void setIdField(const QString &field);
     QString idField() const { return m_idField; }
     QString idOf(const QJsonObject &row) const;
     const QStringList &selectedIds() const { return m_selected; }
@@ -218,6 +220,10 @@ private:
     std::function<bool(const QJsonObject &)> m_dimmed;
     std::function<Tone(const QJsonObject &)> m_rowTone;
     QString m_idField;
+    // (hash of the id, source row) of every row, sorted by hash (see
+    // findId), made when first needed.
+    mutable std::vector<std::pair<size_t, int>> m_idIndex;
+    mutable bool m_idIndexed = false;
     QStringList m_selected;
     QCollator m_collator;
 };
