@@ -13,9 +13,15 @@ class QStackedLayout;
 
 namespace orvala {
 
+class DraftStore;
+class ReloginDialog;
+
 // Decides which of the four top-level views is on screen (login, main,
 // connections, logs), runs the interface's start-up steps, lays the
-// connection banner over the window and handles an expired session.
+// connection banner over the window and handles an expired session: with a
+// form open, the password is asked over it (the form stays as typed);
+// otherwise the login view comes back. It owns the drafts of the forms under
+// it (DraftStore in the data folder).
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +37,7 @@ public:
     // while the link is lost and no attempt is under way.
     QLabel *banner() const { return m_banner; }
     QPushButton *reconnectButton() const { return m_reconnect; }
+    DraftStore *drafts() const { return m_drafts; }
 
     // Joins the data folder and the log file's name.
     static QString logFilePath(const QString &dataDir);
@@ -44,6 +51,8 @@ private:
     void update();
     void updateBanner();
     void onSessionExpired();
+    void returnToLogin();
+    void updateDraftScope();
     QWidget *makeView(const QString &id);
 
     ShellContext m_ctx;
@@ -56,6 +65,8 @@ private:
     QFrame *m_bannerFrame = nullptr;
     QLabel *m_banner = nullptr;
     QPushButton *m_reconnect = nullptr;
+    DraftStore *m_drafts = nullptr;
+    QPointer<ReloginDialog> m_relogin;
 };
 
 } // namespace orvala
