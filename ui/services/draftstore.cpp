@@ -221,7 +221,8 @@ QFuture<int> DraftStore::prune(const QDateTime &now)
 {
     auto promise = startedPromise<int>();
     const QDateTime oldest = now.addDays(-kMaxAgeDays);
-    whenReady(this, QtConcurrent::run(&m_pool, [folder = m_folder, oldest, now] { return pruneFolder(folder, oldest, now); }),
+    whenReady(this,
+              QtConcurrent::run(&m_pool, [folder = m_folder, oldest, now] { return pruneFolder(folder, oldest, now); }),
               [this, promise](const PruneOutcome &outcome) {
                   for (const QString &damaged : outcome.damaged)
                       m_log.warn(QStringLiteral("Rascunho danificado descartado: ") + damaged);

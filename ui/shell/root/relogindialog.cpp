@@ -143,8 +143,7 @@ void ReloginDialog::enter()
                       return v.isUndefined() || v.isNull() ? old : v;
                   };
                   store.setSession(token, orOld("usuario", store.usuario()), orOld("empresa", store.empresa()),
-                                   orOld("config", store.config()),
-                                   orOld("funcoes", store.funcoes()).toArray(),
+                                   orOld("config", store.config()), orOld("funcoes", store.funcoes()).toArray(),
                                    orOld("empresas_acesso", store.empresasAcesso()).toArray());
                   Q_EMIT restored();
                   done(QDialog::Accepted);

@@ -382,8 +382,6 @@ void FormDialog::save(CommandCatalogue::Reply reply, const QString &busyText, co
                 return;
             }
             markClean();
-            if (m_draft)
-                m_draft->drop();
             accept();
             if (saved)
                 saved(answer);
@@ -394,6 +392,13 @@ void FormDialog::save(CommandCatalogue::Reply reply, const QString &busyText, co
 QWidget *FormDialog::fieldFor(const QString &) const
 {
     return nullptr;
+}
+
+void FormDialog::done(int result)
+{
+    if (result == QDialog::Accepted && m_draft)
+        m_draft->drop();
+    QDialog::done(result);
 }
 
 void FormDialog::reject()

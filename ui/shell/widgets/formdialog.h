@@ -141,6 +141,8 @@ public:
               AnswerHandler refused = {}, QPushButton *button = nullptr);
 
     void reject() override;
+    // An accepted form was saved: its draft goes.
+    void done(int result) override;
 
     // The field that edits the record's `key` (for a refusal naming it);
     // none unless the form says.

@@ -226,6 +226,12 @@ void applyValue(QWidget *w, Kind kind, const QJsonValue &v, QList<QAbstractButto
 
 } // namespace
 
+QString FormDraft::recordOf(const QJsonValue &id)
+{
+    const QString text = id.isDouble() ? QString::number(id.toDouble(), 'g', 17) : id.toString();
+    return text.isEmpty() || text == u"0" ? kNewRecord : text;
+}
+
 void FormDraft::setDelayForTesting(int ms)
 {
     s_delayMs = ms;

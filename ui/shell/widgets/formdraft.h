@@ -39,6 +39,11 @@ public:
     static void setDelayForTesting(int ms);
     // The dynamic property that keeps a widget (and what it holds) out of drafts.
     static constexpr const char *kSecretProperty = "draftSecret";
+    // The record of a form that makes a new one.
+    static inline const QString kNewRecord = QStringLiteral("novo");
+    // A record id as the draft names it: kNewRecord for none (absent, null,
+    // 0 or empty).
+    static QString recordOf(const QJsonValue &id);
 
     FormDraft(FormDialog *form, QString record);
 
