@@ -8,6 +8,7 @@
 #include "ui/finance/titlesview.h"
 #include "ui/services/clientlog.h"
 #include "ui/services/draftstore.h"
+#include "ui/shell/widgets/callout.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
 #include "ui/shell/widgets/formdraft.h"

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+#include <memory>
+
 namespace orvala {
 
 QString RootView::logFilePath(const QString &dataDir)
@@ -119,12 +121,24 @@ void RootView::onSessionExpired()
     }
     m_ctx.log.warn(QStringLiteral("App: sessão expirada com formulário aberto — pedindo a senha"));
     m_relogin = new ReloginDialog(m_ctx, form);
-    connect(m_relogin, &ReloginDialog::restored, this, [this] {
+    auto answered = std::make_shared<bool>(false);
+    connect(m_relogin, &ReloginDialog::restored, this, [this, answered] {
+        *answered = true;
         m_ctx.log.info(QStringLiteral("App: sessão restaurada"));
         if (m_ctx.toasts)
             m_ctx.toasts->success(QStringLiteral("Sessão restaurada. Salve o formulário novamente."));
     });
+    connect(m_relogin, &ReloginDialog::leaveRequested, this, [answered] { *answered = true; });
     connect(m_relogin, &ReloginDialog::leaveRequested, this, &RootView::returnToLogin, Qt::QueuedConnection);
+    // The form went away under the question (closed by the program): the
+    // session is still expired, so the login comes back.
+    connect(
+        m_relogin, &QObject::destroyed, this,
+        [this, answered] {
+            if (!*answered && m_ctx.store.isAuthenticated())
+                returnToLogin();
+        },
+        Qt::QueuedConnection);
     m_relogin->open();
 }
 

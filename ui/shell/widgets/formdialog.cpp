@@ -106,10 +106,10 @@ void FormDialog::track(QWidget *field)
     m_fields.append(field);
 }
 
-void FormDialog::keepDraft(const QString &record)
+void FormDialog::keepDraft(const QString &record, const QString &form)
 {
     if (!m_draft)
-        m_draft = new FormDraft(this, record);
+        m_draft = new FormDraft(this, record, form);
 }
 
 void FormDialog::markSecret(QWidget *field)

@@ -63,9 +63,9 @@ public:
     // The watched fields, in the order they were added.
     const QList<QPointer<QWidget>> &draftFields() const { return m_fields; }
 
-    // Keeps a draft of the typed fields of this form (its objectName) for
-    // `record`: the record's id, or "novo" for a new one.
-    void keepDraft(const QString &record);
+    // Keeps a draft of the typed fields of this form (named `form`, else
+    // its objectName) for `record`: the record's id, or "novo" for a new one.
+    void keepDraft(const QString &record, const QString &form = {});
     FormDraft *draft() const { return m_draft; }
     // Keeps `field` (and what it holds) out of drafts: a certificate, a
     // secret. Password fields are always kept out.

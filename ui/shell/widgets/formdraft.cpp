@@ -237,7 +237,8 @@ void FormDraft::setDelayForTesting(int ms)
     s_delayMs = ms;
 }
 
-FormDraft::FormDraft(FormDialog *form, QString record) : QObject(form), m_form(form), m_record(std::move(record))
+FormDraft::FormDraft(FormDialog *form, QString record, QString name)
+    : QObject(form), m_form(form), m_record(std::move(record)), m_name(std::move(name))
 {
     setObjectName(QStringLiteral("formDraft"));
     m_timer = new QTimer(this);
@@ -281,7 +282,7 @@ void FormDraft::start()
         m_store = o->findChild<DraftStore *>(QString(), Qt::FindDirectChildrenOnly);
     if (!m_store)
         return;
-    m_key = m_store->keyFor(m_form->objectName(), m_record);
+    m_key = m_store->keyFor(m_name.isEmpty() ? m_form->objectName() : m_name, m_record);
     connect(m_store, &DraftStore::writeFailed, this, [this](const QString &name, const QString &) {
         if (name != m_key.fileName() || m_warning->isVisible())
             return;
@@ -353,7 +354,7 @@ void FormDraft::closeOffer()
 
 void FormDraft::changed()
 {
-    if (m_store)
+    if (m_store && !m_dropped)
         m_timer->start();
 }
 
@@ -367,6 +368,7 @@ void FormDraft::flush()
 
 void FormDraft::drop()
 {
+    m_dropped = true;
     m_timer->stop();
     if (m_offering)
         closeOffer();

@@ -45,7 +45,8 @@ public:
     // 0 or empty).
     static QString recordOf(const QJsonValue &id);
 
-    FormDraft(FormDialog *form, QString record);
+    // `name` names the form in the draft's key (empty: its objectName).
+    FormDraft(FormDialog *form, QString record, QString name = {});
 
     QString record() const { return m_record; }
     // The store the form found above it (none: drafts are off).
@@ -58,7 +59,8 @@ public:
     void changed();
     // Writes a pending change now (the form is closing).
     void flush();
-    // The draft is no longer wanted (saved, or discarded by the operator).
+    // The draft is no longer wanted (saved, or discarded by the operator on
+    // closing): removed, and later changes are not kept.
     void drop();
 
     // The offer of a saved draft (hidden when there is none).
@@ -86,9 +88,11 @@ private:
 
     FormDialog *m_form = nullptr;
     QString m_record;
+    QString m_name;
     QPointer<DraftStore> m_store;
     DraftKey m_key;
     bool m_started = false;
+    bool m_dropped = false;
     bool m_offering = false; // a saved draft waits for the operator's answer
     QJsonObject m_saved;
     QTimer *m_timer = nullptr;
