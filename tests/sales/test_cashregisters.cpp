@@ -12,15 +12,15 @@
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QAction>
-#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>

@@ -127,14 +127,9 @@ private:
     }
 };
 
-inline const QStringList kTypedValues{QStringLiteral("Açougue Boa Vista"),
-                                      QStringLiteral("1.234,56"),
-                                      QStringLiteral("2026-03-05"),
-                                      QStringLiteral("Pessoa Jurídica"),
-                                      QStringLiteral("Atacado"),
-                                      QStringLiteral("ativo"),
-                                      QStringLiteral("entregar às 7h"),
-                                      QStringLiteral("Zé"),
-                                      QStringLiteral("parafuso 3/8|porca")};
+inline const QStringList kTypedValues{
+    QStringLiteral("Açougue Boa Vista"), QStringLiteral("1.234,56"), QStringLiteral("2026-03-05"),
+    QStringLiteral("Pessoa Jurídica"),   QStringLiteral("Atacado"),  QStringLiteral("ativo"),
+    QStringLiteral("entregar às 7h"),    QStringLiteral("Zé"),       QStringLiteral("parafuso 3/8|porca")};
 
 } // namespace orvala::test

@@ -54,6 +54,7 @@ ReloginDialog::ReloginDialog(const ShellContext &context, QWidget *parent) : QDi
                                              : m_ctx.session.rememberedLogin() + QStringLiteral(" — ") + company,
                            "reloginUser", this);
     who->setWordWrap(true);
+    who->setVisible(!who->text().isEmpty());
     layout->addWidget(who);
     m_password = new PasswordField(this);
     m_password->setObjectName(QStringLiteral("reloginPassword"));
