@@ -6,8 +6,12 @@
 #include "ui/finance/settlementdialog.h"
 #include "ui/finance/titleeditor.h"
 #include "ui/finance/titlesview.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/draftstore.h"
+#include "ui/shell/widgets/callout.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/statcard.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvala;
@@ -266,6 +271,57 @@ TEST_F(TitlesTest, AnActionThatEmptiesTheLastPageShowsTheLastPageWithRows)
     answerList(page(rows, 50));
     EXPECT_EQ(list()->model()->rowsHeld(), 50);
     EXPECT_FALSE(shown(view, "listEmpty"));
+}
+
+// The postings of a settlement live outside its fields: they go with its
+// draft, come back with "Restaurar" and are what the settlement then sends;
+// sending it removes the draft.
+TEST_F(TitlesTest, SettlementDraftKeepsItsPostings)
+{
+    FormDraft::setDelayForTesting(10);
+    QTemporaryDir dir;
+    ClientLog log;
+    auto *drafts = new DraftStore(dir.path(), log, &window);
+    open();
+    answerList(page({title(21, "A", "2026-04-01", 60), title(22, "P", "2026-04-02", 40)}, 2));
+    tick(1);
+    tick(0);
+    SettlementDialog *first = view->openSettlement();
+    answerLookups();
+    find<DateField>(first, "settlementDate")->setIso(QStringLiteral("2026-03-10"));
+    choose(find<LookupSelect>(first, "postingAccount"), 1);
+    choose(find<LookupSelect>(first, "postingHistory"), 3);
+    choose(find<LookupSelect>(first, "postingForm"), 2);
+    for (const char *value : {"60", "40"}) {
+        find<QLineEdit>(first, "postingValue")->setText(QString::fromLatin1(value));
+        ASSERT_TRUE(first->addPosting());
+    }
+    const QJsonArray postings = first->postings();
+    const QString file = drafts->filePath(first->draft()->key());
+    ASSERT_TRUE(spinUntil([&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"vlr\":40");
+    }));
+    first->markClean();
+    first->reject();
+    settle();
+
+    SettlementDialog *second = view->openSettlement();
+    answerLookups();
+    drafts->waitForWrites();
+    settle();
+    ASSERT_TRUE(second->draft()->offer()->isVisible());
+    EXPECT_FALSE(second->submitButton()->isEnabled());
+    second->draft()->restoreButton()->click();
+    EXPECT_EQ(second->postings(), postings);
+    EXPECT_EQ(find<DateField>(second, "settlementDate")->iso(), QStringLiteral("2026-03-10"));
+    ASSERT_TRUE(second->submitButton()->isEnabled());
+    second->submitButton()->click();
+    EXPECT_EQ(h.lastParams(QStringLiteral("previsao.baixar")).value("lancamentos").toArray().size(), 2);
+    h.okLast(QStringLiteral("previsao.baixar"));
+    drafts->waitForWrites();
+    EXPECT_FALSE(QFile::exists(file));
+    FormDraft::setDelayForTesting(-1);
 }
 
 TEST_F(TitlesTest, SettlementChecksPostingsAndTiles)

@@ -3,20 +3,26 @@
 #include "ui/sales/cashopendialog.h"
 #include "ui/sales/cashregisterdialog.h"
 #include "ui/sales/cashregistersview.h"
+#include "ui/services/clientlog.h"
+#include "ui/services/draftstore.h"
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/formdialog.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,6 +174,34 @@ TEST_F(CashRegistersTest, OpeningChecksThePasswordSendsItAsTypedAndForceClosesTh
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(h.count(kListar), loadsBefore + 1);
     EXPECT_EQ(h.lastParams(kCtrl), obj(R"({"status":"","dataini":"","datafim":""})")); // the history too
+}
+
+// The opening's draft keeps the amounts typed, never the operator's
+// password, not even while it is shown.
+TEST_F(CashRegistersTest, OpeningDraftNeverHoldsThePassword)
+{
+    FormDraft::setDelayForTesting(10);
+    QTemporaryDir dir;
+    ClientLog log;
+    auto *drafts = new DraftStore(dir.path(), log, &window);
+    answerLoad({cashRegister(1, QStringLiteral("Caixa 1"))}, {});
+    in<QPushButton>(card(1), "cardOpen")->click();
+    FormDialog *form = dialog();
+    ASSERT_NE(form, nullptr);
+    auto *password = in<QLineEdit>(form, "openPassword");
+    QTest::keyClicks(password, QStringLiteral("s3nha-do-caixa"));
+    form->findChild<QAction *>(QStringLiteral("openPasswordToggle"))->trigger();
+    ASSERT_EQ(password->echoMode(), QLineEdit::Normal);
+    QTest::keyClicks(in<QLineEdit>(form, "openDebit"), QStringLiteral("1.234,56"));
+    const QString file = drafts->filePath(form->draft()->key());
+    QByteArray bytes;
+    ASSERT_TRUE(spinUntil([&] {
+        QFile f(file);
+        bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return bytes.contains("1.234,56");
+    }));
+    EXPECT_FALSE(bytes.contains("s3nha-do-caixa"));
+    FormDraft::setDelayForTesting(-1);
 }
 
 TEST_F(CashRegistersTest, ClosingFindsTheSessionPrefillsItsTotalAndConfirmsWithTheRegistersName)

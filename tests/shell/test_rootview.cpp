@@ -1,9 +1,12 @@
+#include "tests/shell/draftform.h"
 #include "tests/shell/shellfixture.h"
+#include "tests/support/viewharness.h"
 #include "ui/sales/salesmodule.h"
 #include "ui/shell/frame/moduleframe.h"
 #include "ui/shell/launcher/modulelauncher.h"
 #include "ui/shell/root/environmentband.h"
 #include "ui/shell/root/mainview.h"
+#include "ui/shell/root/relogindialog.h"
 #include "ui/shell/root/rootview.h"
 
 #include <QLabel>
@@ -130,6 +133,73 @@ TEST(RootView, ExpiredSessionReturnsToLoginFromAModule)
     EXPECT_FALSE(f.store.isAuthenticated());
     EXPECT_EQ(f.toasts->texts(), QStringList{QStringLiteral("Sessão expirada. Faça login novamente.")});
     EXPECT_EQ(f.log.getEntries().last().msg, QStringLiteral("App: sessão expirada — redirecionando para login"));
+}
+
+// The session expires while a form is open: the automatic re-login is
+// refused, the form stays with every field, the password is asked over it
+// (a wrong one is said so), and after logging in again the form saves with
+// the new session.
+TEST(RootView, ExpiredSessionDuringAFormKeepsEveryFieldAndTheFormSavesAfterLoggingInAgain)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    ASSERT_TRUE(await(f.session.connectWithAuth(QStringLiteral("srv"), 9090, QStringLiteral("erp"), QStringLiteral("u"),
+                                                QStringLiteral("p")))
+                    .ok);
+    await(f.catalogue.login(QStringLiteral("ana"), QStringLiteral("antiga"), 1));
+    f.authenticate();
+    auto *main = qobject_cast<MainView *>(root.currentView());
+    ASSERT_NE(main, nullptr);
+    auto *form = new DraftTestForm(main);
+    form->show();
+    form->type();
+
+    // The server no longer knows the password: the automatic re-login fails.
+    f.answerRaw(QStringLiteral("auth.login"), envelope(QStringLiteral("error"), {}, QStringLiteral("Senha inválida")));
+    await(f.session.doReconnect());
+    settle();
+
+    EXPECT_EQ(root.shownView(), QStringLiteral("main"));
+    EXPECT_EQ(root.currentView(), main);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->values(), kTypedValues);
+    auto *relogin = form->findChild<ReloginDialog *>();
+    ASSERT_NE(relogin, nullptr);
+    EXPECT_TRUE(relogin->isVisible());
+    EXPECT_TRUE(f.store.isAuthenticated());
+
+    // Esc does not end it; a wrong password is said so and nothing changes.
+    QTest::keyClick(relogin, Qt::Key_Escape);
+    EXPECT_TRUE(relogin->isVisible());
+    QTest::keyClicks(relogin->passwordField(), QStringLiteral("errada"));
+    relogin->enterButton()->click();
+    settle();
+    EXPECT_EQ(relogin->errorText(), QStringLiteral("Senha inválida"));
+    EXPECT_TRUE(form->isVisible());
+
+    f.answer(QStringLiteral("auth.login"),
+             QJsonObject{{QStringLiteral("token"), QStringLiteral("t-novo")},
+                         {QStringLiteral("usuario"), QJsonObject{{QStringLiteral("login"), QStringLiteral("ana")}}}});
+    QTest::keyClicks(relogin->passwordField(), QStringLiteral("nova"));
+    relogin->enterButton()->click();
+    settle();
+    const QJsonObject loginParams = ShellFixture::params(f.bridge.calls.last());
+    EXPECT_EQ(loginParams.value(u"login").toString(), QStringLiteral("ana"));
+    EXPECT_EQ(loginParams.value(u"senha").toString(), QStringLiteral("nova"));
+    EXPECT_EQ(loginParams.value(u"empresa_cod").toInt(), 1);
+    EXPECT_FALSE(form->findChild<ReloginDialog *>());
+    EXPECT_EQ(f.session.getToken(), QStringLiteral("t-novo"));
+    EXPECT_EQ(f.store.erpToken(), QStringLiteral("t-novo"));
+    EXPECT_EQ(form->values(), kTypedValues);
+
+    // The operator saves again: sent with the new session, and done.
+    form->save(f.catalogue.caixaNovo({{QStringLiteral("nome"), form->name->text()}}), QStringLiteral("Salvando..."),
+               QStringLiteral("Erro"), {});
+    settle();
+    EXPECT_EQ(f.bridge.calls.last().command, QStringLiteral("caixa.novo"));
+    EXPECT_EQ(f.bridge.calls.last().token, QStringLiteral("t-novo"));
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(root.shownView(), QStringLiteral("main"));
 }
 
 TEST(RootView, DiagnosticsReturnsToWhereItWasOpened)

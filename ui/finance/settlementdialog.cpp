@@ -4,6 +4,7 @@
 #include "ui/finance/financetexts.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listcolumns.h"
@@ -147,7 +148,26 @@ SettlementDialog::SettlementDialog(CommandCatalogue &catalogue, const QString &s
     m_creditCard = tiles.at(3);
 
     markClean();
+    // The draft of a settlement belongs to the titles being settled.
+    QStringList titles = m_ids;
+    titles.sort();
+    keepDraft(m_side + u':' + titles.join(u','));
     connect(this, &FormDialog::submitted, this, &SettlementDialog::confirm);
+    refresh();
+}
+
+QJsonObject SettlementDialog::draftState() const
+{
+    return {{QStringLiteral("postings"), m_postings}, {QStringLiteral("nextKey"), m_nextKey}};
+}
+
+void SettlementDialog::restoreDraft(const QJsonObject &state)
+{
+    m_postings = state.value(u"postings").toArray();
+    int next = state.value(u"nextKey").toInt(1);
+    for (const QJsonValue &posting : std::as_const(m_postings))
+        next = std::max(next, posting.toObject().value(u"key").toInt() + 1);
+    m_nextKey = next;
     refresh();
 }
 
@@ -208,6 +228,7 @@ void SettlementDialog::removePosting(int key)
     for (qsizetype i = 0; i < m_postings.size(); ++i) {
         if (m_postings.at(i).toObject().value(u"key").toInt() == key) {
             m_postings.removeAt(i);
+            markDirty();
             break;
         }
     }

@@ -45,6 +45,10 @@ public:
     // The request as it would be sent now.
     QJsonObject request() const;
 
+    // The postings added so far go with the draft.
+    QJsonObject draftState() const override;
+    void restoreDraft(const QJsonObject &state) override;
+
 Q_SIGNALS:
     // The settlement was recorded; `message` is the server's (it names an excess).
     void settled(const QString &message);

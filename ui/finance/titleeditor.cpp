@@ -5,6 +5,7 @@
 #include "ui/finance/partyfield.h"
 #include "ui/shell/widgets/datefield.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lookupselect.h"
@@ -123,6 +124,7 @@ TitleEditor::TitleEditor(CommandCatalogue &catalogue, const QString &side, const
     m_document->setText(json::text(row, "ndoc"));
     m_complement->setText(json::text(row, "histcmp"));
     markClean();
+    keepDraft(m_new ? FormDraft::kNewRecord : FormDraft::recordOf(m_row.value(u"id")));
     connect(this, &FormDialog::submitted, this, &TitleEditor::save);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/inventory/inventoryformats.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lookupselect.h"
@@ -120,6 +121,7 @@ MovementDialog::MovementDialog(CommandCatalogue &catalogue, const QJsonObject &r
         chooseProduct(static_cast<qint64>(fmt::number(product.value(u"cod"))), json::text(product, "nome"));
     });
     connect(m_location, &LookupSelect::edited, this, [this] { loadBalance(); });
+    keepDraft(m_cod == 0 ? FormDraft::kNewRecord : QString::number(m_cod));
     connect(this, &FormDialog::submitted, this, &MovementDialog::save);
 
     if (row.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "ui/inventory/newdocumentdialog.h"
 
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/serveranswer.h"
 
@@ -48,6 +49,7 @@ NewDocumentDialog::NewDocumentDialog(CommandCatalogue &catalogue, const QJsonArr
 
     connect(m_entryButton, &QPushButton::clicked, this, [this] { setEntry(true); });
     connect(m_exitButton, &QPushButton::clicked, this, [this] { setEntry(false); });
+    keepDraft(FormDraft::kNewRecord);
     connect(this, &FormDialog::submitted, this, &NewDocumentDialog::create);
     setEntry(true);
     markClean();

@@ -6,6 +6,7 @@
 #include "ui/inventory/productstockpanel.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/widgets/amountfield.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/quicklist.h"
@@ -90,6 +91,18 @@ ProductEditor::ProductEditor(CommandCatalogue &catalogue, qint64 cod, QWidget *p
     m_tabs->addTab(scrolled(buildStockTab()), QStringLiteral("Estoque"));
     body()->addWidget(m_tabs, 1);
 
+    // The fields sit in tabs the form builds itself: watched for the draft.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_type, m_obs, m_active, m_shared, m_negative})
+        track(field);
+    for (QLineEdit *field : std::as_const(m_texts))
+        track(field);
+    for (AmountField *field : std::as_const(m_numbers))
+        track(field);
+    for (QCheckBox *field : std::as_const(m_flags))
+        track(field);
+    for (LookupSelect *field : std::as_const(m_keys))
+        track(field);
+    keepDraft(isNew() ? FormDraft::kNewRecord : QString::number(m_cod));
     connect(this, &FormDialog::submitted, this, &ProductEditor::save);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == Estoque && m_stock)

@@ -2,6 +2,7 @@
 
 #include "ui/inventory/producttaxtexts.h"
 #include "ui/services/commandcatalogue.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/taxrule.h"
@@ -121,6 +122,7 @@ ProductTaxEditor::ProductTaxEditor(CommandCatalogue &catalogue, const QJsonValue
                 {QStringLiteral("cfop_st"), QStringLiteral("CFOP ST")}};
 
     fill(taxrule::inventoryDefaults());
+    keepDraft(FormDraft::recordOf(m_id));
     if (isEditing()) {
         loadRecord([this] { return m_catalogue.tribObter(m_id); },
                    [this](const ServerAnswer &answer) {

@@ -4,6 +4,7 @@
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
@@ -61,6 +62,7 @@ CashCloseDialog::CashCloseDialog(CommandCatalogue &catalogue, const QJsonObject 
     m_amount->setValue(fmt::number(session.value(u"vlrtot")));
     addField(QStringLiteral("Valor em Caixa (Fechamento)"), m_amount);
 
+    keepDraft(FormDraft::recordOf(m_session.value(u"cod")));
     connect(this, &FormDialog::submitted, this, [this] {
         const QString name = json::text(m_session.value(u"nomecx"));
         Confirmation::ask(this, QStringLiteral("Confirma o fechamento do caixa \"%1\"?").arg(name), [this] {

@@ -4,6 +4,7 @@
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/formatters.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/serveranswer.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@ CashOpenDialog::CashOpenDialog(CommandCatalogue &catalogue, const QJsonObject &c
     addField(QStringLiteral("Crédito"), m_credit);
     addField(QStringLiteral("Débito"), m_debit);
 
+    markSecret(m_password);
+    keepDraft(FormDraft::recordOf(m_register.value(u"cod")));
     connect(this, &FormDialog::submitted, this, &CashOpenDialog::submitOpening);
 }
 

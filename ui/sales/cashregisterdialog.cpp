@@ -1,5 +1,6 @@
 #include "ui/sales/cashregisterdialog.h"
 
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontablemodel.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/serveranswer.h"
@@ -53,6 +54,7 @@ CashRegisterDialog::CashRegisterDialog(CommandCatalogue &catalogue, const QJsonO
     m_perUser->setObjectName(QStringLiteral("registerPerUser"));
     m_perUser->setChecked(cashRegister.value(u"ctrlfnccxvnd").toBool(false));
     addField({}, m_perUser);
+    keepDraft(m_new ? FormDraft::kNewRecord : FormDraft::recordOf(m_register.value(u"cod")));
     connect(this, &FormDialog::submitted, this, &CashRegisterDialog::save);
 }
 

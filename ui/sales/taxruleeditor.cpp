@@ -2,6 +2,7 @@
 
 #include "ui/sales/taxtexts.h"
 #include "ui/shell/widgets/collapsiblesection.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/taxrule.h"
@@ -41,6 +42,7 @@ TaxRuleEditor::TaxRuleEditor(const TaxLookups &lookups, const QJsonObject &rule,
     setObjectName(QStringLiteral("taxRuleEditor"));
     setMinimumWidth(860);
     m_id = rule.value(QStringLiteral("id"));
+    keepDraft(FormDraft::recordOf(m_id));
     m_loaded = taxrule::salesDefaults();
     const QJsonObject fields = taxrule::editable(rule);
     for (auto it = fields.begin(); it != fields.end(); ++it)

@@ -433,6 +433,7 @@ void AppStore::setParametros(const QJsonValue &parametros)
 void AppStore::logout()
 {
     m_isAuthenticated = false;
+    m_sessionProfileId.clear();
     m_dbToken.clear();
     m_erpToken.clear();
     m_usuario = QJsonValue::Null;

@@ -76,6 +76,10 @@ public:
                     const QJsonValue &config = QJsonValue::Null, const QJsonArray &funcoes = {},
                     const QJsonArray &empresasAcesso = {});
     void setParametros(const QJsonValue &parametros);
+    // The id of the connection profile the session was opened with (set
+    // before the session; empty when unknown).
+    QString sessionProfileId() const { return m_sessionProfileId; }
+    void setSessionProfileId(const QString &id) { m_sessionProfileId = id; }
     void logout();
 
     // The connection banner.
@@ -142,6 +146,7 @@ private:
     QJsonArray m_funcoes;
     QJsonArray m_empresasAcesso;
     QJsonValue m_parametros{QJsonValue::Null};
+    QString m_sessionProfileId;
     bool m_connectionLost = false;
     bool m_isReconnecting = false;
     QString m_lastLogin;

@@ -96,6 +96,9 @@ public:
     // The user, password and company of the last login, for the automatic
     // re-login.
     void rememberLogin(const QString &login, const QString &senha, const QJsonValue &empresaCod);
+    // The operator and company of that login (to log in again as them).
+    QString rememberedLogin() const { return m_lastLogin; }
+    QJsonValue rememberedCompany() const { return m_lastEmpresaCod; }
 
     // One reconnection attempt: true when the session is up again. While an
     // attempt is under way, that attempt's outcome.

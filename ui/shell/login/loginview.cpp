@@ -496,6 +496,7 @@ void LoginView::finishLogin(const QJsonObject &data)
         store.setLastLogin(QString(), 0);
     if (toasts && !store.saveError().isEmpty())
         toasts->warning(store.saveError());
+    store.setSessionProfileId(m_profileId);
     store.setSession(data[QStringLiteral("token")].toString(), data[QStringLiteral("usuario")], company,
                      data[QStringLiteral("config")], data[QStringLiteral("funcoes")].toArray(),
                      data[QStringLiteral("empresas_acesso")].toArray());

@@ -3,6 +3,7 @@
 #include "core/bridge/commandbridge.h"
 #include "ui/services/appstore.h"
 #include "ui/services/clientlog.h"
+#include "ui/services/draftstore.h"
 #include "ui/services/sessionmanager.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/connections/connectionsview.h"
@@ -10,7 +11,10 @@
 #include "ui/shell/logviewer/logviewer.h"
 #include "ui/shell/root/environmentband.h"
 #include "ui/shell/root/mainview.h"
+#include "ui/shell/root/relogindialog.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/formdialog.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QFrame>
@@ -19,6 +23,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace orvala {
 
@@ -61,6 +67,13 @@ RootView::RootView(const ShellContext &context, QList<ModuleDescriptor> modules,
     bannerLayout->addStretch();
     m_bannerFrame->hide();
 
+    if (!m_dataDir.isEmpty()) {
+        m_drafts = new DraftStore(DraftStore::folderIn(m_dataDir), m_ctx.log, this);
+        m_drafts->prune(QDateTime::currentDateTimeUtc());
+        updateDraftScope();
+        connect(&m_ctx.store, &AppStore::sessionChanged, this, &RootView::updateDraftScope);
+    }
+
     startUp();
     m_selected = m_ctx.store.isAuthenticated() ? QStringLiteral("main") : QStringLiteral("login");
     connect(&m_ctx.store, &AppStore::sessionChanged, this, &RootView::update);
@@ -92,9 +105,64 @@ void RootView::startUp()
     connect(&m_ctx.session, &SessionManager::sessionExpired, this, &RootView::onSessionExpired);
 }
 
+void RootView::updateDraftScope()
+{
+    const QJsonValue company = m_ctx.store.empresa().toObject().value(u"cod");
+    const QJsonObject user = m_ctx.store.usuario().toObject();
+    const QJsonValue login = user.contains(u"login") ? user.value(u"login") : user.value(u"cod");
+    m_drafts->setScope(m_ctx.store.sessionProfileId(), company.toVariant().toString(), login.toVariant().toString());
+}
+
 void RootView::onSessionExpired()
 {
+    if (m_relogin)
+        return; // already asking
+    // The open form (the topmost one) keeps everything typed: the password
+    // is asked over it and the operator saves again.
+    FormDialog *form = nullptr;
+    if (m_view && m_shown == u"main") {
+        for (FormDialog *candidate : m_view->findChildren<FormDialog *>()) {
+            if (candidate->isVisible())
+                form = candidate;
+        }
+    }
+    if (!form) {
+        returnToLogin();
+        return;
+    }
+    m_ctx.log.warn(QStringLiteral("App: sessão expirada com formulário aberto — pedindo a senha"));
+    m_relogin = new ReloginDialog(m_ctx, form);
+    auto answered = std::make_shared<bool>(false);
+    connect(m_relogin, &ReloginDialog::restored, this, [this, answered] {
+        *answered = true;
+        m_ctx.log.info(QStringLiteral("App: sessão restaurada"));
+        if (m_ctx.toasts)
+            m_ctx.toasts->success(QStringLiteral("Sessão restaurada. Salve o formulário novamente."));
+    });
+    connect(m_relogin, &ReloginDialog::leaveRequested, this, [answered] { *answered = true; });
+    connect(m_relogin, &ReloginDialog::leaveRequested, this, &RootView::returnToLogin, Qt::QueuedConnection);
+    // The form went away under the question (closed by the program): the
+    // session is still expired, so the login comes back.
+    connect(
+        m_relogin, &QObject::destroyed, this,
+        [this, answered] {
+            if (!*answered && m_ctx.store.isAuthenticated())
+                returnToLogin();
+        },
+        Qt::QueuedConnection);
+    m_relogin->open();
+}
+
+void RootView::returnToLogin()
+{
     m_ctx.log.warn(QStringLiteral("App: sessão expirada — redirecionando para login"));
+    // The forms go with the main view: the last moment typed stays in their drafts.
+    if (m_view) {
+        for (FormDialog *form : m_view->findChildren<FormDialog *>()) {
+            if (form->draft())
+                form->draft()->flush();
+        }
+    }
     if (m_ctx.toasts)
         m_ctx.toasts->warning(QStringLiteral("Sessão expirada. Faça login novamente."), kExpiredToastMs);
     m_ctx.store.logout();

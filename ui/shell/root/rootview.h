@@ -14,9 +14,15 @@ class QStackedLayout;
 namespace orvala {
 class EnvironmentBand;
 
+class DraftStore;
+class ReloginDialog;
+
 // Decides which of the four top-level views is on screen (login, main,
 // connections, logs), runs the interface's start-up steps, lays the
-// connection banner over the window and handles an expired session.
+// connection banner over the window and handles an expired session: with a
+// form open, the password is asked over it (the form stays as typed);
+// otherwise the login view comes back. It owns the drafts of the forms under
+// it (DraftStore in the data folder).
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +40,7 @@ public:
     QPushButton *reconnectButton() const { return m_reconnect; }
     // The band shown over every screen while the session is in homologation.
     EnvironmentBand *environmentBand() const { return m_environmentBand; }
+    DraftStore *drafts() const { return m_drafts; }
 
     // Joins the data folder and the log file's name.
     static QString logFilePath(const QString &dataDir);
@@ -49,6 +56,8 @@ private:
     void updateBanner();
     void updateEnvironment();
     void onSessionExpired();
+    void returnToLogin();
+    void updateDraftScope();
     QWidget *makeView(const QString &id);
 
     ShellContext m_ctx;
@@ -62,6 +71,8 @@ private:
     QLabel *m_banner = nullptr;
     QPushButton *m_reconnect = nullptr;
     EnvironmentBand *m_environmentBand = nullptr;
+    DraftStore *m_drafts = nullptr;
+    QPointer<ReloginDialog> m_relogin;
 };
 
 } // namespace orvala

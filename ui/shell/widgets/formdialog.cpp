@@ -3,6 +3,7 @@
 #include "ui/shell/widgets/amountfield.h"
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/confirmation.h"
+#include "ui/shell/widgets/formdraft.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +109,47 @@ void FormDialog::addField(const QString &caption, QWidget *field)
     m_body->addWidget(error);
     m_fieldErrors.insert(field, error);
     watch(field, field);
+    m_fields.append(field);
+}
+
+void FormDialog::track(QWidget *field)
+{
+    watch(field, field);
+    m_fields.append(field);
+}
+
+void FormDialog::keepDraft(const QString &record, const QString &form)
+{
+    if (!m_draft)
+        m_draft = new FormDraft(this, record, form);
+}
+
+void FormDialog::markSecret(QWidget *field)
+{
+    field->setProperty(FormDraft::kSecretProperty, true);
+}
+
+QJsonObject FormDialog::draftState() const
+{
+    return {};
+}
+
+void FormDialog::restoreDraft(const QJsonObject &) {}
+
+void FormDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_draft)
+        m_draft->start();
+}
+
+void FormDialog::hideEvent(QHideEvent *event)
+{
+    // Closing without saving (a form that does not ask, or the window going
+    // away) keeps the last moment of typing too.
+    if (m_draft)
+        m_draft->flush();
+    QDialog::hideEvent(event);
 }
 
 QWidget *FormDialog::fieldBox(const QString &caption, QWidget *field)
@@ -133,6 +175,7 @@ QWidget *FormDialog::fieldBox(const QString &caption, QWidget *field)
     layout->addStretch(1);
     m_fieldErrors.insert(field, error);
     watch(field, field);
+    m_fields.append(field);
     return box;
 }
 
@@ -217,6 +260,8 @@ void FormDialog::clearFieldErrors()
 void FormDialog::markDirty()
 {
     m_dirty = true;
+    if (m_draft)
+        m_draft->changed();
 }
 
 void FormDialog::markClean()
@@ -361,6 +406,13 @@ QWidget *FormDialog::fieldFor(const QString &) const
     return nullptr;
 }
 
+void FormDialog::done(int result)
+{
+    if (result == QDialog::Accepted && m_draft)
+        m_draft->drop();
+    QDialog::done(result);
+}
+
 void FormDialog::reject()
 {
     if (m_busy || m_asking)
@@ -369,6 +421,8 @@ void FormDialog::reject()
         m_asking = true;
         Confirmation::ask(this, QStringLiteral("Descartar as alterações não salvas?"), [this] {
             m_dirty = false;
+            if (m_draft)
+                m_draft->drop();
             QDialog::reject();
         });
         // The question closes whatever the answer; "Não" keeps the dialog.

@@ -14,6 +14,10 @@
 // "Descartar as alterações não salvas?" first. Values the view sets are not
 // the operator's changes (where a field can tell them apart; a date field
 // cannot, so call markClean() after filling one).
+//
+// A form that calls keepDraft() also keeps a draft of those fields on disk
+// while the operator types (see FormDraft): offered when the same form opens
+// again, removed by a successful save or an explicit discard.
 
 #include "ui/services/commandcatalogue.h"
 #include "ui/services/whenready.h"
@@ -22,6 +26,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -33,6 +39,8 @@ class QVBoxLayout;
 class QFrame;
 
 namespace orvala {
+
+class FormDraft;
 
 class FormDialog : public QDialog
 {
@@ -50,6 +58,22 @@ public:
     // Adds a section heading ("Valores Iniciais (opcional)").
     void addSection(const QString &heading);
     QVBoxLayout *body() const { return m_body; }
+    // Watches a field the form places itself (no caption, no error line).
+    void track(QWidget *field);
+    // The watched fields, in the order they were added.
+    const QList<QPointer<QWidget>> &draftFields() const { return m_fields; }
+
+    // Keeps a draft of the typed fields of this form (named `form`, else
+    // its objectName) for `record`: the record's id, or "novo" for a new one.
+    void keepDraft(const QString &record, const QString &form = {});
+    FormDraft *draft() const { return m_draft; }
+    // Keeps `field` (and what it holds) out of drafts: a certificate, a
+    // secret. Password fields are always kept out.
+    static void markSecret(QWidget *field);
+    // What the form keeps outside its watched fields (rows of a table), for
+    // its draft, and putting it back; nothing by default.
+    virtual QJsonObject draftState() const;
+    virtual void restoreDraft(const QJsonObject &state);
 
     // The red box under the fields (empty text hides it); plain text.
     void setError(const QString &text);
@@ -117,10 +141,16 @@ public:
               AnswerHandler refused = {}, QPushButton *button = nullptr);
 
     void reject() override;
+    // An accepted form was saved: its draft goes.
+    void done(int result) override;
 
     // The field that edits the record's `key` (for a refusal naming it);
     // none unless the form says.
     virtual QWidget *fieldFor(const QString &key) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 Q_SIGNALS:
     // The primary button was pressed while the dialog was ready for it.
@@ -158,6 +188,8 @@ private:
     QHash<QWidget *, QWidget *> m_ownerOf;            // watched widget → the field it belongs to
     LoadSlot *m_record = nullptr;
     QLabel *m_loading = nullptr;
+    QList<QPointer<QWidget>> m_fields;
+    FormDraft *m_draft = nullptr;
 };
 
 } // namespace orvala

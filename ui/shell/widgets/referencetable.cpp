@@ -3,6 +3,7 @@
 #include "ptbr/amountreader.h"
 #include "ui/services/whenready.h"
 #include "ui/shell/widgets/formdialog.h"
+#include "ui/shell/widgets/formdraft.h"
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/pagedlist.h"
@@ -146,6 +147,8 @@ void ReferenceTable::openForm(const QJsonObject *row)
         dialog->addField(field.kind == ReferenceField::Kind::Check ? QString() : field.label, editor);
     }
     dialog->markClean();
+    dialog->keepDraft(m_editing ? FormDraft::recordOf(m_editId) : FormDraft::kNewRecord,
+                      QStringLiteral("referenceTable/") + m_spec.title);
     connect(dialog, &FormDialog::submitted, this, &ReferenceTable::save);
     dialog->open();
     for (QWidget *editor : std::as_const(m_editors)) { // the first field that can change
