@@ -560,41 +560,41 @@ void PagedList::placeDetail()
     m_table->setRowHeight(row, std::max(m_detail->sizeHint().height(), 40));
 }
 
+namespace {
+
+// Opens `row` through its opening action or the spec's open, after `noted`;
+// false when the row opens as the detail under it instead.
+bool openOutside(const ListSpec &spec, const QJsonObject &row, const std::function<void()> &noted)
+{
+    for (const RowAction &a : spec.rowActions) {
+        if (a.opens && a.run && (!a.visible || a.visible(row))) {
+            noted();
+            a.run(row);
+            return true;
+        }
+    }
+    if (!spec.detail && spec.open) {
+        noted();
+        spec.open(row);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void PagedList::openRow(int source)
 {
     if (source < 0 || source >= m_model->rowsHeld())
         return;
     const QJsonObject row = m_model->rows().at(source).toObject();
-    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
-        if (a.opens && a.run && (!a.visible || a.visible(row))) {
-            noteOpened(row);
-            a.run(row);
-            return;
-        }
-    }
-    if (!m_spec.detail && m_spec.open) {
-        noteOpened(row);
-        m_spec.open(row);
-        return;
-    }
-    toggleDetail(source);
+    if (!openOutside(m_spec, row, [this, &row] { noteOpened(row); }))
+        toggleDetail(source);
 }
 
 void PagedList::reopen(const QJsonObject &row)
 {
-    for (const RowAction &a : std::as_const(m_spec.rowActions)) {
-        if (a.opens && a.run && (!a.visible || a.visible(row))) {
-            noteOpened(row);
-            a.run(row);
-            return;
-        }
-    }
-    if (!m_spec.detail && m_spec.open) {
-        noteOpened(row);
-        m_spec.open(row);
-        return;
-    }
-    if (!m_spec.detail)
+    if (openOutside(m_spec, row, [this, &row] { noteOpened(row); }) || !m_spec.detail)
         return;
     const QString id = m_model->idOf(row);
     const int source = m_loading ? JsonTableModel::kNoRow : m_model->findId(id);
