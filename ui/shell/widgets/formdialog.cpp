@@ -426,8 +426,10 @@ void FormDialog::reject()
             QDialog::reject();
         });
         // The question closes whatever the answer; "Não" keeps the dialog.
-        if (auto *box = findChild<QWidget *>(QStringLiteral("confirmDialog")))
-            connect(box, &QObject::destroyed, this, [this] { m_asking = false; });
+        // (Its end, not its destruction: a question still open when the form
+        // goes is destroyed with it, after the form's own parts.)
+        if (auto *box = findChild<QDialog *>(QStringLiteral("confirmDialog")))
+            connect(box, &QDialog::finished, this, [this] { m_asking = false; });
         return;
     }
     QDialog::reject();
