@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTableView>
@@ -219,18 +220,19 @@ TEST(ShellKeyboard, ListKeysRefreshSearchNewAndEscOnTheForm)
     list->table()->setFocus(Qt::TabFocusReason);
     list->table()->setCurrentIndex(list->model()->index(0, 0));
     f.press(Qt::Key_Return);
-    auto *form = f.frame()->currentView()->findChild<FormDialog *>();
+    // A closed form may be deleted at once: watched through a guard.
+    QPointer<FormDialog> form = f.frame()->currentView()->findChild<FormDialog *>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
     f.press(Qt::Key_Escape);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
 
     // Ctrl+N opens the new form; Esc with a typed field asks first.
     f.host.activateWindow(); // the window system gives it back when a dialog closes
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
     f.frame()->findChild<QWidget *>(QStringLiteral("sidebarHomeButton"))->setFocus();
     f.press(Qt::Key_N, Qt::ControlModifier);
-    FormDialog *created = nullptr;
+    QPointer<FormDialog> created;
     for (FormDialog *d : f.frame()->currentView()->findChildren<FormDialog *>()) {
         if (d->isVisible())
             created = d;
@@ -251,5 +253,5 @@ TEST(ShellKeyboard, ListKeysRefreshSearchNewAndEscOnTheForm)
     EXPECT_EQ(field->text(), QStringLiteral("Nova regra"));
     QTest::keyClick(field, Qt::Key_Escape);
     ASSERT_TRUE(answerConfirmation(created, true));
-    EXPECT_FALSE(created->isVisible());
+    EXPECT_TRUE(created.isNull() || !created->isVisible());
 }
