@@ -562,7 +562,7 @@ void PagedList::placeDetail()
 
 namespace {
 
-// Opens `row` through its opening action or the spec's open, after `noted`;
+// Opens `row` through its opening action or the list's own open, after `noted`;
 // false when the row opens as the detail under it instead.
 bool openOutside(const ListSpec &spec, const QJsonObject &row, const std::function<void()> &noted)
 {
