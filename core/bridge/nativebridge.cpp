@@ -2,8 +2,6 @@
 
 #include "core/bridge/readyfuture.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace orvala {
 
 namespace {
@@ -66,8 +64,7 @@ QFuture<Result<QString>> NativeBridge::connect_orvala(const ConnectArgs &args)
 QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, const QString &command,
                                                        const QString &params)
 {
-    return QtConcurrent::run(&m_exchangePool,
-                             [this, token, command, params] { return m_session.send(token, command, params); });
+    return m_exchangeQueue.run([this, token, command, params] { return m_session.send(token, command, params); });
 }
 
 QFuture<void> NativeBridge::disconnect_server()

@@ -49,6 +49,10 @@ private:
     TcpState m_session{m_log};
     QThreadPool m_exchangePool;
     QThreadPool m_controlPool;
+    // A pool of one thread does not keep the order of its tasks by itself:
+    // it may start a second thread for a task posted while its only thread
+    // is between two tasks.
+    SerialQueue m_exchangeQueue{m_exchangePool};
     SerialQueue m_controlQueue;
     SerialQueue m_logQueue{m_controlPool};
 };
