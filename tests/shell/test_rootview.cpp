@@ -10,6 +10,7 @@
 #include "ui/shell/root/rootview.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,44 @@ TEST(RootView, StartsUpAndFollowsTheSession)
     EXPECT_FALSE(f.store.isAuthenticated());
     EXPECT_GE(f.bridge.count(QStringLiteral("disconnect")), 1);
     EXPECT_EQ(RootView::logFilePath(QStringLiteral("C:\\dados\\")), QStringLiteral("C:\\dados\\orvala-erp.log"));
+}
+
+// A new view is built at once but put on screen on the next turn of the
+// event loop, the old one staying until then; one replaced before its turn
+// is dropped without ever being shown.
+TEST(RootView, AViewShowsOnTheTurnAfterItIsBuiltAndOneReplacedBeforeThenNeverShows)
+{
+    RootFixture f;
+    RootView &root = f.make();
+    QPointer<QWidget> firstLogin = root.currentView();
+    ASSERT_TRUE(firstLogin && firstLogin->isVisible());
+
+    f.authenticate();
+    QPointer<QWidget> main = root.currentView();
+    ASSERT_TRUE(qobject_cast<MainView *>(main));
+    EXPECT_EQ(root.shownView(), QStringLiteral("main"));
+    EXPECT_TRUE(firstLogin->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return main->isVisible(); }));
+    EXPECT_TRUE(spinUntil([&] { return firstLogin.isNull(); }));
+
+    // Logged out and sent to the diagnostics in the same turn: the login
+    // view built in between never shows, the main view stays until the
+    // diagnostics take its place.
+    f.store.logout();
+    QPointer<QWidget> skipped = root.currentView();
+    ASSERT_NE(skipped, main);
+    ASSERT_TRUE(QMetaObject::invokeMethod(skipped, "logsRequested"));
+    QPointer<QWidget> logs = root.currentView();
+    EXPECT_EQ(root.shownView(), QStringLiteral("logs"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(skipped && skipped->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return logs->isVisible(); }));
+    // (deleted later: this test calls from outside the event loop)
+    EXPECT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return skipped.isNull() && main.isNull();
+    }));
 }
 
 TEST(RootView, BannerFollowsTheConnectionFlags)

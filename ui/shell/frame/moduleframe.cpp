@@ -8,6 +8,7 @@
 #include "ui/shell/theme/icons.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/elidedlabel.h"
+#include "ui/shell/widgets/laterturn.h"
 #include "ui/shell/widgets/pagedlist.h"
 
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ ModuleFrame::ModuleFrame(ModuleDescriptor module, const QString &companyName, co
     // replaces at once is never made.
     markSelected(m_module.items.isEmpty() ? QString() : m_module.items.first().id);
     m_viewPending = true;
-    QTimer::singleShot(0, this, [this] { makePendingView(); });
+    inLaterTurn(this, [this] { makePendingView(); });
 }
 
 QWidget *ModuleFrame::currentView() const

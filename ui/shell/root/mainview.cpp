@@ -18,7 +18,6 @@ MainView::MainView(const ShellContext &context, QList<ModuleDescriptor> modules,
 {
     setObjectName(QStringLiteral("mainView"));
     m_stack = new QStackedLayout(this);
-    m_palette = new CommandPalette(this);
     installKeys();
     showHome();
 }
@@ -96,7 +95,7 @@ void MainView::installKeys()
         auto *shortcut = new QShortcut(sequence, this);
         shortcut->setObjectName(name);
         connect(shortcut, &QShortcut::activated, this, [this, run = std::move(run)] {
-            if (!m_palette->isOpen())
+            if (!m_palette || !m_palette->isOpen())
                 run();
         });
     };
@@ -114,7 +113,16 @@ void MainView::installKeys()
 
 void MainView::openPalette()
 {
-    m_palette->open(paletteItems());
+    palette()->open(paletteItems());
+}
+
+CommandPalette *MainView::palette()
+{
+    // Made when first opened: most sessions never open it, and the login
+    // that shows this view should not wait for it.
+    if (!m_palette)
+        m_palette = new CommandPalette(this);
+    return m_palette;
 }
 
 QList<PaletteItem> MainView::paletteItems()

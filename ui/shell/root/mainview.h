@@ -41,7 +41,7 @@ public:
     QWidget *currentScreen() const;
 
     void openPalette();
-    CommandPalette *palette() const { return m_palette; }
+    CommandPalette *palette();
     // What the palette offers now: the screen's actions, the last records
     // opened, the modules and every menu item.
     QList<PaletteItem> paletteItems();

@@ -15,6 +15,7 @@
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/formdialog.h"
 #include "ui/shell/widgets/formdraft.h"
+#include "ui/shell/widgets/laterturn.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QFrame>
@@ -186,14 +187,36 @@ void RootView::update()
         return;
     // Every view starts over when it is shown again.
     QWidget *view = makeView(shown);
-    if (m_view) {
-        m_stack->removeWidget(m_view);
-        m_view->deleteLater();
-    }
-    m_stack->addWidget(view);
-    m_stack->setCurrentWidget(view);
+    QWidget *previous = m_view;
     m_view = view;
     m_shown = shown;
+    m_stack->addWidget(view);
+    if (previous && previous != m_stack->currentWidget()) {
+        // Built for a switch that never came to be shown.
+        m_stack->removeWidget(previous);
+        previous->deleteLater();
+    }
+    if (m_stack->currentWidget() == view) { // the first view
+        display(view);
+        return;
+    }
+    // A view is built (and its widgets styled) in this turn of the event
+    // loop and shown (laid out and painted) in the next, so that the old one
+    // stays on screen meanwhile and the two halves never make one long stall.
+    inLaterTurn(view, [this, view] {
+        if (m_view == view)
+            display(view);
+    });
+}
+
+void RootView::display(QWidget *view)
+{
+    QWidget *old = m_stack->currentWidget();
+    m_stack->setCurrentWidget(view);
+    if (old && old != view) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
     m_bannerFrame->raise();
     if (m_ctx.toasts)
         m_ctx.toasts->raise();

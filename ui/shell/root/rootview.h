@@ -31,7 +31,9 @@ public:
 
     RootView(const ShellContext &context, QList<ModuleDescriptor> modules, QString dataDir, QWidget *parent = nullptr);
 
-    // The view on screen: "login", "main", "connections" or "logs".
+    // The view chosen for the screen: "login", "main", "connections" or
+    // "logs". A newly chosen view (currentView() from the start) is built at
+    // once and put on screen on the next turn of the event loop.
     QString shownView() const { return m_shown; }
     QWidget *currentView() const { return m_view; }
     // The connection banner's text, and its "Reconectar agora" button, shown
@@ -59,6 +61,8 @@ private:
     void returnToLogin();
     void updateDraftScope();
     QWidget *makeView(const QString &id);
+    // Puts `view` on screen and lets the one it replaces go.
+    void display(QWidget *view);
 
     ShellContext m_ctx;
     QList<ModuleDescriptor> m_modules;
