@@ -52,10 +52,9 @@ DemoServer::~DemoServer()
 
 std::optional<QString> DemoServer::start()
 {
-    if (auto error = m_db.open(m_settings.dataFile, m_settings))
-        return error;
-    m_dispatcher = std::make_unique<CommandDispatcher>(m_settings, m_db);
-    m_cap = capFor(m_settings.maxConnections);
+    // The port first: a server that cannot listen says so at once, before
+    // creating (and seeding) a database it would never serve. Connections
+    // that come meanwhile wait in the backlog until the event loop runs.
     if (!m_listener.listen(m_settings.host, m_settings.port)) {
         QString reason;
         switch (m_listener.serverError()) {
@@ -77,6 +76,12 @@ std::optional<QString> DemoServer::start()
             .arg(m_settings.port)
             .arg(reason);
     }
+    if (auto error = m_db.open(m_settings.dataFile, m_settings)) {
+        m_listener.close();
+        return error;
+    }
+    m_dispatcher = std::make_unique<CommandDispatcher>(m_settings, m_db);
+    m_cap = capFor(m_settings.maxConnections);
     // Expired tokens are forgotten on use; the sweep frees the ones nobody uses again.
     m_sweep.setInterval(static_cast<int>(std::clamp<qint64>(m_settings.sessionTtlMs, 1000, 60000)));
     connect(&m_sweep, &QTimer::timeout, this, [this] { m_dispatcher->sessions().purgeExpired(); });

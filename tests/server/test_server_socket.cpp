@@ -419,6 +419,8 @@ TEST(ServerStart, ASecondServerOnAPortInUseSaysSoAndExitsWithFailure)
     EXPECT_NE(second.exitCode(), 0);
     const QString text = QString::fromUtf8(second.readAllStandardError());
     EXPECT_TRUE(text.contains(QStringLiteral("a porta já está em uso"))) << qPrintable(text);
+    // It said so before making a database it would never serve.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second.sqlite"))));
     EXPECT_TRUE(first.isRunning());
 }
 

@@ -97,12 +97,18 @@ protected:
         };
     }
     // Answers the deferred sends from `first` to `first + 9`.
-    void releaseDeferred(int first, const QHash<QString, QJsonValue> &answers)
+    // Answers the ten deferred commands from `first` on; with `loaded`, runs
+    // the event loop until that launcher has finished loading (however slow
+    // the machine), else for a while (answers expected to change nothing).
+    void releaseDeferred(int first, const QHash<QString, QJsonValue> &answers, const ModuleLauncher *loaded = nullptr)
     {
         const QList<BridgeCall> sends = bridge.callsOf(QStringLiteral("send"));
         for (int i = first; i < first + CommandCount; ++i)
             fulfil(bridge.pending[i], Result<QJsonValue>::success(answers.value(keyOf(sends[i]), ok("{}"))));
-        spinFor(30);
+        if (loaded)
+            EXPECT_TRUE(spinUntil([loaded] { return !loaded->isLoading(); }));
+        else
+            spinFor(30);
     }
 
     FakeBridge bridge;
@@ -149,7 +155,7 @@ TEST_F(LauncherTest, SendsTheTenCommandsAtOnceWithTheLocalDate)
                   .size(),
               3);
 
-    releaseDeferred(0, fullAnswers());
+    releaseDeferred(0, fullAnswers(), &launcher);
     EXPECT_FALSE(launcher.isLoading());
     EXPECT_TRUE(launcher.findChild<QPushButton *>(QStringLiteral("refreshButton"))->isEnabled());
     EXPECT_EQ(text(launcher, {}, "syncLabel"), QStringLiteral("Todos os dados sincronizados com o servidor."));
@@ -246,7 +252,7 @@ TEST_F(LauncherTest, ARefreshKeepsItsRowsAndDropsTheOnesNoLongerNeeded)
     ModuleLauncher launcher(catalogue, store, themes);
     launcher.show();
     spinFor(10);
-    releaseDeferred(0, fullAnswers());
+    releaseDeferred(0, fullAnswers(), &launcher);
     ASSERT_FALSE(launcher.isLoading());
     QWidget *firstAlert = launcher.findChild<QWidget *>(QStringLiteral("alert_0"));
     QWidget *firstSummary = launcher.findChild<QWidget *>(QStringLiteral("summary_0"));
@@ -270,7 +276,7 @@ TEST_F(LauncherTest, ARefreshKeepsItsRowsAndDropsTheOnesNoLongerNeeded)
     EXPECT_EQ(shownPlaceholders(), 3);
     EXPECT_FALSE(firstAlert->isVisible());
     EXPECT_TRUE(card->isLoading());
-    releaseDeferred(10, fullAnswers());
+    releaseDeferred(10, fullAnswers(), &launcher);
     EXPECT_EQ(shownPlaceholders(), 0);
     EXPECT_FALSE(card->isLoading());
     EXPECT_EQ(launcher.findChild<QWidget *>(QStringLiteral("alert_0")), firstAlert);
@@ -284,14 +290,14 @@ TEST_F(LauncherTest, ARefreshKeepsItsRowsAndDropsTheOnesNoLongerNeeded)
     fewer[QStringLiteral("estoque.dashboard_kpis")] = ok(R"({"kpis":{"total_itens_estoque":1}})");
     fewer[QStringLiteral("compras.dashboard_kpis")] = ok(R"({"kpis":{}})");
     launcher.refresh();
-    releaseDeferred(20, fewer);
+    releaseDeferred(20, fewer, &launcher);
     const qsizetype count = launcher.figures().alerts.size();
     ASSERT_LT(count, 4);
     ASSERT_GT(count, 0);
     for (qsizetype i = 0; i < 4; ++i) {
         const auto *row = launcher.findChild<QWidget *>(QStringLiteral("alert_%1").arg(i));
         EXPECT_EQ(row != nullptr, i < count) << i;
-        if (row) {
+        if (row && i < count) {
             EXPECT_EQ(text(*row, {}, "alertMessage"), launcher.figures().alerts[i].message) << i;
         }
     }
@@ -358,14 +364,14 @@ TEST_F(LauncherTest, LateAnswersOfAnEarlierRefreshAreDropped)
     releaseDeferred(0, stale);
     EXPECT_TRUE(launcher.isLoading());
     EXPECT_EQ(launcher.figures().cards[0].first.value, QStringLiteral("—"));
-    releaseDeferred(10, fullAnswers());
+    releaseDeferred(10, fullAnswers(), &launcher);
     EXPECT_FALSE(launcher.isLoading());
     EXPECT_EQ(launcher.figures().cards[0].first.value, QStringLiteral("R$ 1.5M"));
 
     // The older load answers after the newer one has finished.
     launcher.refresh();
     launcher.refresh();
-    releaseDeferred(30, fullAnswers());
+    releaseDeferred(30, fullAnswers(), &launcher);
     releaseDeferred(20, stale);
     EXPECT_FALSE(launcher.isLoading());
     EXPECT_EQ(launcher.figures().cards[0].first.value, QStringLiteral("R$ 1.5M"));
@@ -519,7 +525,7 @@ TEST_F(LauncherTest, TheRefreshButtonTurnsInPlaceWhileItsLoadsRun)
     }
     EXPECT_GE(angles.size(), 2);
 
-    releaseDeferred(0, fullAnswers());
+    releaseDeferred(0, fullAnswers(), &launcher);
     EXPECT_FALSE(launcher.isLoading());
     EXPECT_EQ(launcher.refreshAngle(), 0);
     EXPECT_TRUE(refresh->isEnabled());
