@@ -1,6 +1,8 @@
 #include "core/bridge/nativebridge.h"
 #include "tests/core/scriptedserver.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,45 @@ TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
               QStringLiteral("Não conectado ao servidor"));
     bridge.clear_logs().waitForFinished();
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
+}
+
+// The log file is written by a thread of its own: after a burst of commands
+// it holds each command's request and answer, in the order sent, even when
+// the bridge is destroyed as soon as the last answer came.
+TEST(NativeBridge, LogFileHoldsEveryExchangeInOrderWhenTheBridgeEnds)
+{
+    ScriptedServer server([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line))
+            c.write("{\"status\":\"ok\"}\n");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
+    constexpr int kCommands = 200;
+    {
+        NativeBridge bridge;
+        bridge.set_log_path(path).waitForFinished();
+        const Result<QString> token = bridge.connect_orvala(argsFor(server.port())).result();
+        ASSERT_TRUE(token.ok) << token.error.toStdString();
+        QFuture<Result<QJsonValue>> last;
+        for (int i = 0; i < kCommands; ++i)
+            last = bridge.send_command(token.value, QStringLiteral("cmd.%1").arg(i), QStringLiteral("{}"));
+        ASSERT_TRUE(last.result().ok);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList exchanges;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.contains(QStringLiteral("] [SEND] CMD ")))
+            exchanges << QStringLiteral("SEND ") + line.section(u' ', 4, 4);
+        else if (line.contains(QStringLiteral("] [RECV] CMD ")))
+            exchanges << QStringLiteral("RECV ") + line.section(u' ', 4, 4);
+    }
+    QStringList expected;
+    for (int i = 0; i < kCommands; ++i)
+        expected << QStringLiteral("SEND cmd.%1").arg(i) << QStringLiteral("RECV cmd.%1").arg(i);
+    EXPECT_EQ(exchanges, expected);
 }
 
 // The login view closes the old session and opens a new one at once, maybe

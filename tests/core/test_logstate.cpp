@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace orvala;
 
 namespace {
@@ -63,6 +65,7 @@ TEST(LogState, FileGetsOnlyEntriesAfterThePathIsSetAndSurvivesClear)
     log.append(QStringLiteral("ERROR"), QStringLiteral("dois ção"));
     log.set_log_path(second);
     log.append(QStringLiteral("INFO"), QStringLiteral("tres"));
+    log.flush();
 
     const QStringList a = fileLines(first);
     ASSERT_EQ(a.size(), 2);
@@ -85,9 +88,9 @@ TEST(LogState, UnwritablePathsAreIgnoredSilently)
     EXPECT_EQ(log.get_logs().size(), 3);
 }
 
-// The file stays open between entries: every entry is in it at once, and an
-// entry that could not be written does not stop the later ones.
-TEST(LogState, EachEntryIsInTheFileAtOnceAndAFolderThatAppearsLaterIsUsed)
+// The file stays open between entries: every entry is in it once flushed, and
+// an entry that could not be written does not stop the later ones.
+TEST(LogState, EachEntryIsInTheFileOnceFlushedAndAFolderThatAppearsLaterIsUsed)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("logs"));
@@ -95,9 +98,11 @@ TEST(LogState, EachEntryIsInTheFileAtOnceAndAFolderThatAppearsLaterIsUsed)
     LogState log;
     log.set_log_path(path);
     log.append(QStringLiteral("INFO"), QStringLiteral("sem pasta"));
+    log.flush(); // tried (and failed) before the folder exists
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 1; i <= 3; ++i) {
         log.append(QStringLiteral("INFO"), QStringLiteral("linha %1").arg(i));
+        log.flush();
         const QStringList lines = fileLines(path);
         ASSERT_EQ(lines.size(), i);
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("linha %1").arg(i)));
@@ -105,6 +110,7 @@ TEST(LogState, EachEntryIsInTheFileAtOnceAndAFolderThatAppearsLaterIsUsed)
     // A new path closes the old file; the old one keeps what it got.
     log.set_log_path(dir.filePath(QStringLiteral("outro.log")));
     log.append(QStringLiteral("INFO"), QStringLiteral("depois"));
+    log.flush();
     EXPECT_EQ(fileLines(path).size(), 3);
     EXPECT_EQ(fileLines(dir.filePath(QStringLiteral("outro.log"))).size(), 1);
     EXPECT_EQ(log.get_logs().size(), 5);
@@ -134,6 +140,7 @@ TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
     log.set_log_path(path);
     for (int i = 1; i <= 12; ++i)
         log.append(QStringLiteral("INFO"), QStringLiteral("linha %1 ").arg(i, 2, 10, QLatin1Char('0')));
+    log.flush();
     // Each line is 43 bytes: four fit in 200.
     const QStringList current = fileLines(path);
     const QStringList previous = fileLines(path + QStringLiteral(".1"));
@@ -145,4 +152,43 @@ TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".2")));
     EXPECT_LE(QFileInfo(path).size(), 200);
     EXPECT_EQ(log.get_logs().size(), 12); // memory is bounded on its own
+}
+
+// The file is written by a thread of its own: entries appended in a burst
+// from several threads all reach it, each thread's in the order appended and
+// in the order the memory holds them, even when the log ends at once. The
+// burst is longer than the memory keeps: the file keeps everything.
+TEST(LogState, EveryEntryOfABurstIsInTheFileInOrderWhenTheLogEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
+    constexpr int kPerThread = 3000;
+    QStringList inMemory;
+    {
+        LogState log;
+        log.set_log_path(path);
+        auto burst = [&log](const QString &name) {
+            for (int i = 0; i < kPerThread; ++i)
+                log.append(QStringLiteral("SEND"), QByteArray("CMD ") + name.toUtf8() + ' ', QByteArray::number(i));
+        };
+        std::thread a(burst, QStringLiteral("a"));
+        std::thread b(burst, QStringLiteral("b"));
+        a.join();
+        b.join();
+        inMemory = log.get_logs();
+    }
+    const QStringList lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 2 * kPerThread);
+    int next[2] = {0, 0};
+    for (const QString &line : lines) {
+        const qsizetype at = line.indexOf(QStringLiteral("] [SEND] CMD "));
+        ASSERT_GE(at, 0) << line.toStdString();
+        const QStringList parts = line.mid(at + 13).split(u' ');
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        const int which = parts[0] == u"a" ? 0 : 1;
+        EXPECT_EQ(parts[1].toInt(), next[which]++) << line.toStdString();
+    }
+    EXPECT_EQ(next[0], kPerThread);
+    EXPECT_EQ(next[1], kPerThread);
+    EXPECT_EQ(lines.mid(lines.size() - inMemory.size()), inMemory);
 }
