@@ -1,4 +1,5 @@
 #include "core/bridge/nativebridge.h"
+#include "core/bridge/serialthread.h"
 #include "tests/core/scriptedserver.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -205,6 +207,51 @@ TEST(SerialQueue, RunsTasksInTheOrderPostedOnAPoolThatWouldReorderThem)
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(order, expected);
     pool.waitForDone();
+}
+
+// The exchanges' own thread: tasks posted from several threads each run
+// after the ones their thread posted before, one at a time, and every task
+// posted before the queue is destroyed still runs.
+TEST(SerialThread, RunsTasksOneAtATimeInTheOrderPostedAndAllOfThemBeforeItEnds)
+{
+    constexpr int kPerPoster = 500;
+    std::mutex mutex;
+    std::vector<int> order[2];
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    QList<QFuture<int>> futures[2];
+    {
+        SerialThread queue;
+        auto poster = [&](int which) {
+            for (int i = 0; i < kPerPoster; ++i) {
+                futures[which] << queue.run([&, which, i] {
+                    if (running.fetch_add(1) != 0)
+                        overlapped = true;
+                    {
+                        std::lock_guard lock(mutex);
+                        order[which].push_back(i);
+                    }
+                    running.fetch_sub(1);
+                    return i;
+                });
+            }
+        };
+        std::thread a(poster, 0);
+        std::thread b(poster, 1);
+        a.join();
+        b.join();
+    } // destroyed with tasks still queued
+    EXPECT_FALSE(overlapped);
+    std::vector<int> expected(kPerPoster);
+    std::iota(expected.begin(), expected.end(), 0);
+    for (int which = 0; which < 2; ++which) {
+        EXPECT_EQ(order[which], expected);
+        ASSERT_EQ(futures[which].size(), kPerPoster);
+        for (int i = 0; i < kPerPoster; ++i) {
+            ASSERT_TRUE(futures[which][i].isFinished());
+            EXPECT_EQ(futures[which][i].result(), i);
+        }
+    }
 }
 
 // The screenshot tool and the login view issue a disconnect and, without
