@@ -15,7 +15,7 @@ namespace orvala {
 // The bridge over the process's one server session and native log.
 //
 // Exchanges with the server run one at a time on a thread of their own, in
-// the order they were asked for. Connect and disconnect run on a second pool, so
+// the order they were asked for. Connect and disconnect run on a pool, so
 // that they are never queued behind an exchange that waits for a slow
 // server, but one after another in the order they were asked for: a
 // disconnect asked for before a connect never closes the session that
