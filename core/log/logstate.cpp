@@ -71,33 +71,10 @@ QByteArray LogState::clipped(const QByteArray &utf8)
     return utf8.left(cut) + clipSuffix(utf8.size());
 }
 
-LogState::~LogState()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_one();
-    if (m_writer.joinable())
-        m_writer.join(); // it ends only once m_pending is empty
-}
-
 void LogState::setFileLimit(qint64 bytes)
 {
-    std::unique_lock lock(m_mutex);
-    waitForWriterLocked(lock);
+    std::lock_guard lock(m_mutex);
     m_fileLimit = bytes;
-}
-
-void LogState::waitForWriterLocked(std::unique_lock<std::mutex> &lock)
-{
-    m_drained.wait(lock, [this] { return m_pending.empty() && !m_writing; });
-}
-
-void LogState::flush()
-{
-    std::unique_lock lock(m_mutex);
-    waitForWriterLocked(lock);
 }
 
 void LogState::append(const QString &level, const QString &message)
@@ -112,49 +89,18 @@ void LogState::append(const QString &level, const QByteArray &utf8Message)
 
 void LogState::append(const QString &level, const QByteArray &utf8Prefix, const QByteArray &utf8Text)
 {
+    // One copy of the part of the text the entry keeps, however long the text.
     const qsizetype cut = clipPoint(utf8Text);
     const QByteArray suffix = cut == utf8Text.size() ? QByteArray() : clipSuffix(utf8Text.size());
-    QByteArray entry = linePrefix(level);
-    entry.reserve(entry.size() + utf8Prefix.size() + cut + suffix.size() + 1);
-    entry.append(utf8Prefix).append(utf8Text.constData(), cut).append(suffix).append('\n');
-    bool wake = false;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_logPath) {
-            m_pending.push_back(entry);
-            wake = m_writerSleeping;
-        }
-        m_lines.append(Line{std::move(entry), {}});
-        if (m_lines.size() > kMaxLines)
-            m_lines.remove(0, kTrimBlock);
-    }
-    if (wake)
-        m_wake.notify_one();
-}
-
-void LogState::writeLoop()
-{
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        while (m_pending.empty()) {
-            if (m_stopping)
-                return;
-            m_writerSleeping = true;
-            m_wake.wait(lock);
-            m_writerSleeping = false;
-        }
-        std::vector<QByteArray> batch;
-        batch.swap(m_pending);
-        m_writing = true;
-        lock.unlock();
-        for (const QByteArray &line : batch)
-            writeToFile(line);
-        batch.clear();
-        lock.lock();
-        m_writing = false;
-        if (m_pending.empty())
-            m_drained.notify_all();
-    }
+    Line line{linePrefix(level), {}};
+    line.utf8.reserve(line.utf8.size() + utf8Prefix.size() + cut + suffix.size() + 1); // and the file's line feed
+    line.utf8.append(utf8Prefix).append(utf8Text.constData(), cut).append(suffix);
+    std::lock_guard lock(m_mutex);
+    if (m_logPath)
+        writeToFile(line.utf8);
+    m_lines.append(std::move(line));
+    if (m_lines.size() > kMaxLines)
+        m_lines.remove(0, kTrimBlock);
 }
 
 bool LogState::openFile()
@@ -169,7 +115,7 @@ bool LogState::openFile()
     return true;
 }
 
-void LogState::writeToFile(const QByteArray &line)
+void LogState::writeToFile(QByteArray &line)
 {
     // Kept open, each entry written at once (unbuffered), so that every line
     // is in the file as soon as it is logged. Failures are ignored on
@@ -177,7 +123,7 @@ void LogState::writeToFile(const QByteArray &line)
     // again.
     if (!openFile())
         return;
-    if (m_fileSize > 0 && m_fileSize + line.size() > m_fileLimit) {
+    if (m_fileSize > 0 && m_fileSize + line.size() + 1 > m_fileLimit) {
         // Full: it becomes the previous file (replacing the one before) and
         // a new one starts.
         m_file.reset();
@@ -187,8 +133,10 @@ void LogState::writeToFile(const QByteArray &line)
         if (!openFile())
             return;
     }
+    line.append('\n');
     const qint64 written = m_file->write(line);
-    if (written != line.size()) {
+    line.chop(1);
+    if (written != line.size() + 1) {
         m_file.reset();
         return;
     }
@@ -197,12 +145,9 @@ void LogState::writeToFile(const QByteArray &line)
 
 void LogState::set_log_path(const QString &path)
 {
-    std::unique_lock lock(m_mutex);
-    waitForWriterLocked(lock);
+    std::lock_guard lock(m_mutex);
     m_file.reset();
     m_logPath = path;
-    if (!m_writer.joinable())
-        m_writer = std::thread([this] { writeLoop(); });
 }
 
 QStringList LogState::get_logs() const
@@ -212,7 +157,7 @@ QStringList LogState::get_logs() const
     out.reserve(m_lines.size());
     for (const Line &line : m_lines) {
         if (line.text.isNull())
-            line.text = QString::fromUtf8(line.utf8.constData(), line.utf8.size() - 1);
+            line.text = QString::fromUtf8(line.utf8);
         out.append(line.text);
     }
     return out;

@@ -104,9 +104,9 @@ TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
 }
 
-// The log file is written by a thread of its own: after a burst of commands
-// it holds each command's request and answer, in the order sent, even when
-// the bridge is destroyed as soon as the last answer came.
+// After a burst of commands the log file holds each command's request and
+// answer, in the order sent, when the bridge is destroyed as soon as the last
+// answer came.
 TEST(NativeBridge, LogFileHoldsEveryExchangeInOrderWhenTheBridgeEnds)
 {
     ScriptedServer server([](ScriptedConnection &c) {

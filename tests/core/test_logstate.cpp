@@ -65,7 +65,6 @@ TEST(LogState, FileGetsOnlyEntriesAfterThePathIsSetAndSurvivesClear)
     log.append(QStringLiteral("ERROR"), QStringLiteral("dois ção"));
     log.set_log_path(second);
     log.append(QStringLiteral("INFO"), QStringLiteral("tres"));
-    log.flush();
 
     const QStringList a = fileLines(first);
     ASSERT_EQ(a.size(), 2);
@@ -88,9 +87,9 @@ TEST(LogState, UnwritablePathsAreIgnoredSilently)
     EXPECT_EQ(log.get_logs().size(), 3);
 }
 
-// The file stays open between entries: every entry is in it once flushed, and
-// an entry that could not be written does not stop the later ones.
-TEST(LogState, EachEntryIsInTheFileOnceFlushedAndAFolderThatAppearsLaterIsUsed)
+// The file stays open between entries: every entry is in it at once, and an
+// entry that could not be written does not stop the later ones.
+TEST(LogState, EachEntryIsInTheFileAtOnceAndAFolderThatAppearsLaterIsUsed)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("logs"));
@@ -98,11 +97,9 @@ TEST(LogState, EachEntryIsInTheFileOnceFlushedAndAFolderThatAppearsLaterIsUsed)
     LogState log;
     log.set_log_path(path);
     log.append(QStringLiteral("INFO"), QStringLiteral("sem pasta"));
-    log.flush(); // tried (and failed) before the folder exists
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 1; i <= 3; ++i) {
         log.append(QStringLiteral("INFO"), QStringLiteral("linha %1").arg(i));
-        log.flush();
         const QStringList lines = fileLines(path);
         ASSERT_EQ(lines.size(), i);
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("linha %1").arg(i)));
@@ -110,7 +107,6 @@ TEST(LogState, EachEntryIsInTheFileOnceFlushedAndAFolderThatAppearsLaterIsUsed)
     // A new path closes the old file; the old one keeps what it got.
     log.set_log_path(dir.filePath(QStringLiteral("outro.log")));
     log.append(QStringLiteral("INFO"), QStringLiteral("depois"));
-    log.flush();
     EXPECT_EQ(fileLines(path).size(), 3);
     EXPECT_EQ(fileLines(dir.filePath(QStringLiteral("outro.log"))).size(), 1);
     EXPECT_EQ(log.get_logs().size(), 5);
@@ -140,7 +136,6 @@ TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
     log.set_log_path(path);
     for (int i = 1; i <= 12; ++i)
         log.append(QStringLiteral("INFO"), QStringLiteral("linha %1 ").arg(i, 2, 10, QLatin1Char('0')));
-    log.flush();
     // Each line is 43 bytes: four fit in 200.
     const QStringList current = fileLines(path);
     const QStringList previous = fileLines(path + QStringLiteral(".1"));
@@ -154,11 +149,10 @@ TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
     EXPECT_EQ(log.get_logs().size(), 12); // memory is bounded on its own
 }
 
-// The file is written by a thread of its own: entries appended in a burst
-// from several threads all reach it, each thread's in the order appended and
-// in the order the memory holds them, even when the log ends at once. The
+// Entries appended in a burst from several threads all reach the file, each
+// thread's in the order appended and in the order the memory holds them. The
 // burst is longer than the memory keeps: the file keeps everything.
-TEST(LogState, EveryEntryOfABurstIsInTheFileInOrderWhenTheLogEnds)
+TEST(LogState, EveryEntryOfABurstFromSeveralThreadsIsInTheFileInOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
