@@ -21,15 +21,15 @@ NativeBridge::NativeBridge(SerialQueue::Executor controlExecutor)
     : m_controlQueue(controlExecutor ? std::move(controlExecutor)
                                      : [this](std::function<void()> task) { m_controlPool.start(task); })
 {
-    m_exchangePool.setMaxThreadCount(1);
     m_controlPool.setMaxThreadCount(2);
 }
 
 NativeBridge::~NativeBridge()
 {
     // Nothing may wait out a slow server when the process ends.
+    // The exchanges still queued then fail at once; m_exchanges, destroyed
+    // before the session, runs them out.
     m_session.interrupt();
-    m_exchangePool.waitForDone();
     m_controlPool.waitForDone();
 }
 
@@ -64,7 +64,7 @@ QFuture<Result<QString>> NativeBridge::connect_orvala(const ConnectArgs &args)
 QFuture<Result<QJsonValue>> NativeBridge::send_command(const QString &token, const QString &command,
                                                        const QString &params)
 {
-    return m_exchangeQueue.run([this, token, command, params] { return m_session.send(token, command, params); });
+    return m_exchanges.run([this, token, command, params] { return m_session.send(token, command, params); });
 }
 
 QFuture<void> NativeBridge::disconnect_server()

@@ -2,6 +2,7 @@
 
 #include "core/bridge/commandbridge.h"
 #include "core/bridge/serialqueue.h"
+#include "core/bridge/serialthread.h"
 #include "core/log/logstate.h"
 #include "core/session/tcpstate.h"
 
@@ -13,8 +14,8 @@ namespace orvala {
 
 // The bridge over the process's one server session and native log.
 //
-// Exchanges with the server run one at a time on their own thread, in the
-// order they were asked for. Connect and disconnect run on a second pool, so
+// Exchanges with the server run one at a time on a thread of their own, in
+// the order they were asked for. Connect and disconnect run on a pool, so
 // that they are never queued behind an exchange that waits for a slow
 // server, but one after another in the order they were asked for: a
 // disconnect asked for before a connect never closes the session that
@@ -47,12 +48,12 @@ public:
 private:
     LogState m_log;
     TcpState m_session{m_log};
-    QThreadPool m_exchangePool;
     QThreadPool m_controlPool;
-    // A pool of one thread does not keep the order of its tasks by itself:
-    // it may start a second thread for a task posted while its only thread
-    // is between two tasks.
-    SerialQueue m_exchangeQueue{m_exchangePool};
+    // Not a pool of one thread: such a pool does not keep the order of its
+    // tasks by itself (it may start a second thread for a task posted while
+    // its only thread is between two tasks), and its bookkeeping costs more
+    // than a small exchange's own work.
+    SerialThread m_exchanges;
     SerialQueue m_controlQueue;
     SerialQueue m_logQueue{m_controlPool};
 };

@@ -89,7 +89,12 @@ void LogState::append(const QString &level, const QByteArray &utf8Message)
 
 void LogState::append(const QString &level, const QByteArray &utf8Prefix, const QByteArray &utf8Text)
 {
-    Line line{linePrefix(level) + utf8Prefix + clipped(utf8Text), {}};
+    // One copy of the part of the text the entry keeps, however long the text.
+    const qsizetype cut = clipPoint(utf8Text);
+    const QByteArray suffix = cut == utf8Text.size() ? QByteArray() : clipSuffix(utf8Text.size());
+    Line line{linePrefix(level), {}};
+    line.utf8.reserve(line.utf8.size() + utf8Prefix.size() + cut + suffix.size() + 1); // and the file's line feed
+    line.utf8.append(utf8Prefix).append(utf8Text.constData(), cut).append(suffix);
     std::lock_guard lock(m_mutex);
     if (m_logPath)
         writeToFile(line.utf8);

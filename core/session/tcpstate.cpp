@@ -44,7 +44,9 @@ FailureKind kindOf(const net::IoStatus &status)
 const std::string kInvalidUtf8 = "stream did not contain valid UTF-8";
 
 // The log's form of an answer line: masked, and clipped to the log's bound
-// before a large unreadable line is ever turned into text.
+// before a large unreadable line is ever turned into text. A parsed answer
+// without a secret is the line itself, unclipped and uncopied: the log keeps
+// its first part when it makes the entry, with the one copy it needs anyway.
 QByteArray loggedAnswer(const QByteArray &line, bool parsed, const QJsonValue &response)
 {
     const qsizetype cut = LogState::clipPoint(line);
@@ -54,7 +56,7 @@ QByteArray loggedAnswer(const QByteArray &line, bool parsed, const QJsonValue &r
         // spelling it) there too. A long answer is then looked at as far as
         // the log keeps it, not to its end.
         if (!wire::mayHoldSecretKey(QByteArrayView(line).first(cut)))
-            return cut == line.size() ? line : line.left(cut) + LogState::clipSuffix(line.size());
+            return line;
         return LogState::clipped(wire::maskedLogBytes(line, response));
     }
     if (cut == line.size())

@@ -1,10 +1,14 @@
 #include "core/bridge/nativebridge.h"
+#include "core/bridge/serialthread.h"
 #include "tests/core/scriptedserver.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -100,6 +104,45 @@ TEST(NativeBridge, RunsCommandsOffTheCallingThreadAndKeepsTheirOrder)
     EXPECT_TRUE(bridge.get_logs().result().isEmpty());
 }
 
+// After a burst of commands the log file holds each command's request and
+// answer, in the order sent, when the bridge is destroyed as soon as the last
+// answer came.
+TEST(NativeBridge, LogFileHoldsEveryExchangeInOrderWhenTheBridgeEnds)
+{
+    ScriptedServer server([](ScriptedConnection &c) {
+        test::acceptAuth(c);
+        std::string line;
+        while (c.readLine(line))
+            c.write("{\"status\":\"ok\"}\n");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
+    constexpr int kCommands = 200;
+    {
+        NativeBridge bridge;
+        bridge.set_log_path(path).waitForFinished();
+        const Result<QString> token = bridge.connect_orvala(argsFor(server.port())).result();
+        ASSERT_TRUE(token.ok) << token.error.toStdString();
+        QFuture<Result<QJsonValue>> last;
+        for (int i = 0; i < kCommands; ++i)
+            last = bridge.send_command(token.value, QStringLiteral("cmd.%1").arg(i), QStringLiteral("{}"));
+        ASSERT_TRUE(last.result().ok);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList exchanges;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.contains(QStringLiteral("] [SEND] CMD ")))
+            exchanges << QStringLiteral("SEND ") + line.section(u' ', 4, 4);
+        else if (line.contains(QStringLiteral("] [RECV] CMD ")))
+            exchanges << QStringLiteral("RECV ") + line.section(u' ', 4, 4);
+    }
+    QStringList expected;
+    for (int i = 0; i < kCommands; ++i)
+        expected << QStringLiteral("SEND cmd.%1").arg(i) << QStringLiteral("RECV cmd.%1").arg(i);
+    EXPECT_EQ(exchanges, expected);
+}
+
 // The login view closes the old session and opens a new one at once, maybe
 // while an exchange still holds the session: the close, asked first, must
 // never land after the open.
@@ -164,6 +207,51 @@ TEST(SerialQueue, RunsTasksInTheOrderPostedOnAPoolThatWouldReorderThem)
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(order, expected);
     pool.waitForDone();
+}
+
+// The exchanges' own thread: tasks posted from several threads each run
+// after the ones their thread posted before, one at a time, and every task
+// posted before the queue is destroyed still runs.
+TEST(SerialThread, RunsTasksOneAtATimeInTheOrderPostedAndAllOfThemBeforeItEnds)
+{
+    constexpr int kPerPoster = 500;
+    std::mutex mutex;
+    std::vector<int> order[2];
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    QList<QFuture<int>> futures[2];
+    {
+        SerialThread queue;
+        auto poster = [&](int which) {
+            for (int i = 0; i < kPerPoster; ++i) {
+                futures[which] << queue.run([&, which, i] {
+                    if (running.fetch_add(1) != 0)
+                        overlapped = true;
+                    {
+                        std::lock_guard lock(mutex);
+                        order[which].push_back(i);
+                    }
+                    running.fetch_sub(1);
+                    return i;
+                });
+            }
+        };
+        std::thread a(poster, 0);
+        std::thread b(poster, 1);
+        a.join();
+        b.join();
+    } // destroyed with tasks still queued
+    EXPECT_FALSE(overlapped);
+    std::vector<int> expected(kPerPoster);
+    std::iota(expected.begin(), expected.end(), 0);
+    for (int which = 0; which < 2; ++which) {
+        EXPECT_EQ(order[which], expected);
+        ASSERT_EQ(futures[which].size(), kPerPoster);
+        for (int i = 0; i < kPerPoster; ++i) {
+            ASSERT_TRUE(futures[which][i].isFinished());
+            EXPECT_EQ(futures[which][i].result(), i);
+        }
+    }
 }
 
 // The screenshot tool and the login view issue a disconnect and, without

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace orvala;
 
 namespace {
@@ -145,4 +147,42 @@ TEST(LogState, RotatesTheFileAtItsLimitKeepingThePreviousOne)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".2")));
     EXPECT_LE(QFileInfo(path).size(), 200);
     EXPECT_EQ(log.get_logs().size(), 12); // memory is bounded on its own
+}
+
+// Entries appended in a burst from several threads all reach the file, each
+// thread's in the order appended and in the order the memory holds them. The
+// burst is longer than the memory keeps: the file keeps everything.
+TEST(LogState, EveryEntryOfABurstFromSeveralThreadsIsInTheFileInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvala-erp.log"));
+    constexpr int kPerThread = 3000;
+    QStringList inMemory;
+    {
+        LogState log;
+        log.set_log_path(path);
+        auto burst = [&log](const QString &name) {
+            for (int i = 0; i < kPerThread; ++i)
+                log.append(QStringLiteral("SEND"), QByteArray("CMD ") + name.toUtf8() + ' ', QByteArray::number(i));
+        };
+        std::thread a(burst, QStringLiteral("a"));
+        std::thread b(burst, QStringLiteral("b"));
+        a.join();
+        b.join();
+        inMemory = log.get_logs();
+    }
+    const QStringList lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 2 * kPerThread);
+    int next[2] = {0, 0};
+    for (const QString &line : lines) {
+        const qsizetype at = line.indexOf(QStringLiteral("] [SEND] CMD "));
+        ASSERT_GE(at, 0) << line.toStdString();
+        const QStringList parts = line.mid(at + 13).split(u' ');
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        const int which = parts[0] == u"a" ? 0 : 1;
+        EXPECT_EQ(parts[1].toInt(), next[which]++) << line.toStdString();
+    }
+    EXPECT_EQ(next[0], kPerThread);
+    EXPECT_EQ(next[1], kPerThread);
+    EXPECT_EQ(lines.mid(lines.size() - inMemory.size()), inMemory);
 }
