@@ -5,8 +5,8 @@
 // the same time. A task starts only after the one posted before it has
 // finished, whatever the pool's size and however its threads are scheduled.
 
-#include <QFuture>
-#include <QPromise>
+#include "core/bridge/queuedrun.h"
+
 #include <QThreadPool>
 
 #include <deque>
@@ -30,21 +30,9 @@ public:
 
     // Queues `work`; the future finishes with its result once it has run.
     template <typename Work>
-    auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+    auto run(Work work)
     {
-        using T = std::invoke_result_t<Work>;
-        auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
-        promise->start();
-        post([promise, work = std::move(work)]() mutable {
-            if constexpr (std::is_void_v<T>) {
-                work();
-            } else {
-                promise->addResult(work());
-            }
-            promise->finish();
-        });
-        return future;
+        return runQueued(*this, std::move(work));
     }
 
     // Queues a task that reports nothing.

@@ -5,8 +5,7 @@
 // wake-up; the thread takes the next task without any pool's bookkeeping, so
 // a command posted while the previous one runs never waits for a wake-up.
 
-#include <QFuture>
-#include <QPromise>
+#include "core/bridge/queuedrun.h"
 
 #include <condition_variable>
 #include <deque>
@@ -29,21 +28,9 @@ public:
 
     // Queues `work`; the future finishes with its result once it has run.
     template <typename Work>
-    auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+    auto run(Work work)
     {
-        using T = std::invoke_result_t<Work>;
-        auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
-        promise->start();
-        post([promise, work = std::move(work)]() mutable {
-            if constexpr (std::is_void_v<T>) {
-                work();
-            } else {
-                promise->addResult(work());
-            }
-            promise->finish();
-        });
-        return future;
+        return runQueued(*this, std::move(work));
     }
 
     // Queues a task that reports nothing.
