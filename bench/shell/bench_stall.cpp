@@ -14,6 +14,10 @@
 //   log-poll        the log growing by 100 lines/s for 10 s, the viewer open
 //   answers-500     twenty answers of 500 rows into a list
 //
+// The dashboard and the made lists are shown inside the window, over the
+// root view, as the client shows its views (never as windows of their own,
+// whose creation the client never pays).
+//
 // The demo server caps its pages at 500 rows, so the 10,000- and 500-row
 // answers are made here: JSON text parsed on a worker thread and handed to
 // a PagedList through its fetch, as the catalogue hands an answer; the UI
@@ -281,11 +285,13 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
         record("dashboard",
                measure(
                    [&] {
-                       frame = new DashboardFrame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard());
+                       frame = new DashboardFrame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard(),
+                                                  PeriodPicker::Style::Menu, &window);
                        frame->setObjectName(QStringLiteral("benchDashboard"));
                        bench::declareSalesDashboard(*frame, catalogue, themes);
                        QObject::connect(frame->batch(), &BatchLoader::finished, frame, [&finished] { ++finished; });
-                       frame->resize(window.size());
+                       frame->setGeometry(window.rect());
+                       frame->raise();
                        frame->show();
                    },
                    [&] { return finished >= 1; }));
@@ -334,8 +340,9 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
     parsePool.setMaxThreadCount(1);
     {
         auto answer = std::make_shared<QByteArray>(answerJson(10000, 1));
-        PagedList list(catalogue, syntheticList(parsePool, answer, ListSpec::Paging::Unpaged, 50));
-        list.resize(window.size());
+        PagedList list(catalogue, syntheticList(parsePool, answer, ListSpec::Paging::Unpaged, 50), &window);
+        list.setGeometry(window.rect());
+        list.raise();
         LoadCounter loads(&list);
         bool sorted = false;
         record("sort-10k", measure(
@@ -401,8 +408,9 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
 
     {
         auto answer = std::make_shared<QByteArray>(answerJson(500, 2));
-        PagedList list(catalogue, syntheticList(parsePool, answer, ListSpec::Paging::Limit, 500));
-        list.resize(window.size());
+        PagedList list(catalogue, syntheticList(parsePool, answer, ListSpec::Paging::Limit, 500), &window);
+        list.setGeometry(window.rect());
+        list.raise();
         LoadCounter loads(&list);
         record("answers-500", measure(
                                   [&] {
