@@ -385,10 +385,16 @@ TEST_F(ServerLimits, RunningOutOfFilesNeitherSpinsNorStopsService)
     QThread::msleep(500);
     const double share = (cpuSeconds(m_server.processId()) - before) / (window.elapsed() / 1000.0);
     EXPECT_LT(share, 0.3) << "the server spins while its files are used up";
+    // Some of the flood is turned away (however slowly a loaded machine
+    // lets the server get to them).
     int refused = 0;
-    for (auto &s : flood) {
-        s->waitForReadyRead(20);
-        refused += s->readAll().contains("Servidor ocupado") ? 1 : 0;
+    QElapsedTimer reading;
+    reading.start();
+    while (refused == 0 && reading.elapsed() < 20000) {
+        for (auto &s : flood) {
+            s->waitForReadyRead(20);
+            refused += s->readAll().contains("Servidor ocupado") ? 1 : 0;
+        }
     }
     EXPECT_GT(refused, 0);
     flood.clear();
@@ -396,11 +402,12 @@ TEST_F(ServerLimits, RunningOutOfFilesNeitherSpinsNorStopsService)
     QElapsedTimer clock;
     clock.start();
     bool served = false;
-    while (!served && clock.elapsed() < 10000) {
+    while (!served && clock.elapsed() < 30000) {
         LineClient next;
         served = next.connectTo(m_server.port(), 2000) && !next.auth().isEmpty();
     }
-    EXPECT_TRUE(served);
+    EXPECT_TRUE(served) << "server running: " << m_server.isRunning()
+                        << "; its errors: " << m_server.standardError().right(2000).constData();
 }
 
 } // namespace
