@@ -105,10 +105,13 @@ protected:
         const QList<BridgeCall> sends = bridge.callsOf(QStringLiteral("send"));
         for (int i = first; i < first + CommandCount; ++i)
             fulfil(bridge.pending[i], Result<QJsonValue>::success(answers.value(keyOf(sends[i]), ok("{}"))));
-        if (loaded)
+        if (loaded) {
             EXPECT_TRUE(spinUntil([loaded] { return !loaded->isLoading(); }));
-        else
+            // Rows no longer needed are deleted later: now, for the test's eyes.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
             spinFor(30);
+        }
     }
 
     FakeBridge bridge;
