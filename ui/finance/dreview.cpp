@@ -12,6 +12,7 @@
 #include "ui/shell/widgets/periodpicker.h"
 #include "ui/shell/widgets/scrollpage.h"
 #include "ui/shell/widgets/statcard.h"
+#include "ui/shell/widgets/styleproperty.h"
 #include "ui/shell/widgets/viewactions.h"
 
 #include <QHBoxLayout>
@@ -43,12 +44,6 @@ JsonColumn textColumn(const QString &header, const QString &field, bool money)
     c.format = [field](const QJsonObject &r) { return json::text(r.value(field)); };
     c.bold = isTotal;
     return c;
-}
-
-void repolish(QWidget *w)
-{
-    w->style()->unpolish(w);
-    w->style()->polish(w);
 }
 
 } // namespace
@@ -274,8 +269,8 @@ void DreView::refresh()
         m_expenseShare->setVisible(shares->second > 0);
         m_revenueLegend->setText(QStringLiteral("Receitas ") + fmt::money(n("total_rec_real")));
         m_expenseLegend->setText(QStringLiteral("Despesas ") + fmt::money(n("total_dep_real")));
-        repolish(m_revenueShare);
-        repolish(m_expenseShare);
+        repolishStyle(m_revenueShare);
+        repolishStyle(m_expenseShare);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -47,9 +48,7 @@ std::pair<QPushButton *, QPushButton *> toggle(FormDialog *dialog, const QString
 void mark(QPushButton *button, bool on, const char *tone)
 {
     button->setChecked(on);
-    button->setProperty("tone", on && tone ? QLatin1String(tone) : QLatin1String(""));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    setStyleProperty(button, "tone", on && tone ? QString::fromLatin1(tone) : QString());
 }
 
 } // namespace

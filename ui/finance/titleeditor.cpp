@@ -10,6 +10,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/lookupselect.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -133,12 +134,8 @@ void TitleEditor::setSide(const QString &side)
     m_side = side;
     m_receive->setChecked(side == u"C");
     m_pay->setChecked(side != u"C");
-    m_receive->setProperty("tone", side == u"C" ? QStringLiteral("success") : QString());
-    m_pay->setProperty("tone", side != u"C" ? QStringLiteral("danger") : QString());
-    for (QPushButton *b : {m_receive, m_pay}) {
-        b->style()->unpolish(b);
-        b->style()->polish(b);
-    }
+    setStyleProperty(m_receive, "tone", side == u"C" ? QStringLiteral("success") : QString());
+    setStyleProperty(m_pay, "tone", side != u"C" ? QStringLiteral("danger") : QString());
 }
 
 QJsonObject TitleEditor::record() const

@@ -9,6 +9,7 @@
 #include "ui/shell/widgets/productsearch.h"
 #include "ui/shell/widgets/searchpicker.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 #include "ui/shell/widgets/tone.h"
 
 #include <QHBoxLayout>
@@ -28,9 +29,7 @@ double numberOf(const QJsonObject &row, const char *key)
 
 void setToneProperty(QWidget *w, const QString &tone)
 {
-    w->setProperty("tone", tone);
-    w->style()->unpolish(w);
-    w->style()->polish(w);
+    setStyleProperty(w, "tone", tone);
 }
 
 } // namespace

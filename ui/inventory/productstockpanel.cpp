@@ -12,6 +12,7 @@
 #include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,9 +30,7 @@ namespace {
 
 void setTone(QLabel *label, Tone tone)
 {
-    label->setProperty("tone", toneStyleName(tone));
-    label->style()->unpolish(label);
-    label->style()->polish(label);
+    setStyleProperty(label, "tone", toneStyleName(tone));
 }
 
 QLabel *heading(const QString &text, const char *name, QWidget *parent)

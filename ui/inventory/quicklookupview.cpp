@@ -11,6 +11,7 @@
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/productsearch.h"
 #include "ui/shell/widgets/searchpicker.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,9 +30,7 @@ double num(const QJsonObject &o, const char *field)
 
 void setTone(QLabel *label, Tone tone)
 {
-    label->setProperty("tone", toneStyleName(tone));
-    label->style()->unpolish(label);
-    label->style()->polish(label);
+    setStyleProperty(label, "tone", toneStyleName(tone));
 }
 
 JsonColumn quantityColumn(const QString &header, const char *field)

@@ -15,6 +15,7 @@
 #include "ui/shell/widgets/jsontext.h"
 #include "ui/shell/widgets/loadslot.h"
 #include "ui/shell/widgets/passwordfield.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -53,12 +54,6 @@ QLabel *label(const QString &text, QWidget *parent, const char *tone = nullptr)
     if (tone)
         l->setProperty("tone", QString::fromLatin1(tone));
     return l;
-}
-
-void restyle(QWidget *w)
-{
-    w->style()->unpolish(w);
-    w->style()->polish(w);
 }
 
 } // namespace
@@ -373,7 +368,7 @@ void CertificateView::showInfo()
         form->setRowVisible(2, m_info.sizeKb > 0);
         m_validity->setText(validityBadge(m_info.validade, days));
         m_validity->setProperty("tone", days ? toneStyleName(validityTone(*days)) : QString());
-        restyle(m_validity);
+        repolishStyle(m_validity);
         form->setRowVisible(3, !m_info.validade.isEmpty());
         m_validityMark->setVisible(days.has_value());
         m_installedAt->setText(QStringLiteral("Instalado em %1").arg(m_info.installedAt));
@@ -383,7 +378,7 @@ void CertificateView::showInfo()
             m_barDays->setText(QStringLiteral("%1 dias restantes").arg(*days));
             m_barFill->setValue(validityBarPercent(*days));
             m_barFill->setProperty("tone", toneStyleName(validityTone(*days)));
-            restyle(m_barFill);
+            repolishStyle(m_barFill);
             m_bar->show();
         }
     } else {
@@ -406,7 +401,7 @@ void CertificateView::updateSaveButton()
     m_mismatch->setVisible(!matches);
     if (m_confirm->property("invalid").toBool() == matches) {
         m_confirm->setProperty("invalid", !matches);
-        restyle(m_confirm);
+        repolishStyle(m_confirm);
     }
     m_save->setEnabled(m_drop->hasFile() && !password.trimmed().isEmpty() && matches && !m_saving);
 }

@@ -3,6 +3,7 @@
 #include "ui/shell/connections/profilerules.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/passwordfield.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,11 +42,7 @@ QVBoxLayout *labelled(const QString &label, QWidget *field, QWidget *parent)
 
 void setFlag(QWidget *widget, const char *name, bool on)
 {
-    if (widget->property(name).toBool() == on)
-        return;
-    widget->setProperty(name, on);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+    setStyleProperty(widget, name, on);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ptbr/amountreader.h"
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QLocale>
 #include <QStyle>
@@ -126,11 +127,7 @@ void AmountField::refresh(bool reveal)
     // the text is an amount.
     m_revealed = !acceptable && (m_revealed || reveal);
     const bool invalid = m_revealed;
-    if (property("invalid").toBool() != invalid) {
-        setProperty("invalid", invalid);
-        style()->unpolish(this);
-        style()->polish(this);
-    }
+    setStyleProperty(this, "invalid", invalid);
     setToolTip(invalid ? why : QString());
     if (m_message) {
         m_message->setText(invalid ? why : QString());

@@ -1,4 +1,5 @@
 #include "ui/shell/widgets/callout.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -33,9 +34,7 @@ Callout::Callout(QWidget *parent) : QFrame(parent)
 void Callout::setTone(Tone tone)
 {
     m_tone = tone;
-    m_title->setProperty("tone", toneStyleName(tone));
-    m_title->style()->unpolish(m_title);
-    m_title->style()->polish(m_title);
+    setStyleProperty(m_title, "tone", toneStyleName(tone));
     update();
 }
 

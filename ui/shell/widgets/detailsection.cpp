@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/detailsection.h"
 
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QGridLayout>
 #include <QStyle>
@@ -64,12 +65,10 @@ void DetailSection::setValueTone(const QString &label, Tone tone)
     for (const auto &[caption, text] : m_values) {
         if (caption->text() != label)
             continue;
-        text->setProperty("tone", toneStyleName(tone));
         QFont font = text->font();
         font.setBold(true);
         text->setFont(font);
-        text->style()->unpolish(text);
-        text->style()->polish(text);
+        setStyleProperty(text, "tone", toneStyleName(tone));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/filedropzone.h"
 
 #include "ui/shell/widgets/labels.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QDragEnterEvent>
 #include <QFile>
@@ -264,9 +265,7 @@ void FileDropZone::update()
 void FileDropZone::setDragOver(bool over)
 {
     m_dragOver = over;
-    setProperty("dragOver", over);
-    style()->unpolish(this);
-    style()->polish(this);
+    setStyleProperty(this, "dragOver", over);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/shell/widgets/badge.h"
 #include "ui/shell/widgets/confirmation.h"
 #include "ui/shell/widgets/formdraft.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,12 +238,7 @@ void FormDialog::setFieldError(QWidget *field, const QString &text)
         return;
     label->setText(text);
     label->setVisible(!text.isEmpty());
-    const bool invalid = !text.isEmpty();
-    if (field->property("invalid").toBool() != invalid) {
-        field->setProperty("invalid", invalid);
-        field->style()->unpolish(field);
-        field->style()->polish(field);
-    }
+    setStyleProperty(field, "invalid", !text.isEmpty());
 }
 
 QString FormDialog::fieldError(QWidget *field) const

@@ -13,6 +13,7 @@
 #include "ui/shell/widgets/listexporter.h"
 #include "ui/shell/widgets/recordsink.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -438,10 +439,8 @@ void PagedList::refresh()
     m_footerText->setText(footer.first);
     m_footerValue->setText(footer.second);
     if (m_spec.footerTone && !footer.first.isEmpty()) {
-        m_footerValue->setProperty(
-            "tone", toneStyleName(m_spec.footerTone(ListFooterContext{*m_model, m_total, m_data, m_allRows})));
-        m_footerValue->style()->unpolish(m_footerValue);
-        m_footerValue->style()->polish(m_footerValue);
+        setStyleProperty(m_footerValue, "tone",
+                         toneStyleName(m_spec.footerTone(ListFooterContext{*m_model, m_total, m_data, m_allRows})));
     }
     if (m_spec.headerTotals) {
         const QList<std::pair<QString, Tone>> totals =
@@ -458,9 +457,7 @@ void PagedList::refresh()
             if (i >= totals.size())
                 continue;
             label->setText(totals.at(i).first);
-            label->setProperty("tone", toneStyleName(totals.at(i).second));
-            label->style()->unpolish(label);
-            label->style()->polish(label);
+            setStyleProperty(label, "tone", toneStyleName(totals.at(i).second));
         }
     }
     m_footerRow->setVisible(!footer.first.isEmpty());

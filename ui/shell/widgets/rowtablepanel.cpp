@@ -3,6 +3,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/listdelegate.h"
 #include "ui/shell/widgets/serveranswer.h"
+#include "ui/shell/widgets/styleproperty.h"
 #include "ui/shell/widgets/tablefit.h"
 
 #include <QHeaderView>
@@ -52,9 +53,7 @@ void RowTablePanel::showAnswer(const Result<QJsonValue> &result, const QString &
     const ServerAnswer answer = ServerAnswer::from(result, m_texts.failure);
     if (!answer.ok()) {
         m_status->setText(answer.errorText());
-        m_status->setProperty("tone", QStringLiteral("danger"));
-        m_status->style()->unpolish(m_status);
-        m_status->style()->polish(m_status);
+        setStyleProperty(m_status, "tone", QStringLiteral("danger"));
         return;
     }
     const QJsonArray rows = answer.list(field);

@@ -6,6 +6,7 @@
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/loaderrorbox.h"
 #include "ui/shell/widgets/settingsbinder.h"
+#include "ui/shell/widgets/styleproperty.h"
 #include "ui/shell/widgets/toasthost.h"
 
 #include <QGridLayout>
@@ -291,9 +292,7 @@ void SettingsForm::setFieldError(const QString &key, const QString &text)
     label->setText(text);
     label->setVisible(!text.isEmpty());
     if (QWidget *editor = m_binder->editor(key)) {
-        editor->setProperty("invalid", !text.isEmpty());
-        editor->style()->unpolish(editor);
-        editor->style()->polish(editor);
+        setStyleProperty(editor, "invalid", !text.isEmpty());
     }
     if (!text.isEmpty()) {
         if (CollapsibleSection *s = m_sections.value(m_sectionOf.value(key)))
@@ -348,9 +347,7 @@ void SettingsForm::updateFooter()
     m_footer->setVisible(loaded);
     const bool dirty = m_binder->isDirty();
     m_status->setText(dirty ? QStringLiteral("● Alterações não salvas") : QStringLiteral("Sem alterações pendentes"));
-    m_status->setProperty("tone", dirty ? QStringLiteral("warning") : QStringLiteral("muted"));
-    m_status->style()->unpolish(m_status);
-    m_status->style()->polish(m_status);
+    setStyleProperty(m_status, "tone", dirty ? QStringLiteral("warning") : QStringLiteral("muted"));
     m_save->setEnabled(dirty && !m_saving && loaded);
     m_discard->setEnabled(dirty && !m_saving);
     m_discard->setVisible(m_spec.discardable);
