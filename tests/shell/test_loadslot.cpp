@@ -41,7 +41,9 @@ protected:
     }
     bool errorShown() const
     {
-        return box->findChild<QWidget *>(QStringLiteral("loadErrorFrame"))->isVisibleTo(widget.get());
+        // The red box is made when first needed.
+        const QWidget *frame = box->findChild<QWidget *>(QStringLiteral("loadErrorFrame"));
+        return frame && frame->isVisibleTo(widget.get());
     }
     bool loadingShown() const
     {

@@ -29,11 +29,6 @@ DashboardPanel::DashboardPanel(const QString &title, QWidget *parent) : QFrame(p
     m_title = plainLabel(title, this, QStringLiteral("panelTitle"));
     m_title->setProperty("textSize", QStringLiteral("subtitle"));
     header->addWidget(m_title, 1);
-    m_badge = plainLabel({}, this, QStringLiteral("panelBadge"));
-    m_badge->setProperty("tone", QStringLiteral("muted"));
-    m_badge->setProperty("textSize", QStringLiteral("small"));
-    m_badge->hide();
-    header->addWidget(m_badge);
     m_header = header;
     m_layout->addLayout(header);
 
@@ -48,11 +43,7 @@ DashboardPanel::DashboardPanel(const QString &title, QWidget *parent) : QFrame(p
     m_placeholder->setMinimumHeight(120);
     m_layout->addWidget(m_placeholder);
 
-    m_emptyText = plainLabel(QStringLiteral("Sem dados para o período"), this, QStringLiteral("panelEmpty"));
-    m_emptyText->setProperty("tone", QStringLiteral("muted"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setMinimumHeight(60);
-    m_layout->addWidget(m_emptyText);
+    // The badge and the empty text are made when first shown.
     m_layout->addStretch();
 
     connect(m_slot, &LoadSlot::stateChanged, this, &DashboardPanel::update);
@@ -71,13 +62,22 @@ QString DashboardPanel::title() const
 
 void DashboardPanel::setBadge(const QString &badge)
 {
+    if (!m_badge && badge.isEmpty())
+        return;
+    if (!m_badge) {
+        m_badge = plainLabel({}, this, QStringLiteral("panelBadge"));
+        m_badge->setProperty("tone", QStringLiteral("muted"));
+        m_badge->setProperty("textSize", QStringLiteral("small"));
+        // After the title, before a header widget.
+        static_cast<QHBoxLayout *>(m_header)->insertWidget(1, m_badge);
+    }
     m_badge->setText(badge);
     m_badge->setVisible(!badge.isEmpty());
 }
 
 QString DashboardPanel::badge() const
 {
-    return m_badge->text();
+    return m_badge ? m_badge->text() : QString();
 }
 
 void DashboardPanel::setHeaderWidget(QWidget *widget)
@@ -110,7 +110,6 @@ QTableView *DashboardPanel::setTable(QAbstractItemModel *model)
     table->setObjectName(QStringLiteral("panelTable"));
     // Tab moves on to the next control; the arrows move through the rows.
     table->setTabKeyNavigation(false);
-    table->setModel(model);
     // Badges and share bars drawn as in the lists.
     table->setItemDelegate(new ListDelegate({}, table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +125,8 @@ QTableView *DashboardPanel::setTable(QAbstractItemModel *model)
     // Columns fit the first rows, not every row: a long list would measure
     // each of its cells on every layout.
     table->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
+    // The model last: the header then lays out its sections once.
+    table->setModel(model);
     if (!model->parent())
         model->setParent(table);
     setContent(table);
@@ -140,12 +141,14 @@ void DashboardPanel::setEmpty(bool empty)
 
 void DashboardPanel::setEmptyText(const QString &text)
 {
-    m_emptyText->setText(text);
+    m_emptyString = text;
+    if (m_emptyText)
+        m_emptyText->setText(text);
 }
 
 bool DashboardPanel::emptyTextShown() const
 {
-    return !m_emptyText->isHidden();
+    return m_emptyText && !m_emptyText->isHidden();
 }
 
 bool DashboardPanel::placeholderShown() const
@@ -163,7 +166,17 @@ void DashboardPanel::update()
     const bool firstLoad = m_slot->isLoading() && !m_slot->loadedOnce();
     const bool loaded = m_slot->loadedOnce();
     m_placeholder->setVisible(firstLoad);
-    m_emptyText->setVisible(loaded && m_empty);
+    const bool emptyShown = loaded && m_empty;
+    if (emptyShown && !m_emptyText) {
+        m_emptyText = plainLabel(m_emptyString, this, QStringLiteral("panelEmpty"));
+        m_emptyText->setProperty("tone", QStringLiteral("muted"));
+        m_emptyText->setAlignment(Qt::AlignCenter);
+        m_emptyText->setMinimumHeight(60);
+        // Under the placeholder, above the content.
+        m_layout->insertWidget(m_layout->indexOf(m_placeholder) + 1, m_emptyText);
+    }
+    if (m_emptyText)
+        m_emptyText->setVisible(emptyShown);
     if (m_content)
         m_content->setVisible(loaded && !m_empty);
 }

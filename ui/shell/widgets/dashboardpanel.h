@@ -62,6 +62,7 @@ private:
     LoadErrorBox *m_errorBox = nullptr;
     QFrame *m_placeholder = nullptr;
     QLabel *m_emptyText = nullptr;
+    QString m_emptyString = QStringLiteral("Sem dados para o período");
     QWidget *m_content = nullptr;
     bool m_empty = false;
 };

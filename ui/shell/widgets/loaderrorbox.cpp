@@ -11,18 +11,38 @@ namespace orvala {
 LoadErrorBox::LoadErrorBox(LoadSlot *slot, QWidget *parent, const QString &objectName) : QFrame(parent), m_slot(slot)
 {
     setObjectName(objectName);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(4);
+    // The loading line and the red box are made when first needed: most
+    // boxes never show either, and a view may hold a dozen of them.
+    if (slot)
+        connect(slot, &LoadSlot::stateChanged, this, &LoadErrorBox::update);
+    update();
+}
 
-    m_loading = plainLabel({}, this, QStringLiteral("loadLoading"));
-    m_loading->setProperty("tone", QStringLiteral("muted"));
-    m_loading->hide();
-    layout->addWidget(m_loading);
+void LoadErrorBox::setLoadingText(const QString &text)
+{
+    if (!m_loading && text.isEmpty())
+        return;
+    if (!m_loading) {
+        m_loading = plainLabel({}, this, QStringLiteral("loadLoading"));
+        m_loading->setProperty("tone", QStringLiteral("muted"));
+        m_loading->hide();
+        m_layout->insertWidget(0, m_loading);
+    }
+    m_loading->setText(text);
+    update();
+}
 
+void LoadErrorBox::makeBox()
+{
+    if (m_box)
+        return;
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("loadErrorFrame"));
     m_box->setProperty("role", QStringLiteral("error"));
+    m_box->hide();
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(8, 6, 8, 6);
     m_text = plainLabel({}, m_box, QStringLiteral("loadErrorText"));
@@ -34,21 +54,17 @@ LoadErrorBox::LoadErrorBox(LoadSlot *slot, QWidget *parent, const QString &objec
     m_retry->setProperty("variant", QStringLiteral("danger"));
     m_retry->setAutoDefault(false);
     row->addWidget(m_retry, 0, Qt::AlignTop);
-    layout->addWidget(m_box);
-
+    m_layout->addWidget(m_box);
     connect(m_retry, &QPushButton::clicked, this, [this] {
         if (m_slot && !m_slot->isLoading())
             m_slot->retry();
     });
-    if (slot)
-        connect(slot, &LoadSlot::stateChanged, this, &LoadErrorBox::update);
-    update();
 }
 
-void LoadErrorBox::setLoadingText(const QString &text)
+QPushButton *LoadErrorBox::retryButton()
 {
-    m_loading->setText(text);
-    update();
+    makeBox();
+    return m_retry;
 }
 
 void LoadErrorBox::setShowsFailedCalls(bool shows)
@@ -64,7 +80,7 @@ QString LoadErrorBox::errorText() const
 
 bool LoadErrorBox::isShowingError() const
 {
-    return !m_box->isHidden();
+    return m_box && !m_box->isHidden();
 }
 
 void LoadErrorBox::update()
@@ -72,10 +88,16 @@ void LoadErrorBox::update()
     const bool loading = m_slot && m_slot->isLoading();
     const bool error =
         m_slot && m_slot->hasError() && (m_showsFailedCalls || m_slot->errorKind() != ServerAnswer::Kind::Failed);
-    m_text->setText(error ? m_slot->errorText() : QString());
-    m_box->setVisible(error);
-    m_loading->setVisible(loading && !m_loading->text().isEmpty());
-    setVisible(error || m_loading->isVisibleTo(this));
+    if (error)
+        makeBox();
+    if (m_box) {
+        m_text->setText(error ? m_slot->errorText() : QString());
+        m_box->setVisible(error);
+    }
+    const bool loadingShown = loading && m_loading && !m_loading->text().isEmpty();
+    if (m_loading)
+        m_loading->setVisible(loadingShown);
+    setVisible(error || loadingShown);
 }
 
 } // namespace orvala

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvala {
 
@@ -30,12 +31,15 @@ public:
 
     QString errorText() const;
     bool isShowingError() const;
-    QPushButton *retryButton() const { return m_retry; }
+    // "Tentar novamente" (made now if no error was shown yet).
+    QPushButton *retryButton();
 
 private:
     void update();
+    void makeBox();
 
     QPointer<LoadSlot> m_slot;
+    QVBoxLayout *m_layout = nullptr;
     QFrame *m_box = nullptr;
     QLabel *m_text = nullptr;
     QPushButton *m_retry = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/shell/widgets/labels.h"
 #include "ui/shell/widgets/loadslot.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,48 +15,25 @@
 
 namespace orvala {
 
-namespace {
-
-void setToneProperty(QLabel *label, Tone tone)
-{
-    label->setProperty("tone", toneStyleName(tone));
-    label->style()->unpolish(label);
-    label->style()->polish(label);
-}
-
-} // namespace
-
 StatCard::StatCard(const QString &label, const QString &caption, Tone tone, QWidget *parent)
     : QFrame(parent), m_tone(tone)
 {
     setObjectName(QStringLiteral("statCard"));
     setProperty("role", QStringLiteral("card"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(4);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(14, 12, 14, 12);
+    m_layout->setSpacing(4);
     m_label = plainLabel(label, this, QStringLiteral("statLabel"));
     m_label->setProperty("tone", QStringLiteral("secondary"));
-    layout->addWidget(m_label);
+    m_layout->addWidget(m_label);
     m_value = plainLabel(QStringLiteral("0"), this, QStringLiteral("statValue"));
     m_value->setProperty("textSize", QStringLiteral("figure"));
-    layout->addWidget(m_value);
-    m_placeholder = new QFrame(this);
-    m_placeholder->setObjectName(QStringLiteral("statPlaceholder"));
-    m_placeholder->setProperty("role", QStringLiteral("placeholder"));
-    m_placeholder->setFixedHeight(26);
-    m_placeholder->hide();
-    layout->addWidget(m_placeholder);
-    m_caption = plainLabel(caption, this, QStringLiteral("statCaption"));
-    m_caption->setProperty("tone", QStringLiteral("muted"));
-    m_caption->setProperty("textSize", QStringLiteral("small"));
-    m_caption->setVisible(!caption.isEmpty());
-    layout->addWidget(m_caption);
-    m_delta = plainLabel({}, this, QStringLiteral("statDelta"));
-    m_delta->setProperty("textSize", QStringLiteral("small"));
-    m_delta->hide();
-    layout->addWidget(m_delta);
-    setToneProperty(m_value, tone);
+    m_value->setProperty("tone", toneStyleName(tone));
+    m_layout->addWidget(m_value);
+    // The placeholder, the caption and the change line are made when first
+    // shown: a dashboard holds many cards, most without some of them.
+    setCaption(caption);
 }
 
 void StatCard::setValue(const QString &value)
@@ -65,6 +43,15 @@ void StatCard::setValue(const QString &value)
 
 void StatCard::setCaption(const QString &caption)
 {
+    if (!m_caption && caption.isEmpty())
+        return;
+    if (!m_caption) {
+        m_caption = plainLabel({}, this, QStringLiteral("statCaption"));
+        m_caption->setProperty("tone", QStringLiteral("muted"));
+        m_caption->setProperty("textSize", QStringLiteral("small"));
+        m_layout->insertWidget(m_layout->indexOf(m_placeholder ? static_cast<QWidget *>(m_placeholder) : m_value) + 1,
+                               m_caption);
+    }
     m_caption->setText(caption);
     m_caption->setVisible(!caption.isEmpty());
 }
@@ -72,9 +59,9 @@ void StatCard::setCaption(const QString &caption)
 void StatCard::setTone(Tone tone)
 {
     m_tone = tone;
-    setToneProperty(m_value, tone);
+    setStyleProperty(m_value, "tone", toneStyleName(tone));
     if (m_active)
-        repolish();
+        applyActive();
 }
 
 void StatCard::setClickable(bool clickable)
@@ -87,17 +74,16 @@ void StatCard::setClickable(bool clickable)
 void StatCard::setActive(bool active)
 {
     m_active = active;
-    repolish();
+    applyActive();
 }
 
-void StatCard::repolish()
+void StatCard::applyActive()
 {
     const QString tone = toneStyleName(m_tone);
-    setProperty("active", !m_active                                 ? QString()
-                          : tone.isEmpty() || m_tone == Tone::Muted ? QStringLiteral("accent")
-                                                                    : tone);
-    style()->unpolish(this);
-    style()->polish(this);
+    setStyleProperty(this, "active",
+                     !m_active                                 ? QString()
+                     : tone.isEmpty() || m_tone == Tone::Muted ? QStringLiteral("accent")
+                                                               : tone);
 }
 
 void StatCard::mouseReleaseEvent(QMouseEvent *event)
@@ -147,13 +133,20 @@ void StatCard::setDelta(double current, double previous, bool higherIsBetter)
         clearDelta();
         return;
     }
+    if (!m_delta) {
+        m_delta = plainLabel({}, this, QStringLiteral("statDelta"));
+        m_delta->setProperty("textSize", QStringLiteral("small"));
+        m_layout->addWidget(m_delta);
+    }
     m_delta->setText(*text + QStringLiteral(" vs período anterior"));
-    setToneProperty(m_delta, deltaTone(current, previous, higherIsBetter));
+    setStyleProperty(m_delta, "tone", toneStyleName(deltaTone(current, previous, higherIsBetter)));
     m_delta->show();
 }
 
 void StatCard::clearDelta()
 {
+    if (!m_delta)
+        return;
     m_delta->clear();
     m_delta->hide();
 }
@@ -170,7 +163,15 @@ void StatCard::follow(LoadSlot *slot)
 
 void StatCard::setPlaceholder(bool shown)
 {
-    m_placeholder->setVisible(shown);
+    if (!m_placeholder && shown) {
+        m_placeholder = new QFrame(this);
+        m_placeholder->setObjectName(QStringLiteral("statPlaceholder"));
+        m_placeholder->setProperty("role", QStringLiteral("placeholder"));
+        m_placeholder->setFixedHeight(26);
+        m_layout->insertWidget(m_layout->indexOf(m_value) + 1, m_placeholder);
+    }
+    if (m_placeholder)
+        m_placeholder->setVisible(shown);
     m_value->setVisible(!shown);
 }
 
@@ -181,17 +182,17 @@ QString StatCard::value() const
 
 QString StatCard::caption() const
 {
-    return m_caption->text();
+    return m_caption ? m_caption->text() : QString();
 }
 
 QString StatCard::deltaText() const
 {
-    return m_delta->isHidden() ? QString() : m_delta->text();
+    return !m_delta || m_delta->isHidden() ? QString() : m_delta->text();
 }
 
 bool StatCard::placeholderShown() const
 {
-    return !m_placeholder->isHidden();
+    return m_placeholder && !m_placeholder->isHidden();
 }
 
 QList<StatCard *> addStatCardRow(QBoxLayout *into, QWidget *parent, const QList<StatCardSpec> &specs)

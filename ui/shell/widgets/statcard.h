@@ -13,6 +13,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace orvala {
 
@@ -61,10 +62,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void repolish();
+    void applyActive();
 
     bool m_clickable = false;
     bool m_active = false;
+    QVBoxLayout *m_layout = nullptr;
     QLabel *m_label = nullptr;
     QLabel *m_value = nullptr;
     QFrame *m_placeholder = nullptr;
