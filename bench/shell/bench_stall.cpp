@@ -4,8 +4,8 @@
 //
 //   login           connect, log in as admin, the launcher with its ten loads
 //   launcher        the launcher refreshed ten times
-//   dashboard       the Sales dashboard's eleven loads
-//   list-open       "Pedidos de Venda" opened
+//   dashboard       "Comercial" entered: its dashboard and eleven loads
+//   list-open       "Pedidos de Venda" chosen in its menu
 //   list-next       its next page, ten times
 //   list-tabs       its filter tabs, six times
 //   sort-10k        a 10,000-row unpaged answer, then sorted by a text column (until
@@ -14,9 +14,9 @@
 //   log-poll        the log growing by 100 lines/s for 10 s, the viewer open
 //   answers-500     twenty answers of 500 rows into a list
 //
-// The dashboard and the made lists are shown inside the window, over the
-// root view, as the client shows its views (never as windows of their own,
-// whose creation the client never pays).
+// The made lists are shown inside the window, over the root view, as the
+// client shows its views (never as windows of their own, whose creation the
+// client never pays).
 //
 // The demo server caps its pages at 500 rows, so the 10,000- and 500-row
 // answers are made here: JSON text parsed on a worker thread and handed to
@@ -32,7 +32,6 @@
 //     bench_stall [--runs 5] [--poll-seconds 10]
 
 #include "app/allmodules.h"
-#include "bench/shell/salesdashboard.h"
 #include "bench/shell/stallmeter.h"
 #include "core/bridge/nativebridge.h"
 #include "tests/e2e/demoserverprocess.h"
@@ -51,6 +50,7 @@
 #include "ui/shell/root/rootview.h"
 #include "ui/shell/theme/thememanager.h"
 #include "ui/shell/widgets/batchloader.h"
+#include "ui/shell/widgets/dashboardframe.h"
 #include "ui/shell/widgets/listcolumns.h"
 #include "ui/shell/widgets/pagedlist.h"
 #include "ui/shell/widgets/toasthost.h"
@@ -279,31 +279,27 @@ bool oneRun(quint16 port, const Options &options, Figures &figures)
                                    return false;
                                }));
 
-    {
-        DashboardFrame *frame = nullptr;
-        int finished = 0;
-        record("dashboard",
-               measure(
-                   [&] {
-                       frame = new DashboardFrame(QStringLiteral("Painel Comercial"), PeriodChoice::dashboard(),
-                                                  PeriodPicker::Style::Menu, &window);
-                       frame->setObjectName(QStringLiteral("benchDashboard"));
-                       bench::declareSalesDashboard(*frame, catalogue, themes);
-                       QObject::connect(frame->batch(), &BatchLoader::finished, frame, [&finished] { ++finished; });
-                       frame->setGeometry(window.rect());
-                       frame->raise();
-                       frame->show();
-                   },
-                   [&] { return finished >= 1; }));
-        delete frame;
-    }
-
+    // dashboard: "Comercial" entered from the launcher; its first item is
+    // the Sales dashboard, built, shown and filled by its eleven loads.
     auto *main = qobject_cast<MainView *>(root->currentView());
+    DashboardFrame *dashboard = nullptr;
+    int dashboardRuns = 0;
+    record("dashboard", measure([&] { main->enterModule(QStringLiteral("comercial")); },
+                                [&] {
+                                    if (!dashboard) {
+                                        dashboard = main->findChild<DashboardFrame *>();
+                                        if (!dashboard)
+                                            return false;
+                                        QObject::connect(dashboard->batch(), &BatchLoader::finished, dashboard,
+                                                         [&dashboardRuns] { ++dashboardRuns; });
+                                    }
+                                    return dashboardRuns >= 1;
+                                }));
+
     PagedList *orders = nullptr;
     std::unique_ptr<LoadCounter> orderLoads;
     record("list-open", measure(
                             [&] {
-                                main->enterModule(QStringLiteral("comercial"));
                                 main->findChild<ModuleFrame *>(QStringLiteral("moduleFrame_comercial"))
                                     ->selectItem(QStringLiteral("pedidos"));
                                 orders = main->findChild<PagedList *>();

@@ -102,6 +102,58 @@ TEST(ModuleFrame, TheFirstViewComesWithTheEventLoopUnlessAnotherItemIsChosenFirs
     }
 }
 
+TEST(ModuleFrame, AChosenViewShowsOnTheTurnAfterItIsBuiltAndOneReplacedBeforeThenNeverShows)
+{
+    theme::ThemeManager themes;
+    ModuleHarness h;
+    ModuleDescriptor sales = sales::salesModule(h.context());
+    for (MenuItem &item : sales.items) {
+        item.view = [id = item.id](QWidget *parent) -> QWidget * {
+            auto *view = new QLabel(id, parent);
+            view->setObjectName(u"view_" + id);
+            return view;
+        };
+    }
+    QWidget window;
+    auto *frame = new ModuleFrame(sales, QStringLiteral("Sol"), QStringLiteral("ana"), themes, &window);
+    window.show();
+    const QString first = sales.items.at(0).id, second = sales.items.at(1).id, third = sales.items.at(2).id;
+    auto view = [&](const QString &id) -> QPointer<QWidget> { return frame->findChild<QLabel *>(u"view_" + id); };
+    ASSERT_TRUE(test::spinUntil([&] { return view(first) && view(first)->isVisible(); }));
+    QPointer<QWidget> shown = view(first);
+
+    // Built now, on screen on the next turn; the old view stays until then.
+    frame->selectItem(second);
+    QPointer<QWidget> next = view(second);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(frame->selectedItem(), second);
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_TRUE(shown->isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return next->isVisible(); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown.isNull();
+    }));
+
+    // Two choices in one turn: the first of them is never shown, and goes.
+    frame->selectItem(third);
+    QPointer<QWidget> skipped = view(third);
+    frame->selectItem(first);
+    QPointer<QWidget> last = view(first);
+    EXPECT_TRUE(skipped.isNull());
+    EXPECT_TRUE(next->isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return last->isVisible(); }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return next.isNull();
+    }));
+
+    // Asking for the view puts a pending one on screen at once.
+    frame->selectItem(second);
+    EXPECT_TRUE(frame->currentView()->isVisible());
+    EXPECT_EQ(frame->currentView()->objectName(), u"view_" + second);
+}
+
 TEST(ModuleFrame, SidebarShowsCompanyAndUserWithTheirFallbacks)
 {
     struct Case

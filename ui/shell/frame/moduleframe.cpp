@@ -111,9 +111,12 @@ ModuleFrame::ModuleFrame(ModuleDescriptor module, const QString &companyName, co
 
 QWidget *ModuleFrame::currentView() const
 {
-    // Asking for the view is what makes a pending one; the frame stays the
-    // same frame to its callers.
-    const_cast<ModuleFrame *>(this)->makePendingView();
+    // Asking for the view is what makes a pending one and puts it on
+    // screen; the frame stays the same frame to its callers.
+    auto *self = const_cast<ModuleFrame *>(this);
+    self->makePendingView();
+    if (m_view)
+        self->putOnScreen(m_view);
     return m_view;
 }
 
@@ -288,20 +291,35 @@ void ModuleFrame::showView(const QString &itemId)
         const MenuItem *item = m_module.item(itemId);
         view = new PlaceholderView(item ? item->label : itemId, item ? item->icon : QString(), m_viewHolder);
     }
+    if (view->parentWidget() != m_viewHolder)
+        view->setParent(m_viewHolder);
+    if (view->metaObject()->indexOfSignal("openItemRequested(QString)") >= 0)
+        connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);
+    // A view made but not yet on screen that another choice replaces goes
+    // without ever being shown.
+    if (m_view && m_view != m_shownView)
+        delete m_view;
+    m_view = view;
+    // On screen on the next turn of the event loop: building a view and
+    // laying out and painting it are two long pieces of work, and input and
+    // painting get their turn between them. The old view stays meanwhile.
+    inLaterTurn(view, [this, view] { putOnScreen(view); });
+}
+
+void ModuleFrame::putOnScreen(QWidget *view)
+{
+    if (view != m_view || view == m_shownView)
+        return;
     // The old view goes with its pending answers; the new one starts fresh.
     // The old one stays, hidden, where it is until it is deleted.
-    if (QWidget *old = m_view) {
+    if (QWidget *old = m_shownView) {
         m_viewLayout->removeWidget(old);
         old->hide();
         old->deleteLater();
     }
-    if (view->parentWidget() != m_viewHolder)
-        view->setParent(m_viewHolder);
     m_viewLayout->addWidget(view);
     view->show();
-    m_view = view;
-    if (view->metaObject()->indexOfSignal("openItemRequested(QString)") >= 0)
-        connect(view, SIGNAL(openItemRequested(QString)), this, SLOT(selectItem(QString)), Qt::QueuedConnection);
+    m_shownView = view;
 }
 
 void ModuleFrame::recordOpened(const OpenedRecord &record)

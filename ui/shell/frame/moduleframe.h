@@ -30,8 +30,8 @@ public:
                 theme::ThemeManager &themes, QWidget *parent = nullptr);
 
     QString selectedItem() const { return m_selected; }
-    // The selected item's view (made now if it was still waiting for the
-    // event loop).
+    // The selected item's view, made and on screen (now, if it was still
+    // waiting for the event loop).
     QWidget *currentView() const;
     const ModuleDescriptor &module() const { return m_module; }
 
@@ -62,7 +62,8 @@ public:
     static SelectionColours selectionColours(const theme::Theme &theme, const QString &accent);
 
 public Q_SLOTS:
-    // Shows the item's view. A view that offers to open another item of its
+    // Makes the item's view now and shows it on the next turn of the event
+    // loop (currentView() shows it at once). A view that offers to open another item of its
     // module (a shortcut tile) declares the signal
     // `openItemRequested(const QString &itemId)`; the frame follows it.
     void selectItem(const QString &itemId);
@@ -81,6 +82,7 @@ private:
     void updateBreadcrumb();
     void markSelected(const QString &itemId);
     void showView(const QString &itemId);
+    void putOnScreen(QWidget *view);
     void makePendingView();
     void applyColours(const theme::Theme &theme);
 
@@ -104,7 +106,8 @@ private:
     // another parent (which would polish all of it again).
     QWidget *m_viewHolder = nullptr;
     QVBoxLayout *m_viewLayout = nullptr;
-    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_view;      // the selected item's
+    QPointer<QWidget> m_shownView; // on screen (the one before until the selected one's turn)
     bool m_viewPending = false;
 };
 
