@@ -1,5 +1,6 @@
 #include "ui/shell/theme/theme.h"
 #include "ui/shell/theme/thememanager.h"
+#include "ui/shell/widgets/styleproperty.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvala::theme;
+using orvala::setStyleProperty;
 
 TEST(Theme, UnknownOrEmptyNamesFallBackToDark)
 {
@@ -102,4 +104,31 @@ TEST(ThemeManager, AppliesToTheWholeApplicationAtOnce)
     manager.apply(QString());
     EXPECT_EQ(manager.current().name(), QStringLiteral("dark"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(QStringLiteral("#0a0a0f")));
+}
+
+TEST(StyleProperty, ATonesColourShowsWhetherSetBeforeOrAfterTheWidgetIsFirstPolished)
+{
+    ThemeManager manager;
+    manager.apply(QStringLiteral("light"));
+    const QColor danger = manager.current().color(Token::Danger);
+    const QColor success = manager.current().color(Token::Success);
+    QWidget window;
+
+    // Set while the label is being built: no polish yet, the first one
+    // (when shown) reads the property.
+    auto *early = new QLabel(QStringLiteral("antes"), &window);
+    setStyleProperty(early, "tone", QStringLiteral("danger"));
+    EXPECT_FALSE(early->testAttribute(Qt::WA_WState_Polished));
+    auto *late = new QLabel(QStringLiteral("depois"), &window);
+    window.show();
+    EXPECT_EQ(early->palette().color(QPalette::WindowText), danger);
+
+    // Set on a label already on screen: polished again, at once.
+    ASSERT_TRUE(late->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_NE(late->palette().color(QPalette::WindowText), success);
+    setStyleProperty(late, "tone", QStringLiteral("success"));
+    EXPECT_EQ(late->palette().color(QPalette::WindowText), success);
+    setStyleProperty(early, "tone", QStringLiteral("success"));
+    EXPECT_EQ(early->palette().color(QPalette::WindowText), success);
+    manager.apply(QString());
 }
