@@ -7,7 +7,9 @@
 //
 // Then where a command's time goes: the core's exchange called on the
 // calling thread, the same through the bridge's thread waited for without an
-// event loop, and the JSON parse of the answer alone.
+// event loop, delivered as above but each command sent only once the
+// receiver has let go of the previous answer, and the JSON parse of the
+// answer alone.
 
 #include "core/bridge/nativebridge.h"
 #include "core/session/wirecodec.h"
@@ -86,7 +88,11 @@ double bareExchange(quint16 port, const std::string &request, int iterations)
     return median(times);
 }
 
-double bridgeExchange(quint16 port, int iterations, const QString &logPath)
+// Back to back (the next command sent from inside the previous one's
+// delivery, so the receiver lets go of that answer while the next one is
+// read and parsed), or with `releaseFirst` each command sent once the
+// receiver has let go of the previous answer.
+double bridgeExchange(quint16 port, int iterations, const QString &logPath, bool releaseFirst = false)
 {
     orvala::NativeBridge bridge;
     if (!logPath.isEmpty())
@@ -121,6 +127,8 @@ double bridgeExchange(quint16 port, int iterations, const QString &logPath)
                               }
                               if (failed || int(times.size()) == iterations)
                                   loop.quit();
+                              else if (releaseFirst)
+                                  QMetaObject::invokeMethod(&receiver, next, Qt::QueuedConnection);
                               else
                                   next();
                           });
@@ -218,20 +226,24 @@ int main(int argc, char **argv)
         const double bare = bareExchange(server.port(), request, s.iterations);
         const double viaBridge = bridgeExchange(server.port(), s.iterations, QString());
         const double withFile = bridgeExchange(server.port(), s.iterations, logPath);
+        const double released = bridgeExchange(server.port(), s.iterations, QString(), true);
         QFile::remove(logPath);
         const Breakdown b = breakdown(server.port(), s.iterations);
         const double parse = parseAlone(answer, std::max(3, s.iterations / 10));
         char text[200];
-        std::snprintf(text, sizeof text, "%-8s %12.1f %12.1f %14.1f %12.1f %10.1f\n", s.name, bare, b.core, b.waited,
-                      viaBridge, parse);
+        std::snprintf(text, sizeof text, "%-8s %12.1f %12.1f %14.1f %12.1f %12.1f %10.1f\n", s.name, bare, b.core,
+                      b.waited, viaBridge, released, parse);
         breakdownLines.push_back(text);
         std::printf("%-8s %12.1f %14.1f %14.1f %8.2f %8.2f %14.1f\n", s.name, bare, viaBridge, withFile,
                     viaBridge / bare, withFile / bare, (double(answer.size()) / 1e6) / (viaBridge / 1e6));
     }
     std::printf("\nwhere the time goes (us, medians): core = the exchange called on this thread; waited = through\n"
-                "the bridge's thread, waited for; delivered = the bridge to a receiver's event loop; parse = the\n"
-                "answer's JSON parse alone\n");
-    std::printf("%-8s %12s %12s %14s %12s %10s\n", "answer", "bare", "core", "waited", "delivered", "parse");
+                "the bridge's thread, waited for; delivered = the bridge to a receiver's event loop, back to back\n"
+                "(the receiver lets go of each answer while the next one is parsed: both threads then take the\n"
+                "allocator's lock); released = the same, each command sent once the previous answer is let go;\n"
+                "parse = the answer's JSON parse alone\n");
+    std::printf("%-8s %12s %12s %14s %12s %12s %10s\n", "answer", "bare", "core", "waited", "delivered", "released",
+                "parse");
     for (const std::string &line : breakdownLines)
         std::printf("%s", line.c_str());
     std::printf("\nratio: bridge and core (no log file) / bare exchange; ratio+f: with the native log file set.\n"
