@@ -65,10 +65,19 @@ QByteArray LogState::clipSuffix(qsizetype totalBytes)
 
 QByteArray LogState::clipped(const QByteArray &utf8)
 {
-    const qsizetype cut = clipPoint(utf8);
-    if (cut == utf8.size())
+    if (clipPoint(utf8) == utf8.size())
         return utf8;
-    return utf8.left(cut) + clipSuffix(utf8.size());
+    QByteArray out;
+    appendClipped(out, utf8);
+    return out;
+}
+
+void LogState::appendClipped(QByteArray &out, const QByteArray &utf8, qsizetype spare)
+{
+    const qsizetype cut = clipPoint(utf8);
+    const QByteArray suffix = cut == utf8.size() ? QByteArray() : clipSuffix(utf8.size());
+    out.reserve(out.size() + cut + suffix.size() + spare);
+    out.append(utf8.constData(), cut).append(suffix);
 }
 
 void LogState::setFileLimit(qint64 bytes)
@@ -90,11 +99,8 @@ void LogState::append(const QString &level, const QByteArray &utf8Message)
 void LogState::append(const QString &level, const QByteArray &utf8Prefix, const QByteArray &utf8Text)
 {
     // One copy of the part of the text the entry keeps, however long the text.
-    const qsizetype cut = clipPoint(utf8Text);
-    const QByteArray suffix = cut == utf8Text.size() ? QByteArray() : clipSuffix(utf8Text.size());
-    Line line{linePrefix(level), {}};
-    line.utf8.reserve(line.utf8.size() + utf8Prefix.size() + cut + suffix.size() + 1); // and the file's line feed
-    line.utf8.append(utf8Prefix).append(utf8Text.constData(), cut).append(suffix);
+    Line line{linePrefix(level) + utf8Prefix, {}};
+    appendClipped(line.utf8, utf8Text, 1); // and the file's line feed
     std::lock_guard lock(m_mutex);
     if (m_logPath)
         writeToFile(line.utf8);

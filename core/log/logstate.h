@@ -46,6 +46,9 @@ public:
     static qsizetype clipPoint(const QByteArray &utf8);
     // What clipped() adds after the cut of a text of `totalBytes`.
     static QByteArray clipSuffix(qsizetype totalBytes);
+    // Appends clipped(utf8) to `out`, copying only the part kept, with room
+    // for `spare` more bytes.
+    static void appendClipped(QByteArray &out, const QByteArray &utf8, qsizetype spare = 0);
 
     // The size at which the file is rotated; tests make it small.
     void setFileLimit(qint64 bytes);

@@ -96,7 +96,6 @@ protected:
                                        : Result<QJsonValue>::success(*it);
         };
     }
-    // Answers the deferred sends from `first` to `first + 9`.
     // Answers the ten deferred commands from `first` on; with `loaded`, runs
     // the event loop until that launcher has finished loading (however slow
     // the machine), else for a while (answers expected to change nothing).

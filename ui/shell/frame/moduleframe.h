@@ -63,8 +63,8 @@ public:
 
 public Q_SLOTS:
     // Makes the item's view now and shows it on the next turn of the event
-    // loop (currentView() shows it at once). A view that offers to open another item of its
-    // module (a shortcut tile) declares the signal
+    // loop (currentView() shows it at once). A view that offers to open
+    // another item of its module (a shortcut tile) declares the signal
     // `openItemRequested(const QString &itemId)`; the frame follows it.
     void selectItem(const QString &itemId);
 

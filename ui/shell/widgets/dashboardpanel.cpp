@@ -65,8 +65,7 @@ void DashboardPanel::setBadge(const QString &badge)
     if (!m_badge && badge.isEmpty())
         return;
     if (!m_badge) {
-        m_badge = plainLabel({}, this, QStringLiteral("panelBadge"));
-        m_badge->setProperty("tone", QStringLiteral("muted"));
+        m_badge = plainLabel({}, "panelBadge", this, "muted");
         m_badge->setProperty("textSize", QStringLiteral("small"));
         // After the title, before a header widget.
         static_cast<QHBoxLayout *>(m_header)->insertWidget(1, m_badge);
@@ -168,8 +167,7 @@ void DashboardPanel::update()
     m_placeholder->setVisible(firstLoad);
     const bool emptyShown = loaded && m_empty;
     if (emptyShown && !m_emptyText) {
-        m_emptyText = plainLabel(m_emptyString, this, QStringLiteral("panelEmpty"));
-        m_emptyText->setProperty("tone", QStringLiteral("muted"));
+        m_emptyText = plainLabel(m_emptyString, "panelEmpty", this, "muted");
         m_emptyText->setAlignment(Qt::AlignCenter);
         m_emptyText->setMinimumHeight(60);
         // Under the placeholder, above the content.

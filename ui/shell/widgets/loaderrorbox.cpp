@@ -26,8 +26,7 @@ void LoadErrorBox::setLoadingText(const QString &text)
     if (!m_loading && text.isEmpty())
         return;
     if (!m_loading) {
-        m_loading = plainLabel({}, this, QStringLiteral("loadLoading"));
-        m_loading->setProperty("tone", QStringLiteral("muted"));
+        m_loading = plainLabel({}, "loadLoading", this, "muted");
         m_loading->hide();
         m_layout->insertWidget(0, m_loading);
     }
@@ -45,8 +44,7 @@ void LoadErrorBox::makeBox()
     m_box->hide();
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(8, 6, 8, 6);
-    m_text = plainLabel({}, m_box, QStringLiteral("loadErrorText"));
-    m_text->setProperty("tone", QStringLiteral("danger"));
+    m_text = plainLabel({}, "loadErrorText", m_box, "danger");
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
     m_retry = new QPushButton(QStringLiteral("Tentar novamente"), m_box);

@@ -46,8 +46,7 @@ void StatCard::setCaption(const QString &caption)
     if (!m_caption && caption.isEmpty())
         return;
     if (!m_caption) {
-        m_caption = plainLabel({}, this, QStringLiteral("statCaption"));
-        m_caption->setProperty("tone", QStringLiteral("muted"));
+        m_caption = plainLabel({}, "statCaption", this, "muted");
         m_caption->setProperty("textSize", QStringLiteral("small"));
         m_layout->insertWidget(m_layout->indexOf(m_placeholder ? static_cast<QWidget *>(m_placeholder) : m_value) + 1,
                                m_caption);
